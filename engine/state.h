@@ -1,0 +1,96 @@
+#pragma once
+// The two records every operation works on: SharedState (main and settings window) and
+// ReaderState (main window only), with the reading-time formula and the two resets.
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/model.h"
+
+namespace quibbix {
+
+// Table sizes: indices run 0..size-1.
+constexpr int kCatalogueSize = 101;
+constexpr int kLinesSize = 501;
+constexpr int kOpenedHistorySize = 101;
+constexpr int kReadHistorySize = 501;
+
+// Start values written by the start-up sequence (the records themselves start zeroed).
+constexpr std::int16_t kStartBaseDelay = 3333;
+constexpr std::int16_t kStartPerCharDelay = 33;
+constexpr int kStartFontRed = 254, kStartFontGreen = 254, kStartFontBlue = 254;
+constexpr int kStartBackRed = 0, kStartBackGreen = 0, kStartBackBlue = 84;
+
+constexpr int kModeOn = +1;
+constexpr int kModeOff = -1;
+
+struct SharedState {
+  std::int32_t TimeDelay = 0;
+  std::int16_t BaseDelay = 0;
+  std::int16_t PerCharDelay = 0;
+  int FontRed = 0, FontGreen = 0, FontBlue = 0;
+  int BackRed = 0, BackGreen = 0, BackBlue = 0;
+  int RandomMode = 0;
+  int LinearMode = 0;
+  float StartTime = 0;
+  std::int32_t CountDown = 0;
+
+  Colour TextColour() const { return Rgb(FontRed, FontGreen, FontBlue); }
+  Colour BackgroundColour() const { return Rgb(BackRed, BackGreen, BackBlue); }
+};
+
+struct JokeFile {
+  std::string Path;
+  std::string Name;
+  std::optional<int> LineCount; // absent until first loaded
+
+  int Count() const { return LineCount.value_or(0); }
+};
+
+struct ReaderState {
+  std::array<JokeFile, kCatalogueSize> Catalogue;
+  std::int16_t FileCount = 0;
+  std::array<std::string, kLinesSize> Lines;
+  int CurrentFile = 0;
+  int CurrentLine = 0;
+  int LinesRead = 0;
+  int FilesOpened = 0;
+  std::array<int, kOpenedHistorySize> OpenedHistory{};
+  std::array<int, kReadHistorySize> ReadHistory{};
+  std::string CurrentPath;
+  int ScreenWidth = 0;
+  int ScreenHeight = 0;
+  std::int16_t SplashTicks = 0;
+
+  // Which files and entries were really drawn in the current cycles. The histories cannot tell:
+  // their unwritten slots hold 0, the first file's index, and the counters also move without a
+  // draw (Next File, Next Line, the linear walk). Cleared with the histories.
+  std::bitset<kCatalogueSize> FilesDrawn;
+  std::bitset<kLinesSize> LinesDrawn;
+
+  // Why the loaded file could not be read, in one plain sentence; empty when it was read.
+  std::string LoadNotice;
+
+  // The current catalogue entry, or null when CurrentFile lies outside the table.
+  const JokeFile *Current() const;
+  // LineCount of the current file; 0 when absent or outside the table.
+  int CurrentLineCount() const;
+};
+
+// Decimal text with a leading "-" when negative.
+std::string Decimal(long long value);
+// An absent LineCount prints as empty text.
+std::string LineCountText(const std::optional<int> &lineCount);
+// Number of characters (not bytes) of UTF-8 text.
+int CharacterCount(const std::string &utf8);
+
+// TimeDelay = BaseDelay + characters of text * PerCharDelay.
+void ComputeTimeDelay(SharedState &shared, const std::string &text);
+// Clears the line state; Label7 gets the short title form of the file read before.
+void ResetLines(ReaderState &state, Label &label7);
+void ResetOpenedFiles(ReaderState &state);
+
+} // namespace quibbix

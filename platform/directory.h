@@ -1,0 +1,42 @@
+#pragma once
+// Directory listing as the library walk expects it: a listing started with a path and a
+// wildcard pattern, entries read one at a time into a fixed NUL-terminated name buffer, and an
+// attribute query for one path. Tests drive the walk through their own implementation.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quibbix {
+
+constexpr std::uint32_t kAttributeDirectory = 0x10;
+constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFFu;
+constexpr std::size_t kMaxPath = 260;
+
+struct FindData {
+  std::uint32_t attributes = 0;
+  char fileName[kMaxPath] = {};
+};
+
+// An open listing; closed when destroyed.
+class FindHandle {
+public:
+  virtual ~FindHandle() = default;
+  // Fills data with the next entry; false at the end.
+  virtual bool FindNextFile(FindData &data) = 0;
+};
+
+class DirectoryListing {
+public:
+  virtual ~DirectoryListing() = default;
+  // Starts a listing of folder + pattern ("jokes/*.*") and fills data with its first entry.
+  // Returns null (the invalid handle) when nothing matches or the folder is missing.
+  virtual std::unique_ptr<FindHandle> FindFirstFile(const std::string &pathAndPattern,
+                                                    FindData &data) = 0;
+  // kAttributeDirectory set for a folder; kInvalidAttributes when the path cannot be queried.
+  virtual std::uint32_t GetFileAttributes(const std::string &path) = 0;
+  // Absolute form of a path relative to the working directory, for messages to the user.
+  virtual std::string FullPath(const std::string &relative) = 0;
+};
+
+} // namespace quibbix

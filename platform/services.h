@@ -1,0 +1,81 @@
+#pragma once
+// The services the engine takes from outside: clock, random source, display metrics, dialogs
+// and program end. Each has one real implementation and a fake for tests; all are passed in.
+
+#include <optional>
+#include <string>
+
+#include "platform/directory.h"
+#include "platform/textfile.h"
+
+namespace quibbix {
+
+class Clock {
+public:
+  virtual ~Clock() = default;
+  // Seconds since midnight, single precision, with a fractional part.
+  virtual float SecondsSinceMidnight() = 0;
+};
+
+// Uniform over [0, 1) in single precision; never returns 1.0.
+class RandomSource {
+public:
+  virtual ~RandomSource() = default;
+  virtual void Seed(float clockSeconds) = 0;
+  virtual float Next() = 0;
+};
+
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+
+class DisplayMetrics {
+public:
+  virtual ~DisplayMetrics() = default;
+  // Horizontal and vertical resolution of the screen in pixels.
+  virtual ScreenSize Resolution() = 0;
+};
+
+struct FontChoice {
+  std::string name;
+  double size = 0;
+  bool bold = false;
+  bool italic = false;
+  bool strikethrough = false;
+};
+
+// Modal windows and questions. Each modal call returns when its window is hidden or closed;
+// while it waits, timer ticks and the modal window's own handlers go on.
+class Dialogs {
+public:
+  virtual ~Dialogs() = default;
+  virtual void ShowSplashModal() = 0;
+  // Closes the splash window if it is open; nothing otherwise.
+  virtual void CloseSplash() = 0;
+  // A question box with Yes and No and the question icon; true for Yes.
+  virtual bool AskYesNo(const std::string &text, const std::string &title) = 0;
+  virtual void ShowSettingsModal() = 0;
+  virtual void ShowAboutModal() = 0;
+  // The font chooser (screen fonts, effects, font must exist); nothing when cancelled.
+  virtual std::optional<FontChoice> ChooseFont(const FontChoice &current) = 0;
+};
+
+class ProgramEnd {
+public:
+  virtual ~ProgramEnd() = default;
+  // Closes every window and stops the event loop with exit status 0.
+  virtual void End() = 0;
+};
+
+struct Services {
+  DirectoryListing &directory;
+  TextFileSource &files;
+  Clock &clock;
+  RandomSource &random;
+  DisplayMetrics &display;
+  Dialogs &dialogs;
+  ProgramEnd &programEnd;
+};
+
+} // namespace quibbix

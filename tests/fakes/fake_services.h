@@ -1,0 +1,2 @@
+#pragma once
+// Test fakes of the platform services (filled in by the reader tests).

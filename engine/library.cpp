@@ -1,13 +1,215 @@
-// Placeholder bodies; the library scan and loader fill them in.
+// The library walk and the file loader.
+//
+// The walk lists each folder twice (subfolders first, then every entry matching the pattern),
+// catalogues the entries and then walks the subfolders depth first. It stops for good once the
+// catalogue is full, and walks no folder twice, so neither a huge tree nor a link cycle can hold
+// it up. The loader streams a file through the entry reader in chunks, with bounded memory, and
+// commits the entries only when the whole read succeeded.
 
 #include "engine/library.h"
 
+#include <set>
+#include <vector>
+
+#include "engine/encoding.h"
+#include "engine/entries.h"
+
 namespace quibbix {
 
-void ScanLibrary(LibraryView &) {}
-void FindFilesAPI(LibraryView &, std::string, const std::string &, std::int16_t &, std::int16_t &) {
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+bool CatalogueFull(std::int16_t fileCount) { return fileCount >= kCatalogueSize; }
+
+// The name of the entry a listing has just delivered.
+std::string EntryName(const FindData &data) {
+  std::string name(data.fileName, kMaxPath);
+  return TrimAtNul(name);
 }
-std::string &TrimAtNul(std::string &text) { return text; }
-void LoadCurrentFile(LibraryView &) {}
+
+bool IsDotEntry(const std::string &name) { return name == "." || name == ".."; }
+
+// A pattern the listing matches against every name.
+bool MatchesEverything(const std::string &pattern) {
+  return pattern == "*" || pattern == kAllEntries;
+}
+
+// Subfolders of path, in listing order. When the file pass will list the same entries, and there
+// are enough of them to fill the catalogue, none of these subfolders can ever be walked, so the
+// pass ends there: past reading the names, a folder of 100,000 files costs what one of 101 does.
+std::vector<std::string> ListSubfolders(LibraryView &view, const std::string &path,
+                                        const std::string &pattern, std::int16_t fileCount,
+                                        std::int16_t &folderCount) {
+  const int room = kCatalogueSize - fileCount;
+  int seen = 0;
+  std::vector<std::string> subfolders;
+  FindData data;
+  auto handle = view.directory.FindFirstFile(path + "*", data);
+  for (bool more = handle != nullptr; more; more = handle->FindNextFile(data)) {
+    std::string name = EntryName(data);
+    if (IsDotEntry(name))
+      continue;
+    if (MatchesEverything(pattern) && ++seen > room)
+      break;
+    // An unanswerable query has every bit set; it names no folder.
+    const std::uint32_t attributes = view.directory.GetFileAttributes(path + name);
+    if (attributes != kInvalidAttributes && (attributes & kAttributeDirectory) != 0) {
+      subfolders.push_back(std::move(name));
+      ++folderCount;
+    }
+  }
+  return subfolders;
+}
+
+void CatalogueEntries(LibraryView &view, const std::string &path, const std::string &pattern,
+                      std::int16_t &fileCount) {
+  FindData data;
+  auto handle = view.directory.FindFirstFile(path + pattern, data);
+  for (bool more = handle != nullptr; more && !CatalogueFull(fileCount);
+       more = handle->FindNextFile(data)) {
+    std::string name = EntryName(data);
+    if (IsDotEntry(name))
+      continue;
+    if (fileCount < 0)
+      break; // a counter handed in below zero indexes nothing
+    JokeFile &file = view.state.Catalogue[static_cast<std::size_t>(fileCount)];
+    file.Path = path;
+    file.Name = name;
+    // The raw name stays in the catalogue so the file can still be opened; the row shows it
+    // as text.
+    view.List1.AddItem(RepairUtf8(name));
+    ++fileCount;
+  }
+}
+
+void Walk(LibraryView &view, std::string path, const std::string &pattern, std::int16_t &fileCount,
+          std::int16_t &folderCount, std::set<FolderId> &walked) {
+  if (path.empty() || path.back() != '/')
+    path += '/';
+  if (!CatalogueFull(fileCount)) {
+    const std::optional<FolderId> id = view.directory.IdentifyFolder(path);
+    if (!id || walked.insert(*id).second) {
+      const std::vector<std::string> subfolders =
+          ListSubfolders(view, path, pattern, fileCount, folderCount);
+      CatalogueEntries(view, path, pattern, fileCount);
+      for (const std::string &subfolder : subfolders) {
+        if (CatalogueFull(fileCount))
+          break;
+        Walk(view, path + subfolder + "/", pattern, fileCount, folderCount, walked);
+      }
+    }
+  }
+  view.state.FileCount = fileCount;
+}
+
+// Plain sentences for the joke panel when an entry cannot be read.
+std::string FailureNotice(OpenFailure failure, const std::string &shownName) {
+  const std::string quoted = "\"" + shownName + "\"";
+  switch (failure) {
+  case OpenFailure::Missing:
+    return quoted + " is no longer there.";
+  case OpenFailure::Folder:
+    return quoted + " is a folder, not a joke file.";
+  case OpenFailure::NotRegular:
+    return quoted + " is not a plain file.";
+  case OpenFailure::Unreadable:
+  case OpenFailure::None:
+    break;
+  }
+  return quoted + " could not be read.";
+}
+
+struct ReadOutcome {
+  std::vector<std::string> entries;
+  OpenFailure failure = OpenFailure::None;
+};
+
+// Reads at most kMaxFileBytes through the entry reader, a chunk at a time.
+ReadOutcome ReadJokeFile(TextFileSource &files, const std::string &path) {
+  OpenResult opened = files.Open(path);
+  if (!opened.stream)
+    return {{}, opened.failure == OpenFailure::None ? OpenFailure::Unreadable : opened.failure};
+
+  EntryReader reader({static_cast<std::size_t>(kMaxEntries), kMaxEntryCharacters});
+  std::vector<char> buffer(kReadChunk);
+  std::size_t total = 0;
+  bool reachedEnd = false;
+  while (total < kMaxFileBytes) {
+    const long got =
+        opened.stream->Read(buffer.data(), std::min(kReadChunk, kMaxFileBytes - total));
+    if (got < 0)
+      return {{}, OpenFailure::Unreadable};
+    if (got == 0) {
+      reachedEnd = true;
+      break;
+    }
+    total += static_cast<std::size_t>(got);
+    if (!reader.Feed({buffer.data(), static_cast<std::size_t>(got)}))
+      break;
+  }
+  opened.stream.reset(); // closed before the entries are handed on
+  return {reader.Finish(reachedEnd), OpenFailure::None};
+}
+
+} // namespace
+
+std::string &TrimAtNul(std::string &text) {
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+    text.resize(nul);
+  return text;
+}
+
+void FindFilesAPI(LibraryView &view, std::string path, const std::string &pattern,
+                  std::int16_t &fileCount, std::int16_t &folderCount) {
+  std::set<FolderId> walked;
+  Walk(view, std::move(path), pattern, fileCount, folderCount, walked);
+}
+
+void ScanLibrary(LibraryView &view) {
+  view.pointer.Set(MousePointer::Hourglass);
+  view.List1.Clear();
+  std::int16_t fileCount = 0;
+  std::int16_t folderCount = 0;
+  FindFilesAPI(view, kLibraryFolder, kAllEntries, fileCount, folderCount);
+  view.pointer.Set(MousePointer::Default);
+}
+
+void LoadCurrentFile(LibraryView &view) {
+  ReaderState &state = view.state;
+  int n = 0;
+  // CurrentFile may lie anywhere; outside the table it names the same nothing as an empty slot.
+  static const JokeFile kNoFile;
+  const JokeFile *current = state.Current();
+  const JokeFile &file = current ? *current : kNoFile;
+  state.CurrentPath = file.Path + file.Name;
+  view.List2.Clear();
+  view.List2.AddItem(" ");
+  ResetLines(state, view.Label7);
+
+  const std::string shownName = RepairUtf8(file.Name);
+  if (file.Name.empty()) {
+    state.LoadNotice = state.FileCount > 0 ? "There is no joke file here."
+                                           : "No joke files were found in the jokes folder.";
+  } else {
+    ReadOutcome outcome = ReadJokeFile(view.files, state.CurrentPath);
+    if (outcome.failure != OpenFailure::None) {
+      state.LoadNotice = FailureNotice(outcome.failure, shownName);
+    } else {
+      state.LoadNotice.clear();
+      for (std::string &entry : outcome.entries) {
+        state.Lines[static_cast<std::size_t>(n)] = std::move(entry);
+        view.List2.AddItem(Decimal(n));
+        ++n;
+      }
+    }
+  }
+
+  if (current)
+    state.Catalogue[static_cast<std::size_t>(state.CurrentFile)].LineCount = n;
+  view.form.SetTitle("Quibbix  [" + shownName + "]  ");
+  if (view.RefreshFileStatus)
+    view.RefreshFileStatus();
+}
 
 } // namespace quibbix

@@ -3,8 +3,10 @@
 // wildcard pattern, entries read one at a time into a fixed NUL-terminated name buffer, and an
 // attribute query for one path. Tests drive the walk through their own implementation.
 
+#include <compare>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quibbix {
@@ -16,6 +18,14 @@ constexpr std::size_t kMaxPath = 260;
 struct FindData {
   std::uint32_t attributes = 0;
   char fileName[kMaxPath] = {};
+};
+
+// The folder a path leads to, links followed: two paths reach the same folder exactly when their
+// ids are equal.
+struct FolderId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  auto operator<=>(const FolderId &) const = default;
 };
 
 // An open listing; closed when destroyed.
@@ -37,6 +47,13 @@ public:
   virtual std::uint32_t GetFileAttributes(const std::string &path) = 0;
   // Absolute form of a path relative to the working directory, for messages to the user.
   virtual std::string FullPath(const std::string &relative) = 0;
+  // Lets a walk see that it has reached a folder again through a link, so a link cycle cannot
+  // loop it. Nothing when the path is no folder or the listing cannot tell; a listing without
+  // links need not answer.
+  virtual std::optional<FolderId> IdentifyFolder(const std::string &path) {
+    (void)path;
+    return std::nullopt;
+  }
 };
 
 } // namespace quibbix

@@ -1,0 +1,146 @@
+// UTF-8 checking and repair, Windows-1252 decoding.
+
+#include "engine/encoding.h"
+
+#include <cstdint>
+
+namespace quibbix {
+
+namespace {
+
+// Continuation bytes a lead byte needs and the bounds of the first of them; -1 for a byte that
+// cannot start a character.
+struct Lead {
+  int continuations;
+  unsigned char low, high;
+};
+
+Lead LeadOf(unsigned char b) {
+  if (b < 0x80)
+    return {0, 0x80, 0xBF};
+  if (b >= 0xC2 && b <= 0xDF)
+    return {1, 0x80, 0xBF};
+  if (b == 0xE0)
+    return {2, 0xA0, 0xBF}; // no overlongs
+  if (b == 0xED)
+    return {2, 0x80, 0x9F}; // no surrogates
+  if (b >= 0xE1 && b <= 0xEF)
+    return {2, 0x80, 0xBF};
+  if (b == 0xF0)
+    return {3, 0x90, 0xBF};
+  if (b >= 0xF1 && b <= 0xF3)
+    return {3, 0x80, 0xBF};
+  if (b == 0xF4)
+    return {3, 0x80, 0x8F}; // nothing past U+10FFFF
+  return {-1, 0, 0};
+}
+
+void AppendUtf8(std::string &out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+constexpr std::uint16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+} // namespace
+
+void Utf8Check::Take(unsigned char byte) {
+  if (!valid_)
+    return;
+  if (pending_ > 0) {
+    if (byte < low_ || byte > high_) {
+      valid_ = false;
+      return;
+    }
+    --pending_;
+    low_ = 0x80;
+    high_ = 0xBF;
+    return;
+  }
+  const Lead lead = LeadOf(byte);
+  if (lead.continuations < 0) {
+    valid_ = false;
+    return;
+  }
+  pending_ = lead.continuations;
+  low_ = lead.low;
+  high_ = lead.high;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  Utf8Check check;
+  for (char c : bytes)
+    check.Take(static_cast<unsigned char>(c));
+  return check.Valid(true);
+}
+
+std::string Windows1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    AppendUtf8(out, (b >= 0x80 && b < 0xA0) ? kWindows1252High[b - 0x80] : b);
+  }
+  return out;
+}
+
+std::string RepairUtf8(std::string_view bytes) {
+  if (IsValidUtf8(bytes))
+    return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const Lead lead = LeadOf(b);
+    std::size_t length = 1;
+    bool ok = lead.continuations >= 0;
+    // Take continuation bytes while they fit; a sequence broken off counts as one bad part
+    // and the byte that broke it starts afresh.
+    unsigned char low = lead.low, high = lead.high;
+    for (int k = 0; ok && k < lead.continuations; ++k) {
+      if (i + length >= bytes.size()) {
+        ok = false;
+        break;
+      }
+      const auto next = static_cast<unsigned char>(bytes[i + length]);
+      if (next < low || next > high) {
+        ok = false;
+        break;
+      }
+      ++length;
+      low = 0x80;
+      high = 0xBF;
+    }
+    if (ok)
+      out.append(bytes.substr(i, length));
+    else
+      out += "\xEF\xBF\xBD";
+    i += length;
+  }
+  return out;
+}
+
+std::string CutToCharacters(std::string text, std::size_t maxCharacters) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == maxCharacters) {
+      text.resize(i);
+      break;
+    }
+  }
+  return text;
+}
+
+} // namespace quibbix

@@ -1,0 +1,45 @@
+#pragma once
+// Text encodings of joke files and file names. Files are UTF-8 when every byte is, otherwise
+// Windows-1252; everything the engine holds is UTF-8. The check runs byte by byte so a file can
+// be judged while it streams past.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quibbix {
+
+// Tells whether a byte stream is well-formed UTF-8 (no overlongs, surrogates or values past
+// U+10FFFF), one byte at a time.
+class Utf8Check {
+public:
+  void Take(unsigned char byte);
+  void TakeAll(std::string_view bytes) {
+    for (char c : bytes) {
+      if (!valid_)
+        return;
+      // ASCII between characters is the common case and needs no work.
+      if (pending_ != 0 || static_cast<unsigned char>(c) >= 0x80)
+        Take(static_cast<unsigned char>(c));
+    }
+  }
+  // An unfinished sequence at the end counts against the text only when the text really ended
+  // there, not when reading stopped early.
+  bool Valid(bool atEnd) const { return valid_ && (!atEnd || pending_ == 0); }
+
+private:
+  bool valid_ = true;
+  int pending_ = 0;          // continuation bytes still expected
+  unsigned char low_ = 0x80; // bounds of the next continuation byte
+  unsigned char high_ = 0xBF;
+};
+
+bool IsValidUtf8(std::string_view bytes);
+// Every byte is one character; the five bytes Windows-1252 leaves undefined keep their C1 value.
+std::string Windows1252ToUtf8(std::string_view bytes);
+// Each ill-formed part becomes U+FFFD, so any bytes can be shown as text.
+std::string RepairUtf8(std::string_view bytes);
+// The first maxCharacters characters of UTF-8 text.
+std::string CutToCharacters(std::string text, std::size_t maxCharacters);
+
+} // namespace quibbix

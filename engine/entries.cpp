@@ -1,0 +1,214 @@
+// The entry reader: a byte-level state machine. Every character that steers it (comma, quote,
+// CR, LF, space, tab) is ASCII, and neither UTF-8 nor Windows-1252 uses ASCII bytes inside
+// other characters, so entries can be split before the encoding is known and decoded at the end.
+
+#include "engine/entries.h"
+
+#include <algorithm>
+
+namespace quibbix {
+
+namespace {
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+constexpr std::size_t kBomLength = 3;
+
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
+bool EndsUnquoted(unsigned char c) { return c == ',' || c == '\r' || c == '\n'; }
+// Bytes that only add to the entry they are in (NULs are taken apart).
+bool AddsToUnquoted(unsigned char c) { return c != '\0' && !EndsUnquoted(c); }
+bool AddsToQuoted(unsigned char c) { return c != '\0' && c != '"' && c != '\r' && c != '\n'; }
+// Everything up to a comma or line end after a closing quote is dropped.
+bool DroppedAfterQuote(unsigned char c) { return !EndsUnquoted(c); }
+
+} // namespace
+
+EntryReader::EntryReader(EntryLimits limits)
+    : limits_(limits), rawLimit_(4 * limits.maxCharacters) {}
+
+bool EntryReader::Feed(std::string_view bytes) {
+  std::size_t i = 0;
+  for (; !started_ && i < bytes.size() && !Full(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    // Hold back what may be a byte order mark until it is complete or proves to be none.
+    if (c == static_cast<unsigned char>(kBom[bomSeen_])) {
+      if (++bomSeen_ == kBomLength) {
+        started_ = true;
+        bomSeen_ = 0;
+      }
+      continue;
+    }
+    started_ = true;
+    for (std::size_t k = 0; k < bomSeen_ && !Full(); ++k)
+      Take(static_cast<unsigned char>(kBom[k]));
+    bomSeen_ = 0;
+    if (!Full())
+      Take(c);
+  }
+  while (i < bytes.size() && !Full())
+    i += TakeRun(bytes.substr(i));
+  return !Full();
+}
+
+std::size_t EntryReader::TakeRun(std::string_view bytes) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  const auto runOf = [&](auto belongs) {
+    std::size_t n = 1;
+    while (n < bytes.size() && belongs(at(n)))
+      ++n;
+    check_.TakeAll(bytes.substr(0, n));
+    return n;
+  };
+  const unsigned char c = at(0);
+  // Long stretches of a file change nothing but the entry's text; take them whole.
+  if (c == '\0')
+    return runOf([](unsigned char b) { return b == '\0'; });
+  if (afterCr_) { // the next byte may be the LF of a CR LF
+    Take(c);
+    return 1;
+  }
+  std::size_t n = 0;
+  switch (where_) {
+  case Where::BeforeEntry:
+    if (IsBlank(c))
+      n = runOf(IsBlank);
+    break;
+  case Where::Unquoted:
+    if (AddsToUnquoted(c)) {
+      n = runOf(AddsToUnquoted);
+      AppendAll(bytes.substr(0, n));
+    }
+    break;
+  case Where::Quoted:
+    if (AddsToQuoted(c)) {
+      n = runOf(AddsToQuoted);
+      AppendAll(bytes.substr(0, n));
+    }
+    break;
+  case Where::AfterQuote:
+    if (DroppedAfterQuote(c))
+      n = runOf(DroppedAfterQuote);
+    break;
+  }
+  if (n > 0) {
+    afterLineEnd_ = false;
+    return n;
+  }
+  Take(c);
+  return 1;
+}
+
+void EntryReader::Take(unsigned char c) {
+  check_.Take(c);
+  if (c == '\0')
+    return;
+  if (afterCr_) {
+    afterCr_ = false;
+    if (c == '\n')
+      return;
+  }
+  afterLineEnd_ = false;
+  switch (where_) {
+  case Where::BeforeEntry:
+    if (IsBlank(c))
+      break;
+    if (c == '"')
+      where_ = Where::Quoted;
+    else if (c == ',')
+      EndEntry(false);
+    else if (c == '\r' || c == '\n')
+      LineEnd(c, false);
+    else {
+      where_ = Where::Unquoted;
+      Append(c);
+    }
+    break;
+  case Where::Unquoted:
+    if (c == ',')
+      EndEntry(true);
+    else if (c == '\r' || c == '\n')
+      LineEnd(c, true);
+    else
+      Append(c);
+    break;
+  case Where::Quoted:
+    if (c == '"') {
+      where_ = Where::AfterQuote;
+    } else if (c == '\r' || c == '\n') {
+      afterCr_ = c == '\r';
+      Append('\n');
+    } else {
+      Append(c);
+    }
+    break;
+  case Where::AfterQuote:
+    if (c == ',')
+      EndEntry(false);
+    else if (c == '\r' || c == '\n')
+      LineEnd(c, false);
+    break;
+  }
+}
+
+void EntryReader::Append(unsigned char c) {
+  if (current_.size() < rawLimit_)
+    current_ += static_cast<char>(c);
+  else if (!IsBlank(c))
+    overflowed_ = true;
+}
+
+void EntryReader::AppendAll(std::string_view run) {
+  const std::size_t room = rawLimit_ - std::min(rawLimit_, current_.size());
+  current_.append(run.substr(0, room));
+  for (std::size_t k = room; k < run.size() && !overflowed_; ++k)
+    overflowed_ = !IsBlank(static_cast<unsigned char>(run[k]));
+}
+
+void EntryReader::LineEnd(unsigned char c, bool trim) {
+  EndEntry(trim);
+  afterCr_ = c == '\r';
+  afterLineEnd_ = true;
+}
+
+void EntryReader::EndEntry(bool trim) {
+  // Blanks at the cut are the entry's own when more text followed them.
+  if (trim && !overflowed_) {
+    const std::size_t last = current_.find_last_not_of(" \t");
+    current_.resize(last == std::string::npos ? 0 : last + 1);
+  }
+  raw_.push_back(std::move(current_));
+  current_.clear();
+  overflowed_ = false;
+  where_ = Where::BeforeEntry;
+}
+
+std::vector<std::string> EntryReader::Finish(bool reachedEnd) {
+  // A byte order mark broken off by the end of the input was text after all.
+  if (!started_) {
+    started_ = true;
+    for (std::size_t k = 0; k < bomSeen_ && !Full(); ++k)
+      Take(static_cast<unsigned char>(kBom[k]));
+  }
+  if (!Full() && !afterLineEnd_)
+    EndEntry(where_ == Where::Unquoted);
+
+  utf8_ = check_.Valid(reachedEnd && !Full());
+  std::vector<std::string> entries;
+  entries.reserve(raw_.size());
+  for (std::string &raw : raw_) {
+    std::string text = utf8_ ? RepairUtf8(raw) : Windows1252ToUtf8(raw);
+    entries.push_back(CutToCharacters(std::move(text), limits_.maxCharacters));
+    raw.clear();
+    raw.shrink_to_fit();
+  }
+  raw_.clear();
+  return entries;
+}
+
+std::vector<std::string> ReadEntries(std::string_view bytes, EntryLimits limits) {
+  EntryReader reader(limits);
+  reader.Feed(bytes);
+  return reader.Finish(true);
+}
+
+} // namespace quibbix

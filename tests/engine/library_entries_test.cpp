@@ -1,0 +1,121 @@
+// The entry reader on raw bytes: separators, quotes, line ends, limits and the two encodings.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/encoding.h"
+#include "engine/entries.h"
+#include "engine/library.h"
+
+namespace quibbix {
+namespace {
+
+using Names = std::vector<std::string>;
+constexpr EntryLimits kLimits{static_cast<std::size_t>(kMaxEntries), kMaxEntryCharacters};
+
+std::string Repeat(const std::string &piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += piece;
+  return out;
+}
+
+struct EntryCase {
+  const char *what;
+  std::string bytes;
+  Names entries;
+};
+
+const EntryCase kEntryCases[] = {
+    {"empty file", "", {}},
+    {"one entry per line",
+     "Animals\nCats purr\nDogs bark\n",
+     {"Animals", "Cats purr", "Dogs bark"}},
+    {"comma splits", "Why, oh why", {"Why", "oh why"}},
+    {"comma then line end", "a,\n", {"a", ""}},
+    {"comma at the end", "a,", {"a", ""}},
+    {"empty line", "a\n\nb\n", {"a", "", "b"}},
+    {"only a line end", "\n", {""}},
+    {"line ends of every kind", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+    {"blank lines of every kind", "\r\n\r\r\n", {"", "", ""}},
+    {"blanks around unquoted", " \t lead , trail \t \n", {"lead", "trail"}},
+    {"blanks inside kept", "a  b\n", {"a  b"}},
+    {"blanks after the last line end", "a\n  ", {"a", ""}},
+    {"quote inside unquoted", "say \"hi\" now\n", {"say \"hi\" now"}},
+    {"quoted comma", "\"Knock knock, who is there\"\n", {"Knock knock, who is there"}},
+    {"quoted line ends", "\"one\r\ntwo\rthree\nfour\"\n", {"one\ntwo\nthree\nfour"}},
+    {"after the closing quote", "\"quoted\" dropped, next\n", {"quoted", "next"}},
+    {"second quote pair dropped", "\"a\"\"b\",c", {"a", "c"}},
+    {"blanks before a quote", "  \"spaced \"  \n", {"spaced "}},
+    {"empty quotes", "\"\"\n", {""}},
+    {"unterminated quote", "\"to the, end\nof it", {"to the, end\nof it"}},
+    {"NUL bytes ignored", std::string("ca\0t\r\0\n\0", 8), {"cat"}},
+    {"byte order mark", "\xEF\xBB\xBF\"Title, here\"\n", {"Title, here"}},
+    {"only a byte order mark", "\xEF\xBB\xBF", {}},
+    {"byte order mark broken off", "\xEF\xBB", {"\xC3\xAF\xC2\xBB"}},
+    {"UTF-8", "caf\xC3\xA9\n", {"caf\xC3\xA9"}},
+    {"Windows-1252", "caf\xE9\n", {"caf\xC3\xA9"}},
+    {"Windows-1252 at the very end", "caf\xE9", {"caf\xC3\xA9"}},
+    {"Windows-1252 punctuation", "\x80\x93x\x94", {"\xE2\x82\xAC\xE2\x80\x9Cx\xE2\x80\x9D"}},
+    {"Windows-1252 undefined bytes",
+     "\x81\x8D\x8F\x90\x9D",
+     {"\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"}},
+    {"one bad byte turns the whole file", "\xC3\xA9,\xE9", {"\xC3\x83\xC2\xA9", "\xC3\xA9"}},
+    {"overlong UTF-8 is no UTF-8", "\xC0\xAF", {"\xC3\x80\xC2\xAF"}},
+    {"surrogate UTF-8 is no UTF-8", "\xED\xA0\x80", {"\xC3\xAD\xC2\xA0\xE2\x82\xAC"}},
+    {"long entry cut", std::string(25000, 'x') + "\nnext", {std::string(10000, 'x'), "next"}},
+    {"long UTF-8 entry cut by characters", Repeat("\xC3\xA9", 12000), {Repeat("\xC3\xA9", 10000)}},
+    {"long Windows-1252 entry cut", std::string(12000, '\xE9'), {Repeat("\xC3\xA9", 10000)}},
+    {"long entry keeps blanks followed by text",
+     "a" + std::string(50000, ' ') + "b",
+     {"a" + std::string(9999, ' ')}},
+    {"long entry drops trailing blanks", "a" + std::string(50000, ' ') + "\n", {"a"}},
+};
+
+TEST(EntryReader, FollowsTheEntryRules) {
+  for (const EntryCase &c : kEntryCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReadEntries(c.bytes, kLimits), c.entries);
+  }
+}
+
+TEST(EntryReader, GivesTheSameEntriesHoweverTheBytesArrive) {
+  for (const EntryCase &c : kEntryCases) {
+    SCOPED_TRACE(c.what);
+    EntryReader reader(kLimits);
+    for (char byte : c.bytes)
+      reader.Feed(std::string_view(&byte, 1));
+    EXPECT_EQ(reader.Finish(), c.entries);
+  }
+}
+
+TEST(EntryReader, StopsOnceTheEntriesAreComplete) {
+  EntryReader reader({3, 10});
+  EXPECT_TRUE(reader.Feed("a,b"));
+  EXPECT_FALSE(reader.Feed(",c,d,e"));
+  EXPECT_FALSE(reader.Feed("\xE9")); // after the limit: cannot change the encoding
+  EXPECT_EQ(reader.Finish(false), (Names{"a", "b", "c"}));
+  EXPECT_TRUE(reader.ReadAsUtf8());
+}
+
+TEST(EntryReader, ACharacterBrokenOffByStoppingEarlyKeepsTheFileUtf8) {
+  EntryReader reader(kLimits);
+  reader.Feed("\xC3\xA9,\xC3");
+  reader.Finish(false);
+  EXPECT_TRUE(reader.ReadAsUtf8());
+}
+
+TEST(RepairUtf8, ReplacesEachBadPartAndKeepsGoodText) {
+  EXPECT_EQ(RepairUtf8("ok \xC3\xA9"), "ok \xC3\xA9");
+  EXPECT_EQ(RepairUtf8("a\xFF"
+                       "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(RepairUtf8("\xE2\x82x"), "\xEF\xBF\xBDx"); // broken off, then a fresh start
+  EXPECT_EQ(RepairUtf8("\xC3"), "\xEF\xBF\xBD");
+}
+
+} // namespace
+} // namespace quibbix

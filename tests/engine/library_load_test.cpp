@@ -1,0 +1,269 @@
+// Loading one catalogued file: the entry table, the entry list, the title and every way a load
+// can fail without leaving stale or broken state behind.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/engine/library_rig.h"
+
+namespace quibbix {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+// Leaves the traces of a file read before, so a test can see that the load cleared them.
+void Dirty(ReaderState &state) {
+  state.Lines[0] = "Old title";
+  state.Lines[7] = "old joke";
+  state.ReadHistory[3] = 5;
+  state.CurrentLine = 4;
+  state.LinesRead = 2;
+  state.LoadNotice = "stale notice";
+}
+
+TEST(LoadCurrentFile, ReadsEntriesFillsTheListAndTitlesTheWindow) {
+  TempTree tree;
+  tree.File("jokes/a.txt", "Animals\nCats purr\nDogs bark\n");
+  LibraryRig rig(tree);
+  ScanLibrary(rig.view);
+  Dirty(rig.state);
+  rig.List2.AddItem("left over");
+
+  rig.Load(0);
+
+  EXPECT_EQ(rig.state.CurrentPath, "jokes/a.txt");
+  EXPECT_EQ(rig.state.Catalogue[0].LineCount, 3);
+  EXPECT_EQ(rig.Entries(), (Names{"Animals", "Cats purr", "Dogs bark"}));
+  EXPECT_EQ(rig.state.Lines[3], "");
+  EXPECT_EQ(rig.state.Lines[7], "");
+  EXPECT_EQ(rig.state.ReadHistory[3], 0);
+  EXPECT_EQ(rig.state.CurrentLine, 0);
+  EXPECT_EQ(rig.state.LinesRead, 0);
+  EXPECT_EQ(rig.List2.Rows(), (Names{" ", "0", "1", "2"}));
+  EXPECT_EQ(rig.List2.ListIndex(), -1);
+  EXPECT_EQ(rig.Label7.Caption(), "Title  [Old title]");
+  EXPECT_EQ(rig.form.Title(), "Quibbix  [a.txt]  ");
+  EXPECT_EQ(rig.state.LoadNotice, "");
+  EXPECT_EQ(rig.refreshes, 1);
+}
+
+TEST(LoadCurrentFile, EmptyFileGivesNoEntries) {
+  TempTree tree;
+  tree.File("jokes/empty.txt", "");
+  LibraryRig rig(tree);
+  ScanLibrary(rig.view);
+
+  rig.Load(0);
+
+  EXPECT_EQ(rig.state.Catalogue[0].LineCount, 0);
+  EXPECT_EQ(rig.List2.Rows(), (Names{" "}));
+  EXPECT_EQ(rig.state.Lines[0], "");
+  EXPECT_EQ(rig.state.LoadNotice, "");
+}
+
+// Stands in for the files when a failure cannot be made on disk (root reads everything).
+class ScriptedFiles : public TextFileSource {
+public:
+  // Yields these bytes, then a read error when failAtEnd is set.
+  struct Stream : ByteStream {
+    std::string bytes;
+    bool failAtEnd = false;
+    long Read(char *buffer, std::size_t size) override {
+      if (bytes.empty())
+        return failAtEnd ? -1 : 0;
+      const std::size_t n = std::min(size, bytes.size());
+      bytes.copy(buffer, n);
+      bytes.erase(0, n);
+      return static_cast<long>(n);
+    }
+  };
+  OpenFailure failure = OpenFailure::None;
+  std::string bytes;
+  bool failAtEnd = false;
+  OpenResult Open(const std::string &) override {
+    if (failure != OpenFailure::None)
+      return {nullptr, failure};
+    auto stream = std::make_unique<Stream>();
+    stream->bytes = bytes;
+    stream->failAtEnd = failAtEnd;
+    return {std::move(stream), OpenFailure::None};
+  }
+};
+
+TEST(LoadCurrentFile, AnEntryThatCannotBeReadLeavesNoEntriesAndSaysWhy) {
+  TempTree tree;
+  tree.File("jokes/a.txt", "Title\nJoke\n");
+  tree.File("jokes/vanishing.txt", "Title\n");
+  tree.Folder("jokes/old");
+  ASSERT_EQ(mkfifo(tree.Path("jokes/pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", tree.Path("jokes/device"));
+  fs::create_symlink("nowhere.txt", tree.Path("jokes/gone.txt"));
+  ScriptedFiles scripted;
+  LibraryRig rig(tree);
+  ScanLibrary(rig.view);
+  ASSERT_EQ(rig.List1.Rows(),
+            (Names{"a.txt", "device", "gone.txt", "old", "pipe", "vanishing.txt"}));
+  fs::remove(tree.Path("jokes/vanishing.txt"));
+
+  struct Case {
+    int file;
+    std::string notice;
+    OpenFailure scripted = OpenFailure::None;
+    bool readError = false;
+  } cases[] = {
+      {1, "\"device\" is not a plain file."},
+      {2, "\"gone.txt\" is no longer there."},
+      {3, "\"old\" is a folder, not a joke file."},
+      {4, "\"pipe\" is not a plain file."},
+      {5, "\"vanishing.txt\" is no longer there."},
+      {6, "There is no joke file here."}, // the empty slot at FileCount
+      {kCatalogueSize, "There is no joke file here."},
+      {-1, "There is no joke file here."},
+      {0, "\"a.txt\" could not be read.", OpenFailure::Unreadable},
+      {0, "\"a.txt\" could not be read.", OpenFailure::None, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.notice + " at " + std::to_string(c.file));
+    scripted.failure = c.scripted;
+    scripted.bytes = "Title\nhalf a joke";
+    scripted.failAtEnd = c.readError;
+    LibraryView view = rig.view;
+    LibraryView failing{view.state,   view.List1,     view.List2, view.Label7,           view.form,
+                        view.pointer, view.directory, scripted,   view.RefreshFileStatus};
+    rig.Load(0);
+    ASSERT_EQ(rig.state.LoadNotice, "");
+    Dirty(rig.state);
+
+    rig.state.CurrentFile = c.file;
+    LoadCurrentFile(c.scripted != OpenFailure::None || c.readError ? failing : rig.view);
+
+    EXPECT_EQ(rig.state.LoadNotice, c.notice);
+    EXPECT_EQ(rig.state.CurrentLineCount(), 0);
+    if (const JokeFile *file = rig.state.Current()) {
+      EXPECT_EQ(file->LineCount, 0);
+    }
+    for (const std::string &line : rig.state.Lines)
+      ASSERT_EQ(line, "");
+    EXPECT_EQ(rig.state.CurrentLine, 0);
+    EXPECT_EQ(rig.List2.Rows(), (Names{" "}));
+    EXPECT_EQ(rig.Label7.Caption(), "Title  [Old title]");
+  }
+  EXPECT_EQ(rig.form.Title(), "Quibbix  [a.txt]  ");
+}
+
+TEST(LoadCurrentFile, EmptyLibrarySaysSo) {
+  TempTree tree;
+  LibraryRig rig(tree);
+  ScanLibrary(rig.view);
+
+  rig.Load(0);
+
+  EXPECT_EQ(rig.state.LoadNotice, "No joke files were found in the jokes folder.");
+  EXPECT_EQ(rig.form.Title(), "Quibbix  []  ");
+  EXPECT_EQ(rig.state.Catalogue[0].LineCount, 0);
+}
+
+TEST(LoadCurrentFile, KeepsTheFirst500Entries) {
+  TempTree tree;
+  std::string bytes;
+  for (int i = 0; i < 600; ++i)
+    bytes += "e" + std::to_string(i) + "\n";
+  tree.File("jokes/many.txt", bytes);
+  LibraryRig rig(tree);
+  ScanLibrary(rig.view);
+
+  rig.Load(0);
+
+  EXPECT_EQ(rig.state.Catalogue[0].LineCount, kMaxEntries);
+  EXPECT_EQ(rig.state.Lines[kMaxEntries - 1], "e499");
+  EXPECT_EQ(rig.state.Lines[kMaxEntries], "");
+  EXPECT_EQ(rig.List2.ListCount(), kMaxEntries + 1);
+  EXPECT_EQ(rig.List2.Rows().back(), "499");
+}
+
+TEST(LoadCurrentFile, CutsAnEnormousLineToTheEntryLimit) {
+  TempTree tree;
+  tree.File("jokes/long.txt", std::string(5 << 20, 'x') + ",tail");
+  LibraryRig rig(tree);
+  ScanLibrary(rig.view);
+
+  rig.Load(0);
+
+  EXPECT_EQ(rig.Entries(), (Names{std::string(kMaxEntryCharacters, 'x'), "tail"}));
+}
+
+TEST(LoadCurrentFile, StopsReadingAfterTheByteLimit) {
+  TempTree tree;
+  tree.File("jokes/sparse.txt", "first\n");
+  {
+    // A gigabyte of holes with one more entry far past the limit.
+    std::fstream file(tree.Path("jokes/sparse.txt"), std::ios::in | std::ios::out);
+    file.seekp(1 << 30);
+    file << "\nfar away\n";
+  }
+  LibraryRig rig(tree);
+  ScanLibrary(rig.view);
+
+  rig.Load(0);
+
+  EXPECT_EQ(rig.Entries(), (Names{"first"}));
+  EXPECT_EQ(rig.state.LoadNotice, "");
+}
+
+TEST(LoadCurrentFile, ChoosesTheEncodingOnceFromAllTheBytes) {
+  TempTree tree;
+  // "é" in UTF-8 in the first chunk; a lone Windows-1252 byte long after it.
+  const std::string utf8E = "\xC3\xA9";
+  tree.File("jokes/utf8.txt", utf8E + "\n" + std::string(200000, 'a') + "\n");
+  tree.File("jokes/mixed.txt", utf8E + "\n" + std::string(200000, 'a') + "\n\xE9\n");
+  LibraryRig rig(tree);
+  ScanLibrary(rig.view);
+
+  rig.Load(1);
+  EXPECT_EQ(rig.state.Lines[0], "\xC3\xA9");
+  rig.Load(0);
+  EXPECT_EQ(rig.state.Lines[0], "\xC3\x83\xC2\xA9"); // "Ã©"
+  EXPECT_EQ(rig.state.Lines[2], "\xC3\xA9");
+}
+
+TEST(LoadCurrentFile, ReadsTheBundledSamples) {
+  const fs::path samples = fs::path(__FILE__).parent_path() / "../../examples";
+  TempTree unused;
+  LibraryRig rig(unused);
+  PosixDirectoryListing directory(samples.string());
+  PosixTextFiles files(samples.string());
+  LibraryView view{rig.state,  rig.List1, rig.List2,
+                   rig.Label7, rig.form,  rig.pointer,
+                   directory,  files,     rig.view.RefreshFileStatus};
+  ScanLibrary(view);
+
+  int files_read = 0;
+  for (int i = 0; i < rig.state.FileCount; ++i) {
+    rig.state.CurrentFile = i;
+    LoadCurrentFile(view);
+    if (rig.state.Catalogue[i].Name == "classics")
+      continue;
+    SCOPED_TRACE(rig.state.CurrentPath);
+    ++files_read;
+    EXPECT_EQ(rig.state.LoadNotice, "");
+    const int count = rig.state.CurrentLineCount();
+    EXPECT_GE(count, 7); // a title and at least six jokes
+    EXPECT_LE(count, 16);
+    for (int k = 0; k < count; ++k) {
+      EXPECT_FALSE(rig.state.Lines[k].empty());
+      EXPECT_LT(CharacterCount(rig.state.Lines[k]), 200) << rig.state.Lines[k];
+      EXPECT_EQ(rig.state.Lines[k].find('"'), std::string::npos) << rig.state.Lines[k];
+    }
+  }
+  EXPECT_GE(files_read, 8);
+}
+
+} // namespace
+} // namespace quibbix

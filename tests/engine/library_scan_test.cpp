@@ -1,0 +1,179 @@
+// The library walk over real folder trees: order, subfolders, the full catalogue, links.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/library_rig.h"
+
+namespace quibbix {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+TEST(TrimAtNul, CutsAtTheFirstNulAndStoresTheResult) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {{"a.txt", "a.txt"},
+               {std::string("ab\0cd\0", 6), "ab"},
+               {std::string("\0x", 2), ""},
+               {"", ""}};
+  for (Case &c : cases) {
+    std::string &result = TrimAtNul(c.in);
+    EXPECT_EQ(&result, &c.in);
+    EXPECT_EQ(c.in, c.out);
+  }
+}
+
+TEST(ScanLibrary, CataloguesEntriesThenSubfoldersWithTheirPaths) {
+  TempTree tree;
+  tree.File("jokes/b.txt", "");
+  tree.File("jokes/a.txt", "");
+  tree.File("jokes/readme", "");
+  tree.File("jokes/old/c.txt", "");
+  LibraryRig rig(tree);
+  rig.List1.AddItem("left over");
+  std::vector<MousePointer::Shape> shapes;
+  rig.pointer.SetObserver([&](unsigned) { shapes.push_back(rig.pointer.Current()); });
+
+  ScanLibrary(rig.view);
+
+  EXPECT_EQ(rig.state.FileCount, 5);
+  EXPECT_EQ(rig.Catalogued(),
+            (Names{"jokes/a.txt", "jokes/b.txt", "jokes/old", "jokes/readme", "jokes/old/c.txt"}));
+  EXPECT_EQ(rig.List1.Rows(), (Names{"a.txt", "b.txt", "old", "readme", "c.txt"}));
+  EXPECT_EQ(shapes, (std::vector{MousePointer::Hourglass, MousePointer::Default}));
+  EXPECT_FALSE(rig.state.Catalogue[0].LineCount.has_value());
+}
+
+TEST(FindFilesAPI, AddsTheSeparatorAndCountsFilesAndFolders) {
+  TempTree tree;
+  tree.File("jokes/x.txt", "");
+  tree.Folder("jokes/one/two");
+  // A failed attribute query has every bit set; it must not count as a folder.
+  fs::create_symlink("nowhere", tree.Path("jokes/dangling"));
+  LibraryRig rig(tree);
+  std::int16_t files = 0, folders = 0;
+
+  FindFilesAPI(rig.view, "jokes", "*.*", files, folders);
+
+  EXPECT_EQ(rig.Catalogued(),
+            (Names{"jokes/dangling", "jokes/one", "jokes/x.txt", "jokes/one/two"}));
+  EXPECT_EQ(files, 4);
+  EXPECT_EQ(folders, 2);
+  EXPECT_EQ(rig.state.FileCount, 4);
+}
+
+TEST(ScanLibrary, SortsEachFolderByFoldedNameThenBytesAndWalksDepthFirst) {
+  TempTree tree;
+  for (const char *name :
+       {"b.txt", "a.txt", "C.txt", "A.txt", "m/z.txt", "m/deep/d.txt", "Lower/y.txt"})
+    tree.File(std::string("jokes/") + name, "");
+  LibraryRig rig(tree);
+
+  ScanLibrary(rig.view);
+
+  EXPECT_EQ(rig.List1.Rows(), (Names{"A.txt", "a.txt", "b.txt", "C.txt", "Lower", "m", "y.txt",
+                                     "deep", "z.txt", "d.txt"}));
+  EXPECT_EQ(rig.state.Catalogue[9].Path, "jokes/m/deep/");
+}
+
+TEST(ScanLibrary, MissingLibraryGivesAnEmptyCatalogue) {
+  TempTree tree;
+  LibraryRig rig(tree);
+  rig.List1.AddItem("left over");
+
+  ScanLibrary(rig.view);
+
+  EXPECT_EQ(rig.state.FileCount, 0);
+  EXPECT_TRUE(rig.List1.Rows().empty());
+}
+
+// Passes everything on and notes which folders were listed.
+class RecordingListing : public DirectoryListing {
+public:
+  explicit RecordingListing(DirectoryListing &inner) : inner_(inner) {}
+  std::unique_ptr<FindHandle> FindFirstFile(const std::string &pathAndPattern,
+                                            FindData &data) override {
+    listed.push_back(pathAndPattern);
+    return inner_.FindFirstFile(pathAndPattern, data);
+  }
+  std::uint32_t GetFileAttributes(const std::string &path) override {
+    return inner_.GetFileAttributes(path);
+  }
+  std::string FullPath(const std::string &relative) override { return inner_.FullPath(relative); }
+  std::optional<FolderId> IdentifyFolder(const std::string &path) override {
+    return inner_.IdentifyFolder(path);
+  }
+  Names listed;
+
+private:
+  DirectoryListing &inner_;
+};
+
+TEST(ScanLibrary, StopsCataloguingAndWalkingWhenTheCatalogueIsFull) {
+  TempTree tree;
+  auto fill = [&](const std::string &folder, int count) {
+    for (int i = 0; i < count; ++i)
+      tree.File(folder + "/f" + std::to_string(100 + i) + ".txt", "");
+  };
+  fill("jokes", 60);
+  fill("jokes/sub1", 60);
+  fill("jokes/sub2", 5);
+  LibraryRig rig(tree);
+  RecordingListing listing(rig.directory);
+  LibraryView view = rig.view;
+  LibraryView counted{view.state,   view.List1, view.List2, view.Label7,           view.form,
+                      view.pointer, listing,    view.files, view.RefreshFileStatus};
+
+  ScanLibrary(counted);
+
+  // 60 files and the two subfolders, then the first 39 files of sub1 fill the 101 slots.
+  EXPECT_EQ(rig.state.FileCount, kCatalogueSize);
+  EXPECT_EQ(rig.List1.ListCount(), kCatalogueSize);
+  EXPECT_EQ(rig.Catalogued().back(), "jokes/sub1/f138.txt");
+  for (const std::string &listed : listing.listed)
+    EXPECT_EQ(listed.find("sub2/"), std::string::npos) << listed;
+}
+
+TEST(ScanLibrary, FollowsLinksButWalksNoFolderTwice) {
+  TempTree tree;
+  tree.File("jokes/a.txt", "");
+  tree.File("elsewhere/e.txt", "");
+  tree.File("real.txt", "");
+  tree.Folder("jokes/sub");
+  fs::create_directory_symlink(".", tree.Path("jokes/loop"));
+  fs::create_directory_symlink("..", tree.Path("jokes/sub/up"));
+  fs::create_directory_symlink("../elsewhere", tree.Path("jokes/ext"));
+  fs::create_symlink("../real.txt", tree.Path("jokes/link.txt"));
+  fs::create_symlink("nowhere.txt", tree.Path("jokes/gone.txt"));
+  LibraryRig rig(tree);
+
+  ScanLibrary(rig.view);
+
+  EXPECT_EQ(rig.Catalogued(),
+            (Names{"jokes/a.txt", "jokes/ext", "jokes/gone.txt", "jokes/link.txt", "jokes/loop",
+                   "jokes/sub", "jokes/ext/e.txt", "jokes/sub/up"}));
+}
+
+TEST(ScanLibrary, ShowsBadlyEncodedNamesAsTextButKeepsTheRawName) {
+  TempTree tree;
+  const std::string raw = "caf\xE9.txt";
+  tree.File("jokes/" + raw, "Title\n");
+  LibraryRig rig(tree);
+
+  ScanLibrary(rig.view);
+  rig.Load(0);
+
+  EXPECT_EQ(rig.List1.Rows(), (Names{"caf\xEF\xBF\xBD.txt"}));
+  EXPECT_EQ(rig.state.Catalogue[0].Name, raw);
+  EXPECT_EQ(rig.Entries(), (Names{"Title"}));
+  EXPECT_EQ(rig.form.Title(), "Quibbix  [caf\xEF\xBF\xBD.txt]  ");
+}
+
+} // namespace
+} // namespace quibbix

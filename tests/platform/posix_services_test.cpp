@@ -1,0 +1,146 @@
+// The POSIX listing and file services on real trees: matching, attributes, links, identities,
+// and refusing everything that is not a regular file without blocking.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/posix/posix_directory.h"
+#include "platform/posix/posix_files.h"
+#include "tests/fakes/temp_tree.h"
+
+namespace quibbix {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MatchesPattern, MatchesWildcardsLikeTheWalkExpects) {
+  struct Case {
+    const char *name, *pattern;
+    bool match;
+  } cases[] = {
+      {"a.txt", "*.*", true},   {"readme", "*.*", true},   {".", "*", true},
+      {"A.TXT", "*.txt", true}, {"a.txt", "*.doc", false}, {"ab", "a?", true},
+      {"a", "a?", false},       {"abcbc", "a*bc", true},   {"abcd", "a*c", false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+}
+
+std::vector<std::string> ListAll(DirectoryListing &listing, const std::string &pathAndPattern) {
+  std::vector<std::string> names;
+  FindData data;
+  auto handle = listing.FindFirstFile(pathAndPattern, data);
+  for (bool more = handle != nullptr; more; more = handle->FindNextFile(data))
+    names.push_back(data.fileName);
+  return names;
+}
+
+TEST(PosixDirectoryListing, ListsBelowItsRootSortedWithDotEntries) {
+  TempTree tree;
+  tree.File("jokes/b.txt", "");
+  tree.File("jokes/B.txt", "");
+  tree.File("jokes/a", "");
+  PosixDirectoryListing listing(tree.Root());
+
+  EXPECT_EQ(ListAll(listing, "jokes/*"),
+            (std::vector<std::string>{".", "..", "a", "B.txt", "b.txt"}));
+  EXPECT_EQ(ListAll(listing, tree.Path("jokes/*.txt")),
+            (std::vector<std::string>{"B.txt", "b.txt"}));
+  EXPECT_TRUE(ListAll(listing, "jokes/*.doc").empty());
+  EXPECT_TRUE(ListAll(listing, "missing/*").empty());
+  EXPECT_TRUE(ListAll(listing, "jokes/a/*").empty());
+  EXPECT_EQ(listing.FullPath("jokes/a"), fs::path(tree.Path("jokes/a")).lexically_normal());
+}
+
+TEST(PosixDirectoryListing, FollowsLinksForAttributesAndIdentity) {
+  TempTree tree;
+  tree.File("jokes/file.txt", "");
+  tree.Folder("jokes/folder");
+  fs::create_directory_symlink("folder", tree.Path("jokes/to-folder"));
+  fs::create_symlink("file.txt", tree.Path("jokes/to-file"));
+  fs::create_symlink("nowhere", tree.Path("jokes/dangling"));
+  PosixDirectoryListing listing(tree.Root());
+
+  auto attributesOf = [&](const std::string &name) {
+    return listing.GetFileAttributes("jokes/" + name);
+  };
+  // Asked once while a listing of the folder is open and once without.
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "listing open" : "no listing");
+    FindData data;
+    auto handle = open ? listing.FindFirstFile("jokes/*", data) : nullptr;
+    EXPECT_EQ(attributesOf("folder") & kAttributeDirectory, kAttributeDirectory);
+    EXPECT_EQ(attributesOf("to-folder") & kAttributeDirectory, kAttributeDirectory);
+    EXPECT_EQ(attributesOf("file.txt") & kAttributeDirectory, 0u);
+    EXPECT_EQ(attributesOf("to-file") & kAttributeDirectory, 0u);
+    EXPECT_EQ(attributesOf("dangling"), kInvalidAttributes);
+    EXPECT_EQ(attributesOf("missing"), kInvalidAttributes);
+  }
+
+  EXPECT_EQ(listing.IdentifyFolder("jokes/to-folder/"), listing.IdentifyFolder("jokes/folder"));
+  EXPECT_NE(listing.IdentifyFolder("jokes/folder"), listing.IdentifyFolder("jokes"));
+  EXPECT_FALSE(listing.IdentifyFolder("jokes/file.txt").has_value());
+}
+
+std::string ReadAll(ByteStream &stream) {
+  std::string bytes;
+  char buffer[4];
+  for (long got; (got = stream.Read(buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  return bytes;
+}
+
+TEST(PosixTextFiles, OpensRegularFilesAndRefusesEverythingElse) {
+  TempTree tree;
+  tree.File("jokes/a.txt", "one,\r\ntwo");
+  tree.Folder("jokes/folder");
+  ASSERT_EQ(mkfifo(tree.Path("jokes/pipe").c_str(), 0600), 0);
+  fs::create_symlink("a.txt", tree.Path("jokes/link"));
+  fs::create_symlink("nowhere", tree.Path("jokes/dangling"));
+  fs::create_symlink("/dev/null", tree.Path("jokes/device"));
+  PosixTextFiles files(tree.Root());
+
+  for (const std::string &path :
+       {std::string("jokes/a.txt"), std::string("jokes/link"), tree.Path("jokes/a.txt")}) {
+    OpenResult opened = files.Open(path);
+    ASSERT_TRUE(opened.stream) << path;
+    EXPECT_EQ(opened.failure, OpenFailure::None);
+    EXPECT_EQ(ReadAll(*opened.stream), "one,\r\ntwo");
+  }
+  struct Case {
+    const char *path;
+    OpenFailure failure;
+  } cases[] = {
+      {"jokes/folder", OpenFailure::Folder},
+      {"jokes/pipe", OpenFailure::NotRegular},
+      {"jokes/device", OpenFailure::NotRegular},
+      {"jokes/dangling", OpenFailure::Missing},
+      {"jokes/missing.txt", OpenFailure::Missing},
+      {"jokes/a.txt/x", OpenFailure::Missing},
+      {"", OpenFailure::Missing},
+  };
+  for (const Case &c : cases) {
+    OpenResult opened = files.Open(c.path);
+    EXPECT_FALSE(opened.stream) << c.path;
+    EXPECT_EQ(opened.failure, c.failure) << c.path;
+  }
+}
+
+TEST(PosixTextFiles, FileWithoutReadPermissionIsUnreadable) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root reads every file; the loader tests cover this case with a fake";
+  TempTree tree;
+  tree.File("secret.txt", "x");
+  fs::permissions(tree.Path("secret.txt"), fs::perms::none);
+  PosixTextFiles files(tree.Root());
+
+  EXPECT_EQ(files.Open("secret.txt").failure, OpenFailure::Unreadable);
+}
+
+} // namespace
+} // namespace quibbix

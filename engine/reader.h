@@ -83,6 +83,14 @@ public:
       mnuNextF, mnuSettings, mnuAbout;
 
 private:
+  // The window's look at start-up, before and after the first rows are selected.
+  void ApplyStartLook();
+  void ColourStatusLabels();
+  // What the joke panel shows for the current entry.
+  std::string PanelText();
+  // floor(n * r) for one value r of the random source, kept inside 0..n-1 (0 when n < 1).
+  int DrawOver(int n);
+
   SharedState &shared_;
   ReaderState state_;
   Services services_;

@@ -1,0 +1,239 @@
+// Start-up of the main window: splash, disclaimer, the state and look it leaves, the design
+// state of the controls, program end, and an empty library.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/fakes/reader_fixture.h"
+
+namespace quibbix {
+namespace {
+
+const std::string kDisclaimer =
+    "Disclaimer \r\n"
+    " The tasteless jokes that appear in the program are taken from the Internet  \r\n"
+    " and the viewsexpressed in the jokes are not the programmer's own principle views and takes "
+    "a firm stand \r\n"
+    " from these inhumane joke .... Select Yes, because in their sole discretion ..   \r\n"
+    "Sensitive persons are advised to Choose NO! \r\n"
+    " The Programmer would like to avoid unwarranted criticism aimed at him because the user "
+    "selected Yes";
+
+class StartupTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    f.Joke("a.txt", ReaderFixture::Entries({"Animals", "Cats purr", "Dogs bark"}));
+    f.Joke("b.txt", ReaderFixture::Entries({"Birds", "Tweet"}));
+  }
+  ReaderFixture f;
+};
+
+TEST_F(StartupTest, ComesUpOnTheFirstFileWhicheverFileWasDrawn) {
+  f.random.PushIndices(2, {1}); // the draw picks b.txt
+  ASSERT_TRUE(f.Start());
+  Reader &m = f.Main();
+  const ReaderState &s = m.State();
+
+  EXPECT_EQ(f.dialogs.SplashShows, 1);
+  EXPECT_EQ(f.dialogs.SplashTicks, 31) << "the splash closes on the 31st tick";
+  EXPECT_EQ(f.dialogs.SplashCloses, 1);
+  ASSERT_EQ(f.dialogs.Questions.size(), 1u);
+  EXPECT_EQ(f.dialogs.Questions[0].text, kDisclaimer);
+  EXPECT_EQ(f.dialogs.Questions[0].title, "Quibbix: D i s c l a i m e r  ");
+  ASSERT_EQ(f.random.Seeds.size(), 1u);
+  EXPECT_EQ(f.random.Seeds[0], static_cast<float>(f.clock.Now())) << "seeded after the splash";
+
+  EXPECT_EQ(s.FileCount, 2);
+  EXPECT_EQ(s.CurrentFile, 0);
+  EXPECT_EQ(s.CurrentLine, 0);
+  EXPECT_EQ(s.FilesOpened, 1) << "the draw still counts as the first file opened";
+  EXPECT_EQ(s.OpenedHistory[1], 1);
+  EXPECT_EQ(s.ScreenWidth, 1024);
+  EXPECT_EQ(s.ScreenHeight, 768);
+
+  EXPECT_EQ(m.Label1.Caption(), "Animals");
+  EXPECT_EQ(m.Label9.Caption(), "TimeDelay  : " + std::to_string(3333 + 33 * 7));
+  EXPECT_EQ(m.cmdLinear.Caption(), "Linear  on");
+  EXPECT_EQ(m.cmdAutoJoke.Caption(), "Random   On");
+  EXPECT_FALSE(m.Timer3.Enabled());
+  EXPECT_EQ(m.Label12.Caption(), " ");
+
+  EXPECT_EQ(m.Label7.Caption(), "Title  [Animals]   (1024x768)");
+  EXPECT_EQ(m.Label2.Caption(), "Joke Files     : 2");
+  EXPECT_EQ(m.Label3.Caption(), "Current File   : a.txt");
+  EXPECT_EQ(m.Label4.Caption(), "Jokes in File  : 3");
+  EXPECT_EQ(m.Label5.Caption(), "Current Line   : 0  of  3");
+  EXPECT_EQ(m.Label6.Caption(), "File : 0 of 2 , UnOpened 1");
+  EXPECT_EQ(m.Label8.Caption(), "Line :  0 of 3  Unread: 3");
+  EXPECT_EQ(m.Label10.Caption(), "Line :  0  Unread: 3") << "the entry click writes it last";
+  EXPECT_EQ(m.Label11.Caption(), "File :  0  UnOpened: 1");
+  EXPECT_EQ(m.List1.ListIndex(), 0);
+  EXPECT_EQ(m.List2.ListIndex(), 0);
+  EXPECT_EQ(m.List2.Rows(), (std::vector<std::string>{" ", "0", "1", "2"}));
+  EXPECT_EQ(m.Form1.Title(), "Quibbix  [a.txt]  ");
+}
+
+TEST_F(StartupTest, GivesTheWindowItsStartColours) {
+  ASSERT_TRUE(f.Start());
+  Reader &m = f.Main();
+  const Colour text = Rgb(254, 254, 254);
+  const Colour back = Rgb(0, 0, 84);
+  const Colour grey = Rgb(200, 200, 200);
+
+  EXPECT_EQ(m.Form1.BackColor(), Rgb(64, 64, 64));
+  for (const Button *b :
+       {&m.cmdExit, &m.cmdPrevLine, &m.cmdNextLine, &m.cmdPrevFile, &m.cmdNextFile,
+        &m.cmdResetLines, &m.cmdResetFiles, &m.cmdSettings, &m.cmdLinear, &m.cmdAutoJoke})
+    EXPECT_EQ(b->BackColor(), grey) << b->Caption();
+  EXPECT_EQ(m.Label1.BackColor(), back);
+  EXPECT_EQ(m.Label1.ForeColor(), text);
+  EXPECT_EQ(m.Label1.Border(), BorderStyle::FixedSingle);
+  EXPECT_EQ(m.Label1.Font(), (FontSpec{"Arial", 18, true, false, false}));
+  for (const Label *l : {&m.Label2, &m.Label3, &m.Label4, &m.Label5, &m.Label6, &m.Label7,
+                         &m.Label8, &m.Label9, &m.Label10, &m.Label11}) {
+    EXPECT_EQ(l->BackColor(), back) << l->Caption();
+    EXPECT_EQ(l->ForeColor(), text) << l->Caption();
+  }
+  for (const ListBox *l : {&m.List1, &m.List2}) {
+    EXPECT_EQ(l->BackColor(), back);
+    EXPECT_EQ(l->ForeColor(), text);
+  }
+  EXPECT_EQ(m.Label12.ForeColor(), text);
+  EXPECT_EQ(m.Label12.BackColor(), kDefaultColour) << "the marker stays transparent";
+}
+
+TEST_F(StartupTest, ControlsHoldTheirDesignStateBeforeStartUp) {
+  Reader &m = f.Main();
+  for (const Label *l :
+       {&m.Label2, &m.Label3, &m.Label4, &m.Label5, &m.Label6, &m.Label8, &m.Label9}) {
+    EXPECT_EQ(l->Caption(), " Data");
+    EXPECT_EQ(l->Font(), (FontSpec{"Arial", 9, false, false, false}));
+    EXPECT_EQ(l->Border(), BorderStyle::FixedSingle);
+  }
+  EXPECT_EQ(m.Label10.Caption(), "Line");
+  EXPECT_EQ(m.Label11.Caption(), "Line");
+  EXPECT_EQ(m.Label12.Caption(), ".");
+  EXPECT_EQ(m.Label12.Font().size, 8.25);
+  EXPECT_EQ(m.Label7.Font(), (FontSpec{"Arial", 11.25, true, false, false}));
+  EXPECT_EQ(m.Label1.Font(), (FontSpec{"Arial", 12, true, false, false}));
+  EXPECT_EQ(m.Timer3.Interval(), 1);
+  EXPECT_TRUE(m.Timer3.Enabled());
+
+  // Each button and its menu twin run the same command.
+  const struct {
+    const Button &button;
+    const char *caption;
+    const MenuItem *menu;
+  } buttons[] = {
+      {m.cmdPrevLine, "&Previous Line", &m.mnuPrevL},
+      {m.cmdNextLine, "&Next Line", &m.mnuNextL},
+      {m.cmdPrevFile, "P&revious File", &m.mnuPrevF},
+      {m.cmdNextFile, "Next &File", &m.mnuNextF},
+      {m.cmdResetLines, "Re&set Lines", &m.mnuResetL},
+      {m.cmdResetFiles, "Rese&t Files", &m.mnuResetF},
+      {m.cmdSettings, "&Settings", &m.mnuSettings},
+      {m.cmdLinear, "&Linear Mode", &m.mnuLinear},
+      {m.cmdAutoJoke, "&Random Mode", &m.mnuRandom},
+      {m.cmdExit, "E&xit", &m.mnuExit},
+  };
+  for (const auto &b : buttons) {
+    EXPECT_EQ(b.button.Caption(), b.caption);
+    ASSERT_NE(b.button.GetCommand(), nullptr) << b.caption;
+    EXPECT_EQ(b.button.GetCommand(), b.menu->GetCommand()) << b.caption;
+  }
+}
+
+TEST_F(StartupTest, DecliningTheDisclaimerEndsBeforeTheScan) {
+  f.dialogs.Answer = false;
+  EXPECT_FALSE(f.Start());
+  Reader &m = f.Main();
+  EXPECT_TRUE(m.Ended());
+  EXPECT_EQ(f.programEnd.Ends, 1);
+  EXPECT_EQ(m.State().FileCount, 0);
+  EXPECT_EQ(m.List1.ListCount(), 0);
+  EXPECT_EQ(f.random.Draws, 0);
+  EXPECT_EQ(m.Label2.Caption(), " Data");
+
+  // Nothing runs after the end, neither commands nor ticks.
+  EXPECT_FALSE(f.Do([&] { m.NextLine(); }));
+  EXPECT_FALSE(f.Do([&] { m.Timer4.Tick(); }));
+  EXPECT_EQ(m.State().CurrentLine, 0);
+  EXPECT_EQ(f.dialogs.CloseSplashCalls, 1);
+}
+
+TEST_F(StartupTest, ExitEndsAtOnceFromButtonOrMenu) {
+  for (bool viaMenu : {false, true}) {
+    ReaderFixture g;
+    g.Joke("a.txt", ReaderFixture::Entries({"Animals", "Cats purr"}));
+    ASSERT_TRUE(g.Start());
+    Reader &m = g.Main();
+    EXPECT_FALSE(g.Do([&] {
+      viaMenu ? m.mnuExit.Click() : m.cmdExit.Click();
+      m.NextLine(); // never reached
+    }));
+    EXPECT_EQ(g.programEnd.Ends, 1);
+    EXPECT_EQ(m.State().CurrentLine, 0);
+    EXPECT_FALSE(g.Do([&] { m.NextLine(); }));
+    EXPECT_EQ(m.State().CurrentLine, 0);
+  }
+}
+
+TEST_F(StartupTest, SplashCounterStopsAtItsLargestValueAndKeepsClosing) {
+  ASSERT_TRUE(f.Start());
+  Reader &m = f.Main();
+  const int closes = f.dialogs.CloseSplashCalls;
+  m.State().SplashTicks = 32766;
+  ASSERT_TRUE(f.Do([&] {
+    m.Timer4.Tick();
+    m.Timer4.Tick();
+  }));
+  EXPECT_EQ(m.State().SplashTicks, 32767);
+  EXPECT_EQ(f.dialogs.CloseSplashCalls, closes + 2);
+}
+
+TEST(StartupEmptyLibraryTest, SaysWhereItLookedAndEveryCommandStaysHarmless) {
+  for (bool folderMissing : {false, true}) {
+    SCOPED_TRACE(folderMissing ? "no jokes folder" : "empty jokes folder");
+    ReaderFixture f;
+    if (folderMissing)
+      std::filesystem::remove(f.tree.Path("jokes"));
+    ASSERT_TRUE(f.Start());
+    Reader &m = f.Main();
+    const std::string sentence =
+        "No joke files were found in " + f.directory.FullPath("jokes") + ".";
+    EXPECT_NE(sentence.find(f.tree.Root()), std::string::npos) << sentence;
+    EXPECT_EQ(m.Label1.Caption(), sentence);
+    EXPECT_EQ(m.State().FileCount, 0);
+
+    f.dialogs.SettingsScript = [] {};
+    ASSERT_TRUE(f.Do([&] {
+      m.NextLine();
+      m.PreviousLine();
+      m.NextFile();
+      m.PreviousFile();
+      m.ResetLinesCommand();
+      m.ResetFilesCommand();
+      m.List1.UserClick(0);
+      m.List2.UserClick(0);
+      m.List2.UserClick(1);
+      m.SettingsCommand();
+      m.AboutCommand();
+    }));
+    for (auto toggle : {&Reader::RandomToggle, &Reader::LinearToggle}) {
+      ASSERT_TRUE(f.Do([&] { (m.*toggle)(); }));
+      for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(f.TickAfter(100));
+      ASSERT_TRUE(f.Do([&] { (m.*toggle)(); }));
+    }
+    ASSERT_TRUE(f.Do([&] { m.NextLine(); }));
+    EXPECT_EQ(m.Label1.Caption(), sentence);
+    EXPECT_EQ(m.State().FileCount, 0);
+    EXPECT_EQ(m.State().CurrentFile, 0);
+    EXPECT_FALSE(m.Ended());
+  }
+}
+
+} // namespace
+} // namespace quibbix

@@ -1,0 +1,145 @@
+// The settings window's engine: what opening it shows, live colour and delay changes reaching
+// the main window, Default, and the font chooser.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/fakes/reader_fixture.h"
+
+namespace quibbix {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    f.Joke("a.txt", ReaderFixture::Entries({"Animals", "Cats purr"}));
+    ASSERT_TRUE(f.Start());
+  }
+  // Opens the settings window through the main window's command and runs body inside it.
+  void InSettings(std::function<void(Settings &)> body) {
+    f.OnSettings(std::move(body));
+    ASSERT_TRUE(f.Do([&] { f.Main().SettingsCommand(); }));
+  }
+  ReaderFixture f;
+};
+
+TEST_F(SettingsTest, OpeningShowsTheStartValues) {
+  InSettings([&](Settings &w) {
+    EXPECT_EQ(w.Label7.Caption(), "3333");
+    EXPECT_EQ(w.Label15.Caption(), "33");
+    EXPECT_EQ(w.Label16.Caption(), std::to_string(3333 + 33 * 7));
+    EXPECT_EQ(w.Label2.Caption(), "254");
+    EXPECT_EQ(w.Label4.Caption(), "254");
+    EXPECT_EQ(w.Label6.Caption(), "254");
+    EXPECT_EQ(w.Label13.Caption(), "0");
+    EXPECT_EQ(w.Label11.Caption(), "0");
+    EXPECT_EQ(w.Label9.Caption(), "84");
+    EXPECT_EQ(w.HScroll4.Value(), 3333);
+    EXPECT_EQ(w.HScroll8.Value(), 33);
+    EXPECT_EQ(w.HScroll5.Value(), 84);
+    EXPECT_EQ(w.Label8.Caption(), "Quibbix\nVer 0.1");
+    // The first colour handler of the load already gave the banner the main window's colours.
+    EXPECT_EQ(w.Label8.ForeColor(), Rgb(254, 254, 254));
+    EXPECT_EQ(w.Label8.BackColor(), Rgb(0, 0, 84));
+    EXPECT_EQ(w.Label16.BackColor(), kSystemHighlightText);
+    EXPECT_EQ(w.Label7.BackColor(), kSystemTitleBarText);
+    EXPECT_EQ(w.cmdFont.Caption(), "Change Font..");
+  });
+}
+
+TEST_F(SettingsTest, DesignValuesRunNeitherDelayHandler) {
+  f.shared.BaseDelay = 1000;
+  f.shared.PerCharDelay = 50;
+  InSettings([&](Settings &w) {
+    EXPECT_EQ(w.Label7.Caption(), "1000");
+    EXPECT_EQ(w.Label15.Caption(), "");
+    EXPECT_EQ(w.Label16.Caption(), "");
+  });
+}
+
+TEST(SettingsBannerTest, KeepsItsDesignColoursUntilAColourHandlerRuns) {
+  ReaderFixture f;
+  f.Joke("a.txt", ReaderFixture::Entries({"A"}));
+  Settings w(f.shared, f.Main(), f.clock, f.dialogs);
+  EXPECT_EQ(w.Label8.BackColor(), Rgb(0, 0, 0));
+  EXPECT_EQ(w.Label8.ForeColor(), Rgb(0, 255, 0));
+  EXPECT_EQ(w.Label8.Border(), BorderStyle::FixedSingle);
+  w.Load(); // all colours 0, as the colour bars stand at design: no colour handler runs
+  EXPECT_EQ(w.Label8.BackColor(), Rgb(0, 0, 0));
+}
+
+TEST_F(SettingsTest, ColourChangesReachTheMainWindowAtOnce) {
+  Reader &m = f.Main();
+  InSettings([&](Settings &w) {
+    w.HScroll1.SetValue(10);
+    w.HScroll7.SetValue(255);
+    const Colour fore = Rgb(10, 254, 254);
+    const Colour back = Rgb(255, 0, 84);
+    EXPECT_EQ(w.Label2.Caption(), "10");
+    EXPECT_EQ(w.Label13.Caption(), "255");
+    for (const Label *l : {&m.Label1, &m.Label2, &m.Label3, &m.Label4, &m.Label5, &m.Label6,
+                           &m.Label7, &m.Label8, &m.Label9, &m.Label10, &m.Label11, &w.Label8}) {
+      EXPECT_EQ(l->ForeColor(), fore);
+      EXPECT_EQ(l->BackColor(), back);
+    }
+    for (const ListBox *l : {&m.List1, &m.List2}) {
+      EXPECT_EQ(l->ForeColor(), fore);
+      EXPECT_EQ(l->BackColor(), back);
+    }
+    EXPECT_EQ(m.Label12.BackColor(), back);
+    EXPECT_EQ(m.Label12.ForeColor(), Rgb(254, 254, 254)) << "the marker keeps its start text";
+  });
+  EXPECT_EQ(f.shared.BackRed, 255);
+  EXPECT_EQ(f.shared.FontRed, 10);
+}
+
+TEST_F(SettingsTest, DelayChangesAndDefault) {
+  InSettings([&](Settings &w) {
+    w.HScroll8.SetValue(0);
+    EXPECT_EQ(w.Label15.Caption(), "0");
+    EXPECT_EQ(f.shared.TimeDelay, 3333) << "no time per character";
+    w.HScroll4.SetValue(5000);
+    EXPECT_EQ(w.Label7.Caption(), "5000");
+    EXPECT_EQ(w.Label16.Caption(), "5000");
+
+    w.cmdDefaultTimeDelay.Click();
+    EXPECT_EQ(f.shared.BaseDelay, 3333);
+    EXPECT_EQ(f.shared.PerCharDelay, 33);
+    EXPECT_EQ(w.HScroll4.Value(), 3333);
+    EXPECT_EQ(w.HScroll8.Value(), 33);
+    EXPECT_EQ(w.Label7.Caption(), "3333");
+    EXPECT_EQ(w.Label15.Caption(), "33");
+    EXPECT_EQ(w.Label16.Caption(), std::to_string(3333 + 33 * 7));
+  });
+}
+
+TEST_F(SettingsTest, FontChooserAppliesItsChoiceOrNothingWhenCancelled) {
+  const FontSpec start{"Arial", 18, true, false, false};
+  const struct {
+    const char *name;
+    std::optional<FontChoice> answer;
+    FontSpec expected;
+  } cases[] = {
+      {"cancelled", std::nullopt, start},
+      {"chosen", FontChoice{"Verdana", 20, false, true, true},
+       FontSpec{"Verdana", 20, false, true, true}},
+  };
+  Reader &m = f.Main();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    m.Label1.SetFont(start);
+    f.dialogs.Font = c.answer;
+    f.dialogs.FontRequests.clear();
+    InSettings([&](Settings &w) { w.cmdFont.Click(); });
+    ASSERT_EQ(f.dialogs.FontRequests.size(), 1u);
+    EXPECT_EQ(f.dialogs.FontRequests[0].name, "Arial");
+    EXPECT_EQ(f.dialogs.FontRequests[0].size, 18);
+    EXPECT_TRUE(f.dialogs.FontRequests[0].bold);
+    EXPECT_EQ(m.Label1.Font(), c.expected);
+  }
+}
+
+} // namespace
+} // namespace quibbix

@@ -1,0 +1,53 @@
+// The Qt-backed services: screen size, program end and the font chooser.
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "tests/windows/window_rig.h"
+#include "windows/qt_services.h"
+
+namespace quibbix {
+namespace {
+
+TEST(QtServicesTest, DisplayMetricsGiveThePrimaryScreenInDevicePixels) {
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  const QSize expected = screen->size() * screen->devicePixelRatio();
+  const ScreenSize size = QtDisplayMetrics().Resolution();
+  EXPECT_EQ(QSize(size.width, size.height), expected);
+  EXPECT_GT(size.width, 0);
+}
+
+TEST(QtServicesTest, ProgramEndClosesEveryWindowAndStopsTheEventLoop) {
+  QWidget window;
+  window.show();
+  QtProgramEnd end;
+  QTimer::singleShot(0, &window, [&end] { end.End(); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST(QtServicesTest, FontChooserYieldsTheChoiceOrNothingWhenCancelled) {
+  QtDialogs dialogs;
+  const FontChoice current{"DejaVu Sans", 12, true, false, true};
+  WhenModal([](QWidget *w) { return qobject_cast<QFontDialog *>(w) != nullptr; },
+            [](QWidget *chooser) { qobject_cast<QFontDialog *>(chooser)->reject(); });
+  EXPECT_FALSE(dialogs.ChooseFont(current).has_value());
+
+  WhenModal([](QWidget *w) { return qobject_cast<QFontDialog *>(w) != nullptr; },
+            [](QWidget *chooser) { qobject_cast<QFontDialog *>(chooser)->accept(); });
+  const std::optional<FontChoice> chosen = dialogs.ChooseFont(current);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->name, "DejaVu Sans");
+  EXPECT_DOUBLE_EQ(chosen->size, 12);
+  EXPECT_TRUE(chosen->bold);
+  EXPECT_FALSE(chosen->italic);
+  EXPECT_TRUE(chosen->strikethrough);
+}
+
+} // namespace
+} // namespace quibbix

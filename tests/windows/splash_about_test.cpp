@@ -1,0 +1,139 @@
+// The splash and About windows, and the start-up run through the real splash and the real
+// disclaimer box.
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "tests/windows/window_rig.h"
+#include "windows/frm_about.h"
+#include "windows/frm_splash.h"
+#include "windows/logo.h"
+
+namespace quibbix {
+namespace {
+
+QString LabelText(QWidget *window, const char *name) {
+  const QLabel *label = window->findChild<QLabel *>(name);
+  return label ? label->text() : QString();
+}
+
+TEST(SplashTest, LooksAsDesigned) {
+  frmSplash splash;
+  EXPECT_EQ(splash.size(), QSize(600, 277));
+  EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(splash.windowType(), Qt::Tool) << "kept out of the task bar";
+  EXPECT_EQ(splash.geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+  EXPECT_EQ(LabelText(&splash, "lblProductName") + LabelText(&splash, "Label1"), "Quibbix");
+  EXPECT_EQ(LabelText(&splash, "lblPlatform"), "for Windows");
+  EXPECT_EQ(LabelText(&splash, "lblVersion"), "0.11 beta");
+  EXPECT_EQ(LabelText(&splash, "lblWarning"), "Warning: You Mght Laugh alot!");
+  EXPECT_EQ(splash.findChild<QLabel *>("imgLogo")->geometry(), QRect(0, 8, 313, 279));
+  EXPECT_EQ(LogoPixmap().size(), QSize(867, 1200));
+}
+
+TEST(SplashTest, CharacterKeysCloseItButArrowsFunctionKeysAndModifiersDoNot) {
+  frmSplash splash;
+  bool stayedOpen = false;
+  WhenModal(
+      [](QWidget *w) { return Named(w, "frmSplash"); },
+      [&](QWidget *window) {
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_F1, Qt::Key_Shift, Qt::Key_Control})
+          QTest::keyClick(window, key);
+        stayedOpen = window->isVisible();
+        QTest::keyClick(window, 'q');
+      });
+  splash.exec();
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(SplashTest, AClickOnTheBareFrameClosesItButNotOnThePictureOrALabel) {
+  frmSplash splash;
+  bool stayedOpen = false;
+  WhenModal([](QWidget *w) { return Named(w, "frmSplash"); },
+            [&](QWidget *window) {
+              for (const char *name : {"imgLogo", "lblWarning", "lblPlatform"})
+                QTest::mouseClick(window->findChild<QWidget *>(name), Qt::LeftButton);
+              stayedOpen = window->isVisible();
+              QWidget *frame = window->findChild<QWidget *>("Frame1");
+              QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier,
+                                frame->mapFrom(window, QPoint(590, 150)));
+            });
+  splash.exec();
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(AboutTest, OneWindowShownAgainByEveryAboutCommand) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  std::vector<QWidget *> shown;
+  for (int i = 0; i < 2; ++i) {
+    WhenModal([](QWidget *w) { return Named(w, "frmAbout"); },
+              [&shown](QWidget *about) {
+                shown.push_back(about);
+                EXPECT_EQ(about->windowTitle(), "About");
+                EXPECT_EQ(about->size(), QSize(452, 237));
+                EXPECT_EQ(about->findChild<QWidget *>("cmdOK")->geometry(),
+                          QRect(160, 184, 273, 41));
+                QTest::mouseClick(about->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+              });
+    rig.Trigger("mnuAbout");
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_EQ(shown[0], rig.dialogs.About());
+  EXPECT_FALSE(shown[0]->isVisible()) << "Ok hides it";
+}
+
+// The real splash and message box: a key closes the splash, No ends the program before any
+// window shows.
+TEST(StartUpTest, DecliningTheRealDisclaimerEndsWithNoWindowShown) {
+  WindowRig rig;
+  rig.TwoFiles();
+  rig.dialogs.RealSplash = true;
+  rig.dialogs.Answer = std::nullopt;
+  WhenModal([](QWidget *w) { return Named(w, "frmSplash"); },
+            [](QWidget *splash) { QTest::keyClick(splash, 'x'); });
+  WhenModal([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+            [](QWidget *window) {
+              auto *box = qobject_cast<QMessageBox *>(window);
+              EXPECT_EQ(box->windowTitle(), "Quibbix: D i s c l a i m e r  ");
+              EXPECT_EQ(box->icon(), QMessageBox::Question);
+              EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+              EXPECT_EQ(box->textFormat(), Qt::PlainText);
+              EXPECT_TRUE(box->text().startsWith("Disclaimer \r\n The tasteless jokes"));
+              box->button(QMessageBox::No)->click();
+            });
+  EXPECT_FALSE(rig.Start());
+  EXPECT_TRUE(rig.Main().Ended());
+  EXPECT_EQ(rig.programEnd.Ends, 1);
+  EXPECT_FALSE(rig.Window().isVisible());
+  EXPECT_EQ(rig.Find<QListWidget>("List1")->count(), 0) << "the library was never scanned";
+}
+
+// Nobody touches the splash: the main window's splash timer closes it, then Yes goes on.
+TEST(StartUpTest, TheSplashTimerClosesTheSplashAndYesShowsTheMainWindow) {
+  WindowRig rig;
+  rig.TwoFiles();
+  rig.dialogs.RealSplash = true;
+  rig.dialogs.Answer = std::nullopt;
+  WhenModal(
+      [](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+      [](QWidget *box) { qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click(); });
+  ASSERT_TRUE(rig.Start());
+  EXPECT_GT(rig.Main().State().SplashTicks, 30);
+  EXPECT_EQ(rig.Text("Label1"), "Alpha");
+  EXPECT_TRUE(rig.Window().isVisible());
+}
+
+} // namespace
+} // namespace quibbix

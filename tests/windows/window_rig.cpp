@@ -1,0 +1,148 @@
+// The window rig: fixture library, fakes, the real windows, and helpers that act like a user.
+
+#include "tests/windows/window_rig.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace quibbix {
+
+void RigDialogs::ShowSplashModal() {
+  if (RealSplash)
+    QtDialogs::ShowSplashModal();
+}
+
+bool RigDialogs::AskYesNo(const std::string &text, const std::string &title) {
+  Questions.push_back(text);
+  return Answer ? *Answer : QtDialogs::AskYesNo(text, title);
+}
+
+WindowRig::WindowRig() : directory(tree.Root()), files(tree.Root()) {}
+
+WindowRig::~WindowRig() {
+  // The window goes before the reader whose controls it mirrors.
+  form_.reset();
+  reader_.reset();
+}
+
+void WindowRig::Joke(const std::string &relative, const std::string &bytes) {
+  tree.File("jokes/" + relative, bytes);
+}
+
+std::string WindowRig::Entries(std::initializer_list<const char *> entries) {
+  std::string text;
+  for (const char *entry : entries)
+    text += std::string(entry) + "\n";
+  return text;
+}
+
+void WindowRig::TwoFiles() {
+  Joke("a.txt", Entries({"Alpha", "One", "Two"}));
+  Joke("b.txt", Entries({"Beta", "Uno"}));
+}
+
+bool WindowRig::Start() {
+  reader_ = std::make_unique<Reader>(
+      shared, Services{directory, files, clock, random, display, dialogs, programEnd});
+  dialogs.Attach(*reader_, clock);
+  form_ = std::make_unique<Form1>(*reader_);
+  if (!reader_->Deliver([this] { reader_->Load(); }))
+    return false;
+  form_->show();
+  return QTest::qWaitForWindowExposed(form_.get());
+}
+
+QString WindowRig::Text(const char *label) const {
+  const QLabel *found = Find<QLabel>(label);
+  return found ? found->text() : QStringLiteral("<no %1>").arg(QLatin1String(label));
+}
+
+void WindowRig::Click(const char *button) {
+  QPushButton *found = Find<QPushButton>(button);
+  ASSERT_NE(found, nullptr) << button;
+  QTest::mouseClick(found, Qt::LeftButton);
+  Settle();
+}
+
+void WindowRig::Trigger(const char *action) {
+  QAction *found = Find<QAction>(action);
+  ASSERT_NE(found, nullptr) << action;
+  found->trigger();
+  Settle();
+}
+
+void WindowRig::Settle() {
+  const QTimer *timer3 = form_->findChild<QTimer *>(QStringLiteral("Timer3"));
+  if (!timer3 || !timer3->isActive())
+    return;
+  const bool counting =
+      QTest::qWaitFor([this] { return Text("Label9").startsWith(QLatin1String("CountDown")); });
+  EXPECT_TRUE(counting) << "the countdown never showed";
+}
+
+void WindowRig::ClickRow(const char *list, int row) {
+  QListWidget *found = Find<QListWidget>(list);
+  ASSERT_NE(found, nullptr) << list;
+  ASSERT_LT(row, found->count()) << list;
+  found->scrollToItem(found->item(row));
+  QTest::mouseClick(found->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    found->visualItemRect(found->item(row)).center());
+}
+
+std::map<std::string, std::string> WindowRig::Snapshot() const {
+  std::map<std::string, std::string> seen;
+  for (const QLabel *label : form_->findChildren<QLabel *>())
+    seen[FromQt(label->objectName())] = FromQt(label->text());
+  for (const QAbstractButton *button : form_->findChildren<QAbstractButton *>())
+    seen[FromQt(button->objectName())] = FromQt(button->text());
+  for (const QListWidget *list : form_->findChildren<QListWidget *>()) {
+    seen[FromQt(list->objectName()) + ".row"] = std::to_string(list->currentRow());
+    seen[FromQt(list->objectName()) + ".count"] = std::to_string(list->count());
+  }
+  seen["title"] = FromQt(form_->windowTitle());
+  return seen;
+}
+
+void WhenModal(std::function<bool(QWidget *)> match, std::function<void(QWidget *)> act) {
+  constexpr int kPollMs = 10;
+  constexpr int kGiveUpPolls = 800;
+  auto *poll = new QTimer(qApp);
+  auto polls = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, polls, match, act] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && match(modal)) {
+      poll->stop();
+      poll->deleteLater();
+      act(modal);
+      return;
+    }
+    if (++*polls < kGiveUpPolls)
+      return;
+    poll->stop();
+    poll->deleteLater();
+    ADD_FAILURE() << "the expected modal window never came up";
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+      dialog->reject();
+  });
+  poll->start(kPollMs);
+}
+
+bool Named(const QWidget *widget, const char *name) {
+  return widget->objectName() == QLatin1String(name);
+}
+
+Colour RoleColour(const QWidget *widget, QPalette::ColorRole role) {
+  const QColor colour = widget->palette().color(role);
+  return Rgb(colour.red(), colour.green(), colour.blue());
+}
+
+} // namespace quibbix

@@ -1,0 +1,367 @@
+// Mirroring of the engine's controls in Qt widgets, and the forwarding of user actions through
+// the reader's event gate.
+
+#include "windows/binding.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace quibbix {
+
+EventSink GateOf(Reader &reader) {
+  return [&reader](const std::function<void()> &event) { return reader.Deliver(event); };
+}
+
+QString ToQt(const std::string &utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string FromQt(const QString &text) { return text.toUtf8().toStdString(); }
+
+QString PlainWindowTitle(const std::string &utf8) {
+  // A doubled placeholder is shown as one literal "[*]".
+  return ToQt(utf8).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+namespace {
+
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
+// "&" marks an access key in a button caption; "&&" is a literal ampersand.
+QString WithoutAccessKeys(const QString &caption) {
+  QString plain;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+      ++i;
+    plain += caption[i];
+  }
+  return plain;
+}
+
+// Nothing for kDefaultColour: the widget keeps the theme's colour.
+std::optional<QColor> ResolveColour(Colour colour) {
+  const QPalette theme = QApplication::palette();
+  switch (colour) {
+  case kDefaultColour:
+    return std::nullopt;
+  case kSystemHighlightText:
+    return theme.color(QPalette::HighlightedText);
+  case kSystemTitleBarText:
+    // Qt has no title-bar role; the field colour reads well under default text.
+    return theme.color(QPalette::Base);
+  default:
+    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+  }
+}
+
+void SetRole(QWidget *widget, QPalette::ColorRole role, Colour colour) {
+  QPalette palette = widget->palette();
+  const std::optional<QColor> resolved = ResolveColour(colour);
+  palette.setColor(role, resolved ? *resolved : QApplication::palette(widget).color(role));
+  widget->setPalette(palette);
+}
+
+Colour Or(Colour value, Colour fallback) { return value == kDefaultColour ? fallback : value; }
+
+FontSpec EffectiveFont(const FontSpec &model, const FontSpec &design) {
+  if (model == FontSpec{})
+    return design;
+  FontSpec font = model;
+  if (font.name.empty())
+    font.name = design.name;
+  if (font.size <= 0)
+    font.size = design.size;
+  return font;
+}
+
+void ApplyLabel(QLabel *widget, const Label &model, const LabelLook &design, unsigned changes,
+                bool initial) {
+  if (changes & kCaptionChanged) {
+    const std::string &caption =
+        initial && model.Caption().empty() ? design.caption : model.Caption();
+    widget->setText(ToQt(caption));
+  }
+  if (changes & kFontChanged)
+    widget->setFont(ToQtFont(EffectiveFont(model.Font(), design.font)));
+  if (changes & kBorderChanged) {
+    const BorderStyle border =
+        initial && model.Border() == BorderStyle::None ? design.border : model.Border();
+    widget->setFrameStyle(border == BorderStyle::FixedSingle ? QFrame::Box | QFrame::Plain
+                                                             : QFrame::NoFrame);
+    widget->setLineWidth(1);
+  }
+  if (changes & kColourChanged) {
+    SetRole(widget, QPalette::WindowText, Or(model.ForeColor(), design.fore));
+    const Colour back = Or(model.BackColor(), design.back);
+    SetRole(widget, QPalette::Window, back);
+    widget->setAutoFillBackground(!design.transparent && back != kDefaultColour);
+  }
+}
+
+void SyncRows(QListWidget *widget, const ListBox &model) {
+  const QSignalBlocker block(widget);
+  const std::vector<std::string> &rows = model.Rows();
+  // Rows are only ever appended between clears, so a shorter widget holds a prefix of them.
+  if (static_cast<std::size_t>(widget->count()) > rows.size())
+    widget->clear();
+  for (std::size_t i = static_cast<std::size_t>(widget->count()); i < rows.size(); ++i)
+    widget->addItem(ToQt(rows[i]));
+}
+
+void SyncSelection(QListWidget *widget, const ListBox &model) {
+  const QSignalBlocker block(widget);
+  const int row = model.ListIndex();
+  if (row < 0 || row >= widget->count()) {
+    widget->setCurrentRow(-1);
+    widget->clearSelection();
+    return;
+  }
+  widget->setCurrentRow(row);
+  widget->scrollToItem(widget->item(row));
+}
+
+} // namespace
+
+QFont ToQtFont(const FontSpec &spec) {
+  // No name: the application's font, as the toolkit would give an unstyled widget.
+  QFont font = spec.name.empty() ? QApplication::font() : QFont(ToQt(spec.name));
+  if (spec.size > 0)
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.size * kPixelsPerPoint))));
+  font.setBold(spec.bold);
+  font.setItalic(spec.italic);
+  font.setStrikeOut(spec.strikethrough);
+  return font;
+}
+
+FontSpec FromQtFont(const QFont &font) {
+  FontSpec spec;
+  spec.name = FromQt(font.family());
+  spec.size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() / kPixelsPerPoint;
+  spec.bold = font.bold();
+  spec.italic = font.italic();
+  spec.strikethrough = font.strikeOut();
+  return spec;
+}
+
+QStyle *ButtonStyle() {
+  static QStyle *style = [] {
+    QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (!fusion)
+      return QApplication::style();
+    fusion->setParent(qApp);
+    return fusion;
+  }();
+  return style;
+}
+
+PickList::PickList(QWidget *parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  // Only the user moves the current row while signals are not blocked.
+  connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row < 0)
+      return;
+    if (pressing_)
+      pickedDuringPress_ = true;
+    Pick(row);
+  });
+}
+
+void PickList::Pick(int row) {
+  if (onUserPick)
+    onUserPick(row);
+}
+
+void PickList::mousePressEvent(QMouseEvent *event) {
+  pressing_ = true;
+  pickedDuringPress_ = false;
+  QListWidget::mousePressEvent(event);
+  pressing_ = false;
+  // A press on the row that is already current changes nothing but is still a click.
+  if (!pickedDuringPress_ && event->button() == Qt::LeftButton) {
+    const int row = indexAt(event->position().toPoint()).row();
+    if (row >= 0)
+      Pick(row);
+  }
+  if (resync)
+    resync();
+}
+
+void PickList::mouseMoveEvent(QMouseEvent *event) {
+  QListWidget::mouseMoveEvent(event);
+  if (resync)
+    resync();
+}
+
+void PickList::keyPressEvent(QKeyEvent *event) {
+  QListWidget::keyPressEvent(event);
+  if (resync)
+    resync();
+}
+
+void PickList::focusInEvent(QFocusEvent *event) {
+  // Qt makes the first row current when a list without one takes the focus; that is no pick.
+  {
+    const QSignalBlocker block(this);
+    QListWidget::focusInEvent(event);
+  }
+  if (resync)
+    resync();
+}
+
+Binder::~Binder() {
+  for (Control *control : bound_)
+    control->SetObserver(nullptr);
+  for (const QMetaObject::Connection &connection : connections_)
+    QObject::disconnect(connection);
+  if (overrideCursor_)
+    QApplication::restoreOverrideCursor();
+}
+
+void Binder::Watch(Control &model, Control::Observer observer) {
+  model.SetObserver(std::move(observer));
+  bound_.push_back(&model);
+}
+
+void Binder::BindLabel(Label &model, QLabel *widget, const LabelLook &design) {
+  // Joke text and file names are never markup and never carry access keys.
+  widget->setTextFormat(Qt::PlainText);
+  widget->setAlignment(design.alignment);
+  widget->setWordWrap(design.wrap);
+  widget->setMargin(0);
+  ApplyLabel(widget, model, design, ~0u, true);
+  Watch(model, [widget, &model, design](unsigned changes) {
+    ApplyLabel(widget, model, design, changes, false);
+  });
+}
+
+void Binder::BindButton(Button &model, QPushButton *widget, const std::string &designCaption) {
+  widget->setStyle(ButtonStyle());
+  auto apply = [widget, &model, designCaption](unsigned changes, bool initial) {
+    if (changes & kCaptionChanged) {
+      const QString caption =
+          ToQt(initial && model.Caption().empty() ? designCaption : model.Caption());
+      widget->setText(caption);
+      widget->setAccessibleName(WithoutAccessKeys(caption));
+    }
+    if (changes & kColourChanged) {
+      SetRole(widget, QPalette::Button, model.BackColor());
+      // Keep the caption readable on any back colour the engine picks.
+      const std::optional<QColor> back = ResolveColour(model.BackColor());
+      const QColor text = back && back->lightness() < 110 ? QColor(Qt::white) : QColor(Qt::black);
+      QPalette palette = widget->palette();
+      palette.setColor(QPalette::ButtonText,
+                       back ? text : QApplication::palette(widget).color(QPalette::ButtonText));
+      widget->setPalette(palette);
+    }
+  };
+  apply(~0u, true);
+  Watch(model, [apply](unsigned changes) { apply(changes, false); });
+  connections_.push_back(QObject::connect(widget, &QPushButton::clicked, widget,
+                                          [this, &model] { gate_([&model] { model.Click(); }); }));
+}
+
+void Binder::BindMenuItem(const MenuItem &model, QAction *action) {
+  action->setText(ToQt(model.Caption()));
+  connections_.push_back(QObject::connect(action, &QAction::triggered, action,
+                                          [this, &model] { gate_([&model] { model.Click(); }); }));
+}
+
+void Binder::BindList(ListBox &model, PickList *widget) {
+  auto apply = [widget, &model](unsigned changes) {
+    if (changes & kRowsChanged)
+      SyncRows(widget, model);
+    if (changes & kSelectionChanged)
+      SyncSelection(widget, model);
+    if (changes & kColourChanged) {
+      SetRole(widget, QPalette::Text, model.ForeColor());
+      SetRole(widget, QPalette::Base, model.BackColor());
+    }
+  };
+  apply(~0u);
+  Watch(model, apply);
+  widget->resync = [widget, &model] { SyncSelection(widget, model); };
+  widget->onUserPick = [this, &model](int row) { gate_([&model, row] { model.UserClick(row); }); };
+}
+
+void Binder::BindScrollBar(ScrollBar &model, QScrollBar *widget) {
+  auto sync = [widget, &model] {
+    const QSignalBlocker block(widget);
+    widget->setRange(model.Min(), model.Max());
+    widget->setValue(model.Value());
+  };
+  widget->setSingleStep(1);
+  widget->setPageStep(std::max(1, (model.Max() - model.Min()) / 20));
+  sync();
+  Watch(model, [sync](unsigned changes) {
+    if (changes & kValueChanged)
+      sync();
+  });
+  connections_.push_back(
+      QObject::connect(widget, &QScrollBar::valueChanged, widget, [this, &model, sync](int value) {
+        gate_([&model, value] { model.SetValue(value); });
+        sync();
+      }));
+}
+
+void Binder::BindTimer(Timer &model, QTimer *timer, bool precise) {
+  timer->setTimerType(precise ? Qt::PreciseTimer : Qt::CoarseTimer);
+  auto apply = [timer, &model] {
+    timer->setInterval(model.Interval());
+    // An interval of 0 never ticks.
+    if (model.Enabled() && model.Interval() > 0) {
+      if (!timer->isActive())
+        timer->start();
+    } else {
+      timer->stop();
+    }
+  };
+  apply();
+  Watch(model, [apply](unsigned changes) {
+    if (changes & kTimerChanged)
+      apply();
+  });
+  connections_.push_back(QObject::connect(timer, &QTimer::timeout, timer,
+                                          [this, &model] { gate_([&model] { model.Tick(); }); }));
+}
+
+void Binder::BindWindow(Window &model, QWidget *window, QWidget *client) {
+  auto apply = [window, client, &model](unsigned changes) {
+    if (changes & kCaptionChanged)
+      window->setWindowTitle(PlainWindowTitle(model.Title()));
+    if (changes & kColourChanged) {
+      SetRole(client, QPalette::Window, model.BackColor());
+      client->setAutoFillBackground(model.BackColor() != kDefaultColour);
+    }
+  };
+  apply(~0u);
+  Watch(model, apply);
+}
+
+void Binder::BindPointer(MousePointer &model) {
+  auto apply = [this, &model] {
+    const bool busy = model.Current() == MousePointer::Hourglass;
+    if (busy && !overrideCursor_)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (!busy && overrideCursor_)
+      QApplication::restoreOverrideCursor();
+    overrideCursor_ = busy;
+  };
+  apply();
+  Watch(model, [apply](unsigned) { apply(); });
+}
+
+} // namespace quibbix

@@ -1,0 +1,118 @@
+#pragma once
+// The binding between the engine's control objects and Qt widgets. A widget mirrors its control
+// through the control's observer; user actions go back into the engine only through the reader's
+// event gate. Mirroring never fires a handler: widget signals that code can trigger are blocked
+// while the binding writes, so every handler runs exactly as often as the engine decides.
+
+#include <QFont>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/model.h"
+#include "engine/reader.h"
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QStyle;
+class QTimer;
+class QWidget;
+
+namespace quibbix {
+
+// Layout is given in twips; the windows are drawn at 96 dots per inch, 15 twips a pixel.
+constexpr int kTwipsPerPixel = 15;
+constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
+inline QRect TwipsRect(int left, int top, int width, int height) {
+  return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+QString ToQt(const std::string &utf8);
+std::string FromQt(const QString &text);
+// A window title shown exactly as given: Qt treats "[*]" as the modified-marker placeholder.
+QString PlainWindowTitle(const std::string &utf8);
+
+// Font sizes are in points at 96 dots per inch, so they match the pixel layout on any screen.
+QFont ToQtFont(const FontSpec &spec);
+FontSpec FromQtFont(const QFont &font);
+
+// The Fusion style draws a push button from its palette's button colour, so back colours show
+// whatever the desktop theme is.
+QStyle *ButtonStyle();
+
+// A label's look before the engine sets anything. Values the engine has not set (an empty
+// caption or font, kDefaultColour, no border) fall back to this.
+struct LabelLook {
+  std::string caption;
+  FontSpec font;
+  BorderStyle border = BorderStyle::None;
+  Colour fore = kDefaultColour;
+  Colour back = kDefaultColour;
+  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+  bool wrap = true;
+  // A transparent label draws no background, whatever its back colour.
+  bool transparent = false;
+};
+
+// A list whose rows the user picks with the mouse or the keyboard. Each pick is reported once
+// through onUserPick, also a click on the row that is already current; rows and selection
+// written by the binding report nothing.
+class PickList : public QListWidget {
+public:
+  explicit PickList(QWidget *parent = nullptr);
+  std::function<void(int row)> onUserPick;
+  // Brings the widget's current row back to what the engine holds.
+  std::function<void()> resync;
+
+protected:
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+
+private:
+  void Pick(int row);
+  bool pressing_ = false;
+  bool pickedDuringPress_ = false;
+};
+
+// Where user events enter the engine: the reader's Deliver. False once the program has ended.
+using EventSink = std::function<bool(const std::function<void()> &)>;
+EventSink GateOf(Reader &reader);
+
+// Binds controls to widgets for the lifetime of one window; unhooks every observer it set when
+// destroyed, so the engine never notifies a widget that is gone. The controls must outlive it.
+class Binder {
+public:
+  explicit Binder(EventSink gate) : gate_(std::move(gate)) {}
+  ~Binder();
+  Binder(const Binder &) = delete;
+  Binder &operator=(const Binder &) = delete;
+
+  void BindLabel(Label &model, QLabel *widget, const LabelLook &design);
+  void BindButton(Button &model, QPushButton *widget, const std::string &designCaption);
+  void BindMenuItem(const MenuItem &model, QAction *action);
+  void BindList(ListBox &model, PickList *widget);
+  void BindScrollBar(ScrollBar &model, QScrollBar *widget);
+  // A precise timer ticks as close to its interval as the platform allows (1 ms countdown).
+  void BindTimer(Timer &model, QTimer *timer, bool precise);
+  void BindWindow(Window &model, QWidget *window, QWidget *client);
+  void BindPointer(MousePointer &model);
+
+private:
+  void Watch(Control &model, Control::Observer observer);
+
+  EventSink gate_;
+  std::vector<Control *> bound_;
+  std::vector<QMetaObject::Connection> connections_;
+  bool overrideCursor_ = false;
+};
+
+} // namespace quibbix

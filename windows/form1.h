@@ -1,0 +1,38 @@
+#pragma once
+// The main window: joke panel, title line, status labels, file and entry lists, ten buttons and
+// the menu bar, each widget mirroring its control in the reader. Closing the window by its close
+// box ends the program like the Exit command.
+
+#include <QMainWindow>
+
+#include "engine/reader.h"
+#include "windows/binding.h"
+
+class QCloseEvent;
+class QTimer;
+
+namespace quibbix {
+
+class Form1 : public QMainWindow {
+public:
+  explicit Form1(Reader &reader);
+
+  // The client area below the menu bar; the layout is measured from its top-left.
+  static constexpr QSize kClientSize{768, 558};
+  static constexpr QPoint kClientOrigin{32, 70};
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+
+private:
+  void BuildLabels(QWidget *client);
+  void BuildLists(QWidget *client);
+  void BuildButtons(QWidget *client);
+  void BuildMenus();
+  void BuildTimers();
+
+  Reader &reader_;
+  Binder binder_;
+};
+
+} // namespace quibbix

@@ -1,0 +1,38 @@
+#pragma once
+// The settings window: reading-time parameters, text and background colours and the joke
+// panel's font, each widget mirroring its control in a Settings engine. Escape presses Exit; the
+// close box closes the window without it.
+
+#include <QDialog>
+
+#include "engine/reader.h"
+#include "engine/settings.h"
+#include "windows/binding.h"
+
+class QGroupBox;
+class QKeyEvent;
+class QPushButton;
+
+namespace quibbix {
+
+class Form2 : public QDialog {
+public:
+  // Events go through the main reader's gate, like every other event of the program.
+  Form2(Settings &settings, Reader &gate, QWidget *parent = nullptr);
+
+  static constexpr QRect kClientGeometry{178, 120, 441, 353};
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  void BuildDelayFrame(QWidget *frame1);
+  void BuildColourFrame(QWidget *frame1, bool background);
+  void BuildFontFrame(QWidget *frame1);
+
+  Settings &settings_;
+  Binder binder_;
+  QPushButton *exitButton_ = nullptr;
+};
+
+} // namespace quibbix

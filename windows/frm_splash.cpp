@@ -1,0 +1,111 @@
+// The splash window's contents and the ways it closes.
+
+#include "windows/frm_splash.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <functional>
+
+#include "windows/binding.h"
+#include "windows/logo.h"
+
+namespace quibbix {
+
+namespace {
+
+// The frame behind everything: a click on its bare surface closes the splash; the picture and
+// the labels take no clicks (a press they ignore reaches the frame above one of them).
+class SplashFrame : public QFrame {
+public:
+  SplashFrame(QWidget *parent, std::function<void()> onClick)
+      : QFrame(parent), onClick_(std::move(onClick)) {}
+
+protected:
+  void mousePressEvent(QMouseEvent *event) override {
+    if (!childAt(event->position().toPoint()))
+      onClick_();
+  }
+
+private:
+  std::function<void()> onClick_;
+};
+
+struct Text {
+  const char *name;
+  int left, top; // twips inside the frame
+  const char *text;
+  FontSpec font;
+};
+
+// The frame sits 120 twips above the window's top edge.
+constexpr int kFrameTop = -120;
+
+} // namespace
+
+frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmSplash"));
+  // No caption, no control box, not in the task bar.
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  setFixedSize(kClientSize);
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    QRect place(QPoint(), kClientSize);
+    place.moveCenter(screen->geometry().center());
+    setGeometry(place);
+  }
+
+  auto *frame = new SplashFrame(this, [this] { done(QDialog::Accepted); });
+  frame->setObjectName(QStringLiteral("Frame1"));
+  frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  frame->setLineWidth(2);
+  frame->setGeometry(TwipsRect(0, kFrameTop, 9000, 4290));
+
+  auto *logo = new QLabel(frame);
+  logo->setObjectName(QStringLiteral("imgLogo"));
+  logo->setPixmap(LogoPixmap());
+  logo->setScaledContents(true);
+  logo->setGeometry(TwipsRect(0, 120, 4695, 4185));
+  logo->setAccessibleName(QStringLiteral("Quibbix logo"));
+
+  const Text texts[] = {
+      {"lblProductName", 4800, 1080, "Quib", {"Verdana", 32.25, true, false, false}},
+      {"Label1", 5520, 1800, "bix", {"Verdana", 32.25, true, false, false}},
+      {"lblPlatform", 6735, 2640, "for Windows", {"Arial", 15.75, true, false, false}},
+      {"lblVersion", 7485, 3120, "0.11 beta", {"Arial", 12, true, false, false}},
+      // Small fixed words that take no part in the program's working.
+      {"lblWord1", 4920, 360, "Read.", {"Arial", 8.25, false, true, false}},
+      {"lblWord2", 6120, 360, "Smile.", {"Arial", 8.25, false, true, false}},
+      {"lblWord3", 7320, 360, "Repeat.", {"Arial", 8.25, false, true, false}},
+      {"lblMaker",
+       5280,
+       3840,
+       "Made by the Quibbix developers",
+       {"Arial", 8.25, false, false, false}},
+  };
+  for (const Text &text : texts) {
+    auto *label = new QLabel(QString::fromLatin1(text.text), frame);
+    label->setObjectName(QLatin1String(text.name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ToQtFont(text.font));
+    label->move(Px(text.left), Px(text.top));
+    label->adjustSize();
+  }
+  auto *warning = new QLabel(QStringLiteral("Warning: You Mght Laugh alot!"), frame);
+  warning->setObjectName(QStringLiteral("lblWarning"));
+  warning->setTextFormat(Qt::PlainText);
+  warning->setFont(ToQtFont({"Arial", 8.25, false, false, false}));
+  warning->setGeometry(TwipsRect(5280, 3480, 3255, 195));
+}
+
+void frmSplash::keyPressEvent(QKeyEvent *event) {
+  // A key that types a character closes the window; arrows, function keys and modifiers alone
+  // carry no text and leave it open.
+  if (!event->text().isEmpty())
+    done(QDialog::Accepted);
+  event->accept();
+}
+
+} // namespace quibbix

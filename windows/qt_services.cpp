@@ -1,0 +1,98 @@
+// Qt-backed dialogs, display metrics and program end.
+
+#include "windows/qt_services.h"
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include "engine/settings.h"
+#include "windows/binding.h"
+#include "windows/form2.h"
+#include "windows/frm_about.h"
+#include "windows/frm_splash.h"
+
+namespace quibbix {
+
+QtDialogs::QtDialogs() = default;
+QtDialogs::~QtDialogs() = default;
+
+void QtDialogs::Attach(Reader &reader, Clock &clock) {
+  reader_ = &reader;
+  clock_ = &clock;
+}
+
+void QtDialogs::ShowSplashModal() {
+  frmSplash splash;
+  splash_ = &splash;
+  // A frameless tool window is not always given the keyboard; ask for it once it shows.
+  QTimer::singleShot(0, &splash, [&splash] {
+    splash.raise();
+    splash.activateWindow();
+  });
+  splash.exec();
+  splash_ = nullptr;
+}
+
+void QtDialogs::CloseSplash() {
+  if (splash_ && splash_->isVisible())
+    splash_->done(QDialog::Accepted);
+}
+
+bool QtDialogs::AskYesNo(const std::string &text, const std::string &title) {
+  QMessageBox box(QMessageBox::Question, ToQt(title), ToQt(text),
+                  QMessageBox::Yes | QMessageBox::No);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::ShowSettingsModal() {
+  if (!reader_ || !clock_)
+    return;
+  Settings settings(reader_->Shared(), *reader_, *clock_, *this);
+  Form2 form(settings, *reader_, QApplication::activeWindow());
+  settings.SetCloser([&form] { form.done(QDialog::Accepted); });
+  if (!reader_->Deliver([&settings] { settings.Load(); }))
+    return;
+  form.exec();
+}
+
+void QtDialogs::ShowAboutModal() {
+  if (!about_)
+    about_ = std::make_unique<frmAbout>();
+  about_->exec();
+}
+
+std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {
+  QFont initial(ToQt(current.name));
+  if (current.size > 0)
+    initial.setPointSizeF(current.size);
+  initial.setBold(current.bold);
+  initial.setItalic(current.italic);
+  initial.setStrikeOut(current.strikethrough);
+  bool chosen = false;
+  const QFont font =
+      QFontDialog::getFont(&chosen, initial, QApplication::activeModalWidget(), QString());
+  if (!chosen)
+    return std::nullopt;
+  const FontSpec spec = FromQtFont(font);
+  return FontChoice{spec.name, spec.size, spec.bold, spec.italic, spec.strikethrough};
+}
+
+ScreenSize QtDisplayMetrics::Resolution() {
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return {};
+  const QSize pixels = screen->size() * screen->devicePixelRatio();
+  return {pixels.width(), pixels.height()};
+}
+
+void QtProgramEnd::End() {
+  QApplication::closeAllWindows();
+  QCoreApplication::exit(0);
+}
+
+} // namespace quibbix

@@ -1,0 +1,55 @@
+#pragma once
+// The services the engine takes from the windowing runtime, backed by Qt: the modal windows and
+// questions, the display metrics and program end.
+
+#include <memory>
+
+#include "engine/reader.h"
+#include "platform/services.h"
+
+namespace quibbix {
+
+class frmAbout;
+class frmSplash;
+
+class QtDialogs : public Dialogs {
+public:
+  QtDialogs();
+  ~QtDialogs() override;
+
+  // The reader takes these dialogs in its constructor and the settings window needs the reader,
+  // so the reader is handed over once it exists.
+  void Attach(Reader &reader, Clock &clock);
+
+  void ShowSplashModal() override;
+  void CloseSplash() override;
+  bool AskYesNo(const std::string &text, const std::string &title) override;
+  // A new settings window bound to a new Settings engine; loaded before it shows.
+  void ShowSettingsModal() override;
+  void ShowAboutModal() override;
+  std::optional<FontChoice> ChooseFont(const FontChoice &current) override;
+
+  // The splash window while it is shown, else null.
+  frmSplash *Splash() const { return splash_; }
+  // The About window once it has been made, else null.
+  frmAbout *About() const { return about_.get(); }
+
+private:
+  Reader *reader_ = nullptr;
+  Clock *clock_ = nullptr;
+  frmSplash *splash_ = nullptr;
+  std::unique_ptr<frmAbout> about_;
+};
+
+class QtDisplayMetrics : public DisplayMetrics {
+public:
+  // The primary screen in device pixels.
+  ScreenSize Resolution() override;
+};
+
+class QtProgramEnd : public ProgramEnd {
+public:
+  void End() override;
+};
+
+} // namespace quibbix

@@ -1,0 +1,138 @@
+// Takes screenshots of the real windows for review: runs the program's start-up on the library
+// below the working directory, answers the splash and the disclaimer, and writes PNGs of the
+// splash, the disclaimer, the main window, the settings window and the About window into the
+// folder given as the only argument. Run through tools/screenshots.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+#include "engine/reader.h"
+#include "engine/state.h"
+#include "platform/posix/clock_random.h"
+#include "platform/posix/posix_directory.h"
+#include "platform/posix/posix_files.h"
+#include "windows/form1.h"
+#include "windows/qt_services.h"
+
+namespace {
+
+QString g_folder;
+int g_failures = 0;
+
+void Save(QWidget *widget, const char *name) {
+  const QString path = QDir(g_folder).filePath(QLatin1String(name));
+  if (widget->grab().save(path)) {
+    std::printf("wrote %s\n", qPrintable(path));
+  } else {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    ++g_failures;
+  }
+}
+
+// Runs then(window) once a modal window accepted by match is up and has had time to paint.
+void WhenModal(std::function<bool(QWidget *)> match, std::function<void(QWidget *)> then) {
+  auto *poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, match, then] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || !match(modal))
+      return;
+    poll->stop();
+    poll->deleteLater();
+    QTimer::singleShot(300, modal, [modal, then] { then(modal); });
+  });
+  poll->start(50);
+}
+
+bool Named(QWidget *widget, const char *name) {
+  return widget->objectName() == QLatin1String(name);
+}
+
+void Press(QWidget *window, const char *button) {
+  if (auto *found = window->findChild<QPushButton *>(QLatin1String(button)))
+    found->click();
+}
+
+void Trigger(QWidget *window, const char *action) {
+  if (auto *found = window->findChild<QAction *>(QLatin1String(action)))
+    found->trigger();
+}
+
+void TypeKey(QWidget *window, char key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QLatin1Char(key)));
+  QCoreApplication::sendEvent(window, &press);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+    return 2;
+  }
+  g_folder = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(g_folder);
+
+  quibbix::SystemClock clock;
+  quibbix::SystemRandom random;
+  quibbix::PosixDirectoryListing directory;
+  quibbix::PosixTextFiles files;
+  quibbix::QtDisplayMetrics display;
+  quibbix::QtDialogs dialogs;
+  quibbix::QtProgramEnd programEnd;
+  quibbix::SharedState shared;
+  quibbix::Reader reader(
+      shared, quibbix::Services{directory, files, clock, random, display, dialogs, programEnd});
+  dialogs.Attach(reader, clock);
+  quibbix::Form1 form(reader);
+
+  WhenModal([](QWidget *w) { return Named(w, "frmSplash"); },
+            [](QWidget *splash) {
+              Save(splash, "splash.png");
+              TypeKey(splash, 'x');
+            });
+  WhenModal([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+            [](QWidget *box) {
+              Save(box, "disclaimer.png");
+              qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
+            });
+  reader.Deliver([&reader] { reader.Load(); });
+  if (reader.Ended())
+    return 1;
+  form.show();
+
+  QTimer::singleShot(500, &form, [&form] {
+    Save(&form, "main.png");
+
+    WhenModal([](QWidget *w) { return Named(w, "Form2"); },
+              [](QWidget *settings) {
+                Save(settings, "settings.png");
+                Press(settings, "cmdExitSettings");
+              });
+    Trigger(&form, "mnuSettings");
+
+    WhenModal([](QWidget *w) { return Named(w, "frmAbout"); },
+              [](QWidget *about) {
+                Save(about, "about.png");
+                Press(about, "cmdOK");
+              });
+    Trigger(&form, "mnuAbout");
+
+    Press(&form, "cmdNextLine");
+    Press(&form, "cmdNextLine");
+    Save(&form, "main-joke.png");
+    Press(&form, "cmdAutoJoke");
+    Save(&form, "main-random.png");
+    Press(&form, "cmdExit");
+  });
+  const int status = app.exec();
+  return status != 0 ? status : (g_failures ? 1 : 0);
+}

@@ -78,8 +78,8 @@ std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {
       QFontDialog::getFont(&chosen, initial, QApplication::activeModalWidget(), QString());
   if (!chosen)
     return std::nullopt;
-  const FontSpec spec = FromQtFont(font);
-  return FontChoice{spec.name, spec.size, spec.bold, spec.italic, spec.strikethrough};
+  const FontSpec chosen = FromQtFont(font);
+  return FontChoice{chosen.name, chosen.size, chosen.bold, chosen.italic, chosen.strikethrough};
 }
 
 ScreenSize QtDisplayMetrics::Resolution() {

@@ -78,8 +78,8 @@ std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {
       QFontDialog::getFont(&chosen, initial, QApplication::activeModalWidget(), QString());
   if (!chosen)
     return std::nullopt;
-  const FontSpec chosen = FromQtFont(font);
-  return FontChoice{chosen.name, chosen.size, chosen.bold, chosen.italic, chosen.strikethrough};
+  const FontSpec picked = FromQtFont(font);
+  return FontChoice{picked.name, picked.size, picked.bold, picked.italic, picked.strikethrough};
 }
 
 ScreenSize QtDisplayMetrics::Resolution() {

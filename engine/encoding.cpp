@@ -80,8 +80,7 @@ void Utf8Check::Take(unsigned char byte) {
 
 bool IsValidUtf8(std::string_view bytes) {
   Utf8Check check;
-  for (char c : bytes)
-    check.Take(static_cast<unsigned char>(c));
+  check.TakeAll(bytes);
   return check.Valid(true);
 }
 
@@ -133,6 +132,8 @@ std::string RepairUtf8(std::string_view bytes) {
 }
 
 std::string CutToCharacters(std::string text, std::size_t maxCharacters) {
+  if (text.size() <= maxCharacters)
+    return text; // no more characters than bytes
   std::size_t characters = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == maxCharacters) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/byte_scan.h"
+
 namespace quibbix {
 
 // Tells whether a byte stream is well-formed UTF-8 (no overlongs, surrogates or values past
@@ -15,12 +17,12 @@ class Utf8Check {
 public:
   void Take(unsigned char byte);
   void TakeAll(std::string_view bytes) {
-    for (char c : bytes) {
-      if (!valid_)
-        return;
+    std::size_t i = 0;
+    while (valid_ && i < bytes.size()) {
       // ASCII between characters is the common case and needs no work.
-      if (pending_ != 0 || static_cast<unsigned char>(c) >= 0x80)
-        Take(static_cast<unsigned char>(c));
+      if (pending_ == 0 && (i = AsciiPrefix(bytes, i)) == bytes.size())
+        return;
+      Take(static_cast<unsigned char>(bytes[i++]));
     }
   }
   // An unfinished sequence at the end counts against the text only when the text really ended

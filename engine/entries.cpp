@@ -75,13 +75,15 @@ std::size_t EntryReader::TakeRun(std::string_view bytes) {
     break;
   case Where::Unquoted:
     if (AddsToUnquoted(c)) {
-      n = runOf(AddsToUnquoted);
+      n = SpanWithout(bytes, 1, ',', '\r', '\n');
+      check_.TakeAll(bytes.substr(0, n));
       AppendAll(bytes.substr(0, n));
     }
     break;
   case Where::Quoted:
     if (AddsToQuoted(c)) {
-      n = runOf(AddsToQuoted);
+      n = SpanWithout(bytes, 1, '"', '\r', '\n');
+      check_.TakeAll(bytes.substr(0, n));
       AppendAll(bytes.substr(0, n));
     }
     break;
@@ -189,15 +191,29 @@ std::vector<std::string> EntryReader::Finish(bool reachedEnd) {
     for (std::size_t k = 0; k < bomSeen_ && !Full(); ++k)
       Take(static_cast<unsigned char>(kBom[k]));
   }
+  // Judged before the last entry is closed: an input that ends just as its last entry fills the
+  // table was still read to its end.
+  const bool readToEnd = reachedEnd && !Full();
   if (!Full() && !afterLineEnd_)
     EndEntry(where_ == Where::Unquoted);
 
-  utf8_ = check_.Valid(reachedEnd && !Full());
+  utf8_ = check_.Valid(readToEnd);
   std::vector<std::string> entries;
   entries.reserve(raw_.size());
-  for (std::string &raw : raw_) {
-    std::string text = utf8_ ? RepairUtf8(raw) : Windows1252ToUtf8(raw);
-    entries.push_back(CutToCharacters(std::move(text), limits_.maxCharacters));
+  // Split at ASCII bytes, the entries of valid UTF-8 are valid themselves, and one no longer in
+  // bytes than the limit is in characters is never cut: such entries go out as they are. Only a
+  // character broken off where reading stopped can spoil the last one.
+  const bool brokenAtEnd = utf8_ && !check_.Valid(true);
+  for (std::size_t k = 0; k < raw_.size(); ++k) {
+    std::string &raw = raw_[k];
+    const bool asItIs =
+        utf8_ && raw.size() <= limits_.maxCharacters && !(brokenAtEnd && k + 1 == raw_.size());
+    if (asItIs) {
+      entries.push_back(std::move(raw));
+    } else {
+      std::string text = utf8_ ? RepairUtf8(raw) : Windows1252ToUtf8(raw);
+      entries.push_back(CutToCharacters(std::move(text), limits_.maxCharacters));
+    }
     raw.clear();
     raw.shrink_to_fit();
   }

@@ -513,12 +513,22 @@ void Reader::ApplyRandomMode() {
   }
 }
 
-void Reader::CountdownTick() {
-  const float now = services_.clock.SecondsSinceMidnight();
+double Reader::SecondsSinceStart(float now) const {
   double elapsed = static_cast<double>(now) - static_cast<double>(shared_.StartTime);
   // The clock restarts at midnight; the entry shown before it has waited across the change.
   if (elapsed < 0)
     elapsed += kSecondsPerDay;
+  return elapsed;
+}
+
+double Reader::MillisecondsLeft() {
+  // The tick advances once floor(1000 * elapsed) reaches TimeDelay, that is once this is <= 0.
+  const double elapsed = SecondsSinceStart(services_.clock.SecondsSinceMidnight());
+  return static_cast<double>(shared_.TimeDelay) - 1000.0 * elapsed;
+}
+
+void Reader::CountdownTick() {
+  const double elapsed = SecondsSinceStart(services_.clock.SecondsSinceMidnight());
   const double left = static_cast<double>(shared_.TimeDelay) - std::floor(1000.0 * elapsed);
   shared_.CountDown = static_cast<std::int32_t>(
       std::clamp(left, static_cast<double>(std::numeric_limits<std::int32_t>::min()),

@@ -51,6 +51,10 @@ public:
   void SettingsCommand();
   void AboutCommand();
 
+  // Milliseconds until a countdown tick would advance, by the clock now; zero or less when one
+  // would advance now. Changes nothing, so a view may ask it to tick only as often as needed.
+  double MillisecondsLeft();
+
   // Operations.
   void ShowCurrentLine();
   void RefreshFileStatus();
@@ -88,6 +92,8 @@ private:
   void ColourStatusLabels();
   // What the joke panel shows for the current entry.
   std::string PanelText();
+  // Seconds from StartTime to now; across midnight the clock has restarted at 0.
+  double SecondsSinceStart(float now) const;
   // floor(n * r) for one value r of the random source, kept inside 0..n-1 (0 when n < 1).
   int DrawOver(int n);
 

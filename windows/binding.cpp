@@ -1,5 +1,5 @@
-// Mirroring of the engine's controls in Qt widgets, and the forwarding of user actions through
-// the reader's event gate.
+// Mirroring of the engine's controls in Qt widgets, the forwarding of user actions through the
+// reader's event gate, and the pacing of what timer ticks show.
 
 #include "windows/binding.h"
 
@@ -88,13 +88,16 @@ FontSpec EffectiveFont(const FontSpec &model, const FontSpec &design) {
   return font;
 }
 
+void ShowCaption(QLabel *widget, const std::string &caption) {
+  const QString text = ToQt(caption);
+  if (text != widget->text())
+    widget->setText(text);
+}
+
 void ApplyLabel(QLabel *widget, const Label &model, const LabelLook &design, unsigned changes,
                 bool initial) {
-  if (changes & kCaptionChanged) {
-    const std::string &caption =
-        initial && model.Caption().empty() ? design.caption : model.Caption();
-    widget->setText(ToQt(caption));
-  }
+  if (changes & kCaptionChanged)
+    ShowCaption(widget, initial && model.Caption().empty() ? design.caption : model.Caption());
   if (changes & kFontChanged)
     widget->setFont(ToQtFont(EffectiveFont(model.Font(), design.font)));
   if (changes & kBorderChanged) {
@@ -136,25 +139,33 @@ void SyncSelection(QListWidget *widget, const ListBox &model) {
 
 } // namespace
 
-QFont ToQtFont(const FontSpec &spec) {
+int PacedInterval(int interval, double millisecondsLeft) {
+  if (!(millisecondsLeft > 0))
+    return interval;
+  if (millisecondsLeft > kFramePeriodMs)
+    return std::max(interval, kFramePeriodMs);
+  return std::max(interval, static_cast<int>(std::ceil(millisecondsLeft)));
+}
+
+QFont ToQtFont(const FontSpec &wanted) {
   // No name: the application's font, as the toolkit would give an unstyled widget.
-  QFont font = spec.name.empty() ? QApplication::font() : QFont(ToQt(spec.name));
-  if (spec.size > 0)
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.size * kPixelsPerPoint))));
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  font.setStrikeOut(spec.strikethrough);
+  QFont font = wanted.name.empty() ? QApplication::font() : QFont(ToQt(wanted.name));
+  if (wanted.size > 0)
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(wanted.size * kPixelsPerPoint))));
+  font.setBold(wanted.bold);
+  font.setItalic(wanted.italic);
+  font.setStrikeOut(wanted.strikethrough);
   return font;
 }
 
 FontSpec FromQtFont(const QFont &font) {
-  FontSpec spec;
-  spec.name = FromQt(font.family());
-  spec.size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() / kPixelsPerPoint;
-  spec.bold = font.bold();
-  spec.italic = font.italic();
-  spec.strikethrough = font.strikeOut();
-  return spec;
+  FontSpec result;
+  result.name = FromQt(font.family());
+  result.size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() / kPixelsPerPoint;
+  result.bold = font.bold();
+  result.italic = font.italic();
+  result.strikethrough = font.strikeOut();
+  return result;
 }
 
 QStyle *ButtonStyle() {
@@ -222,6 +233,19 @@ void PickList::focusInEvent(QFocusEvent *event) {
     resync();
 }
 
+struct Binder::BoundLabel {
+  Label *model;
+  QLabel *widget;
+  LabelLook design;
+  bool deferred = false;
+};
+
+Binder::Binder(EventSink gate) : gate_(std::move(gate)), frame_(std::make_unique<QTimer>()) {
+  frame_->setSingleShot(true);
+  QObject::connect(frame_.get(), &QTimer::timeout, frame_.get(), [this] { FlushCaptions(); });
+  sinceFlush_.start();
+}
+
 Binder::~Binder() {
   for (Control *control : bound_)
     control->SetObserver(nullptr);
@@ -243,9 +267,45 @@ void Binder::BindLabel(Label &model, QLabel *widget, const LabelLook &design) {
   widget->setWordWrap(design.wrap);
   widget->setMargin(0);
   ApplyLabel(widget, model, design, ~0u, true);
-  Watch(model, [widget, &model, design](unsigned changes) {
-    ApplyLabel(widget, model, design, changes, false);
+  labels_.push_back(std::make_unique<BoundLabel>(BoundLabel{&model, widget, design}));
+  BoundLabel &bound = *labels_.back();
+  Watch(model, [this, &bound](unsigned changes) {
+    if (changes & kCaptionChanged) {
+      if (ticking_ > 0) {
+        DeferCaption(bound);
+        changes &= ~kCaptionChanged;
+      } else {
+        bound.deferred = false; // shown now, so a waiting frame has nothing left to show
+      }
+    }
+    ApplyLabel(bound.widget, *bound.model, bound.design, changes, false);
   });
+}
+
+void Binder::DeferCaption(BoundLabel &label) {
+  if (!label.deferred) {
+    label.deferred = true;
+    deferred_.push_back(&label);
+  }
+  if (!frame_->isActive())
+    frame_->start(std::max<qint64>(0, kFramePeriodMs - sinceFlush_.elapsed()));
+}
+
+void Binder::FlushCaptions() {
+  frame_->stop();
+  for (BoundLabel *label : deferred_) {
+    if (label->deferred)
+      ShowCaption(label->widget, label->model->Caption());
+    label->deferred = false;
+  }
+  deferred_.clear();
+  sinceFlush_.restart();
+}
+
+void Binder::AfterTick() {
+  // A tick that comes a frame after the last one shows its captions straight away.
+  if (!deferred_.empty() && sinceFlush_.elapsed() >= kFramePeriodMs - 1)
+    FlushCaptions();
 }
 
 void Binder::BindButton(Button &model, QPushButton *widget, const std::string &designCaption) {
@@ -317,7 +377,8 @@ void Binder::BindScrollBar(ScrollBar &model, QScrollBar *widget) {
       }));
 }
 
-void Binder::BindTimer(Timer &model, QTimer *timer, bool precise) {
+void Binder::BindTimer(Timer &model, QTimer *timer, bool precise,
+                       std::function<double()> untilDue) {
   timer->setTimerType(precise ? Qt::PreciseTimer : Qt::CoarseTimer);
   auto apply = [timer, &model] {
     timer->setInterval(model.Interval());
@@ -334,8 +395,18 @@ void Binder::BindTimer(Timer &model, QTimer *timer, bool precise) {
     if (changes & kTimerChanged)
       apply();
   });
-  connections_.push_back(QObject::connect(timer, &QTimer::timeout, timer,
-                                          [this, &model] { gate_([&model] { model.Tick(); }); }));
+  connections_.push_back(QObject::connect(timer, &QTimer::timeout, timer, [=, this, &model] {
+    ++ticking_;
+    const bool running = gate_([&model] { model.Tick(); });
+    --ticking_;
+    if (!running)
+      return;
+    if (ticking_ == 0)
+      AfterTick();
+    // The handler may have stopped the timer; only a running one is paced.
+    if (untilDue && timer->isActive())
+      timer->start(PacedInterval(model.Interval(), untilDue()));
+  }));
 }
 
 void Binder::BindWindow(Window &model, QWidget *window, QWidget *client) {

@@ -3,7 +3,13 @@
 // through the control's observer; user actions go back into the engine only through the reader's
 // event gate. Mirroring never fires a handler: widget signals that code can trigger are blocked
 // while the binding writes, so every handler runs exactly as often as the engine decides.
+//
+// The screen shows at most one caption per frame, so captions that timer ticks write reach their
+// labels at the display's pace, the latest one each frame; what users do shows at once. A timer
+// that can say how long its handler has until it matters ticks at that pace too, and exactly
+// when it is due.
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QListWidget>
 #include <QMetaObject>
@@ -11,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +34,14 @@ class QWidget;
 
 namespace quibbix {
 
+// The pace at which timer ticks reach the screen: 40 frames a second. A countdown in milliseconds
+// still runs smoothly, and each frame repainted costs the process CPU.
+constexpr int kFramePeriodMs = 25;
+
+// The next interval of a paced timer: the frame period while more than a frame is left, then
+// exactly the time left, and the timer's own interval once it is due.
+int PacedInterval(int interval, double millisecondsLeft);
+
 // Layout is given in twips; the windows are drawn at 96 dots per inch, 15 twips a pixel.
 constexpr int kTwipsPerPixel = 15;
 constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
@@ -40,7 +55,7 @@ std::string FromQt(const QString &text);
 QString PlainWindowTitle(const std::string &utf8);
 
 // Font sizes are in points at 96 dots per inch, so they match the pixel layout on any screen.
-QFont ToQtFont(const FontSpec &spec);
+QFont ToQtFont(const FontSpec &wanted);
 FontSpec FromQtFont(const QFont &font);
 
 // The Fusion style draws a push button from its palette's button colour, so back colours show
@@ -91,7 +106,7 @@ EventSink GateOf(Reader &reader);
 // destroyed, so the engine never notifies a widget that is gone. The controls must outlive it.
 class Binder {
 public:
-  explicit Binder(EventSink gate) : gate_(std::move(gate)) {}
+  explicit Binder(EventSink gate);
   ~Binder();
   Binder(const Binder &) = delete;
   Binder &operator=(const Binder &) = delete;
@@ -102,17 +117,31 @@ public:
   void BindList(ListBox &model, PickList *widget);
   void BindScrollBar(ScrollBar &model, QScrollBar *widget);
   // A precise timer ticks as close to its interval as the platform allows (1 ms countdown).
-  void BindTimer(Timer &model, QTimer *timer, bool precise);
+  // With untilDue, the milliseconds left before a tick can do more than show a new caption, the
+  // timer ticks at PacedInterval instead.
+  void BindTimer(Timer &model, QTimer *timer, bool precise, std::function<double()> untilDue = {});
   void BindWindow(Window &model, QWidget *window, QWidget *client);
   void BindPointer(MousePointer &model);
 
+  // Shows every caption that still waits for its frame.
+  void FlushCaptions();
+
 private:
+  struct BoundLabel;
   void Watch(Control &model, Control::Observer observer);
+  void DeferCaption(BoundLabel &label);
+  void AfterTick();
 
   EventSink gate_;
   std::vector<Control *> bound_;
   std::vector<QMetaObject::Connection> connections_;
   bool overrideCursor_ = false;
+
+  std::vector<std::unique_ptr<BoundLabel>> labels_;
+  std::vector<BoundLabel *> deferred_;
+  int ticking_ = 0; // timer ticks being delivered, nested ones included
+  std::unique_ptr<QTimer> frame_;
+  QElapsedTimer sinceFlush_;
 };
 
 } // namespace quibbix

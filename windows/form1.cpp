@@ -11,6 +11,8 @@
 #include <array>
 #include <vector>
 
+#include "windows/tab_order.h"
+
 namespace quibbix {
 
 namespace {
@@ -156,6 +158,11 @@ Form1::Form1(Reader &reader) : reader_(reader), binder_(GateOf(reader)) {
   BuildLabels(client);
   BuildLists(client);
   BuildButtons(client);
+  // Tab follows the layout: the two lists, the button block beside them row by row, then the
+  // mode buttons and Exit on the right.
+  SetTabOrder(client, {"List1", "List2", "cmdPrevLine", "cmdNextLine", "cmdPrevFile", "cmdNextFile",
+                       "cmdResetLines", "cmdResetFiles", "cmdSettings", "cmdLinear", "cmdAutoJoke",
+                       "cmdExit"});
   BuildMenus();
   BuildTimers();
   binder_.BindWindow(reader.Form1, this, client);
@@ -261,7 +268,8 @@ void Form1::BuildMenus() {
 void Form1::BuildTimers() {
   auto *timer3 = new QTimer(this);
   timer3->setObjectName(QStringLiteral("Timer3"));
-  binder_.BindTimer(reader_.Timer3, timer3, true);
+  // Paced by the countdown: ticks at the display's pace until its reading time is nearly over.
+  binder_.BindTimer(reader_.Timer3, timer3, true, [this] { return reader_.MillisecondsLeft(); });
   auto *timer4 = new QTimer(this);
   timer4->setObjectName(QStringLiteral("Timer4"));
   binder_.BindTimer(reader_.Timer4, timer4, false);

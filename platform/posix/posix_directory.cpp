@@ -1,10 +1,16 @@
 // readdir-based directory listing. A folder is read whole and closed at once, so no directory
 // stream stays open while the walk recurses; its entries are then handed out in order.
+//
+// Reading the names is most of what a listing costs, so the names of a folder are kept for its
+// next listing, once. They are reused only when the folder's identity, modification and change
+// times are still those seen before it was read, and it had been modified well before the read:
+// a change made after it then always shows as a newer time, even on coarse file-system clocks.
 
 #include "platform/posix/posix_directory.h"
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -41,15 +47,45 @@ std::pair<std::string, std::string> SplitLast(const std::string &path) {
 
 } // namespace
 
-struct PosixDirectoryListing::Listing {
-  struct Entry {
+struct PosixDirectoryListing::FolderRead {
+  struct Name {
     std::string name;
+    unsigned char type;
+  };
+  std::string resolved;
+  struct stat stamp {};
+  std::vector<Name> names;
+};
+
+namespace {
+
+// Older than this when read, a folder's times tell every later change.
+constexpr long kSettledSeconds = 2;
+
+bool SameFolderState(const struct stat &a, const struct stat &b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Every change of a folder's entries sets its modification time to the present.
+bool SettledBefore(const struct stat &stamp, const timespec &readAt) {
+  return stamp.st_mtim.tv_sec + kSettledSeconds < readAt.tv_sec;
+}
+
+} // namespace
+
+struct PosixDirectoryListing::Listing {
+  // An entry points at its name in the folder read, so a listing copies no names.
+  struct Entry {
+    const std::string *name;
     unsigned char type = DT_UNKNOWN;
     std::uint32_t attributes = kNotYetKnown;
   };
 
   std::string prefix;   // the folder as the caller wrote it, ending with "/" (or empty)
   std::string resolved; // the same folder below the root
+  std::shared_ptr<const FolderRead> read; // holds the names
   std::vector<Entry> entries;
 
   // d_type answers for everything but links (and file systems that do not fill it); only those
@@ -59,7 +95,7 @@ struct PosixDirectoryListing::Listing {
       if (entry.type == DT_DIR)
         entry.attributes = kAttributeDirectory;
       else if (entry.type == DT_LNK || entry.type == DT_UNKNOWN)
-        entry.attributes = AttributesByStat(ResolveAgainst(resolved, entry.name));
+        entry.attributes = AttributesByStat(ResolveAgainst(resolved, *entry.name));
       else
         entry.attributes = kAttributeNormal;
     }
@@ -68,7 +104,7 @@ struct PosixDirectoryListing::Listing {
 
   // Entries come out in order one at a time from a heap, so a walk that stops early pays for
   // the entries it took, not for sorting the whole folder.
-  static bool After(const Entry &a, const Entry &b) { return NameBefore(b.name, a.name); }
+  static bool After(const Entry &a, const Entry &b) { return NameBefore(*b.name, *a.name); }
   Entry *Next() {
     if (heapEnd == 0)
       return nullptr;
@@ -95,7 +131,7 @@ public:
     data.attributes = listing_->AttributesOf(*entry);
     std::memset(data.fileName, 0, sizeof data.fileName);
     // POSIX names are at most 255 bytes, so they always fit with their NUL.
-    std::memcpy(data.fileName, entry->name.data(), std::min(entry->name.size(), kMaxPath - 1));
+    std::memcpy(data.fileName, entry->name->data(), std::min(entry->name->size(), kMaxPath - 1));
     return true;
   }
 
@@ -153,15 +189,14 @@ std::unique_ptr<FindHandle> PosixDirectoryListing::FindFirstFile(const std::stri
   listing->prefix = prefix;
   listing->resolved = ResolveAgainst(root_, prefix);
 
-  DIR *dir = opendir(listing->resolved.c_str());
-  if (!dir)
+  const std::shared_ptr<const FolderRead> read = Read(listing->resolved);
+  if (!read)
     return nullptr;
-  while (const dirent *entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (MatchesPattern(name, pattern))
-      listing->entries.push_back({std::move(name), entry->d_type, kNotYetKnown});
+  listing->read = read;
+  for (const FolderRead::Name &entry : read->names) {
+    if (MatchesPattern(entry.name, pattern))
+      listing->entries.push_back({&entry.name, entry.type, kNotYetKnown});
   }
-  closedir(dir);
   if (listing->entries.empty())
     return nullptr;
 
@@ -173,10 +208,36 @@ std::unique_ptr<FindHandle> PosixDirectoryListing::FindFirstFile(const std::stri
   return handle;
 }
 
+std::shared_ptr<const PosixDirectoryListing::FolderRead>
+PosixDirectoryListing::Read(const std::string &resolved) {
+  struct stat stamp {};
+  if (stat(resolved.c_str(), &stamp) != 0)
+    return nullptr;
+  // Kept names serve one more listing at most.
+  std::shared_ptr<const FolderRead> kept = std::move(lastRead_);
+  if (kept && kept->resolved == resolved && SameFolderState(kept->stamp, stamp))
+    return kept;
+
+  timespec readAt{};
+  clock_gettime(CLOCK_REALTIME, &readAt);
+  DIR *dir = opendir(resolved.c_str());
+  if (!dir)
+    return nullptr;
+  auto read = std::make_shared<FolderRead>();
+  read->resolved = resolved;
+  read->stamp = stamp;
+  while (const dirent *entry = readdir(dir))
+    read->names.push_back({entry->d_name, entry->d_type});
+  closedir(dir);
+  if (SettledBefore(stamp, readAt))
+    lastRead_ = read;
+  return read;
+}
+
 std::uint32_t PosixDirectoryListing::GetFileAttributes(const std::string &path) {
   const auto [prefix, name] = SplitLast(path);
   if (auto listing = latest_.lock();
-      listing && listing->latest && listing->prefix == prefix && listing->latest->name == name)
+      listing && listing->latest && listing->prefix == prefix && *listing->latest->name == name)
     return listing->AttributesOf(*listing->latest);
   return AttributesByStat(ResolveAgainst(root_, path));
 }

@@ -24,11 +24,17 @@ public:
   std::optional<FolderId> IdentifyFolder(const std::string &path) override;
 
   struct Listing;
+  struct FolderRead;
 
 private:
+  std::shared_ptr<const FolderRead> Read(const std::string &resolved);
+
   std::string root_;
   // The most recent listing, alive only while its handle is open.
   std::weak_ptr<Listing> latest_;
+  // The walk lists every folder twice in a row, once for subfolders and once for files; the
+  // names read the first time serve the second, provided the folder is unchanged.
+  std::shared_ptr<const FolderRead> lastRead_;
 };
 
 // Win32-style wildcard match, ASCII case-insensitive: '*' any run, '?' one byte, and "*.*"

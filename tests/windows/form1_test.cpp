@@ -208,9 +208,10 @@ TEST(Form1Test, RandomModeCountsDownThroughTheRealTimer) {
   QTest::qWait(20);
   EXPECT_TRUE(rig.Text("Label9").startsWith("CountDown  : ")) << rig.Text("Label9").toStdString();
   rig.clock.Advance(60); // long past any reading time: the next tick draws a joke
-  QTest::qWait(20);
-  EXPECT_TRUE(QStringList({"One", "Two", "Uno", ""}).contains(rig.Text("Label1")))
-      << rig.Text("Label1").toStdString();
+  // The next tick comes within a frame of the display, and what it shows with the next frame.
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return QStringList({"One", "Two", "Uno", ""}).contains(rig.Text("Label1"));
+  })) << rig.Text("Label1").toStdString();
 }
 
 TEST(Form1Test, CloseBoxEndsTheProgram) {

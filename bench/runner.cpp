@@ -1,0 +1,286 @@
+// The benchmark command: runs every benchmark several times and prints one table, each figure
+// the median of its runs with their spread, each goal against a baseline from the same run.
+//
+//   quibbix_bench --examples DIR [--runs N] [--seconds S] [--only advance|startup|engine]
+//
+// The window benchmarks start the two window programs beside this one, in DIR (which holds the
+// sample library in jokes/), on the X display of the environment; tools/bench runs this under
+// xvfb-run. The engine benchmarks run in this process.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bench/engine_bench.h"
+#include "bench/harness.h"
+
+using namespace quibbix::bench;
+
+namespace {
+
+struct Options {
+  std::string examples = "examples";
+  int runs = 5;
+  double seconds = 10;
+  std::string only; // one part of the table; all of it when empty
+};
+
+struct ChildResult {
+  std::string output;
+  double started = 0; // monotonic seconds just before the process was made
+  double peakMegabytes = 0;
+  bool ok = false;
+};
+
+std::string Folder;
+
+// Runs program with args in the examples folder, collecting what it prints.
+ChildResult Run(const Options &options, const std::string &program,
+                const std::vector<std::string> &args) {
+  ChildResult result;
+  int out[2];
+  if (pipe(out) != 0)
+    return result;
+  std::vector<std::string> argv{Folder + "/" + program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char *> raw;
+  for (std::string &a : argv)
+    raw.push_back(a.data());
+  raw.push_back(nullptr);
+
+  result.started = Now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    if (chdir(options.examples.c_str()) != 0)
+      _exit(126);
+    execv(raw[0], raw.data());
+    _exit(127);
+  }
+  close(out[1]);
+  char buffer[4096];
+  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+    result.output.append(buffer, static_cast<std::size_t>(got));
+  close(out[0]);
+  int status = 0;
+  rusage usage{};
+  if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  }
+  if (!result.ok)
+    std::fprintf(stderr, "%s failed:\n%s\n", argv[0].c_str(), result.output.c_str());
+  return result;
+}
+
+// The numbers after each word of the output that starts a line.
+std::map<std::string, std::vector<std::vector<double>>> Parse(const std::string &output) {
+  std::map<std::string, std::vector<std::vector<double>>> lines;
+  std::istringstream in(output);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string key;
+    words >> key;
+    std::vector<double> values;
+    for (double v; words >> v;)
+      values.push_back(v);
+    lines[key].push_back(values);
+  }
+  return lines;
+}
+
+double CpuPercent(const ChildResult &child) {
+  const auto parsed = Parse(child.output);
+  const auto found = parsed.find("cpu");
+  if (found == parsed.end() || found->second.front().size() < 2)
+    return NAN;
+  return 100.0 * found->second.front()[0] / found->second.front()[1];
+}
+
+std::vector<double> Lateness(const ChildResult &child) {
+  std::vector<double> late;
+  const auto parsed = Parse(child.output);
+  if (const auto found = parsed.find("late"); found != parsed.end())
+    for (const auto &values : found->second)
+      late.push_back(values.front());
+  return late;
+}
+
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", s);
+  return text;
+}
+
+struct AdvanceRuns {
+  std::vector<double> cpu;
+  std::vector<double> median; // lateness per run
+  std::vector<double> p99;
+  std::size_t advances = 0;
+};
+
+void AddAdvanceRun(AdvanceRuns &runs, const ChildResult &child) {
+  runs.cpu.push_back(CpuPercent(child));
+  const std::vector<double> late = Lateness(child);
+  runs.advances += late.size();
+  if (!late.empty()) {
+    runs.median.push_back(Percentile(late, 50));
+    runs.p99.push_back(Percentile(late, 99));
+  }
+}
+
+std::vector<Row> AutoAdvanceRows(const Options &o) {
+  const std::string s = Seconds(o.seconds);
+  AdvanceRuns quibbix, shortDelay, fine;
+  std::vector<double> naive, sixty;
+  for (int run = 0; run < o.runs; ++run) {
+    std::fprintf(stderr, "auto-advance, run %d of %d\n", run + 1, o.runs);
+    AddAdvanceRun(quibbix, Run(o, "quibbix_bench_window", {"advance", s}));
+    naive.push_back(CpuPercent(Run(o, "quibbix_bench_bare", {"label", s, "1"})));
+    sixty.push_back(CpuPercent(Run(o, "quibbix_bench_bare", {"label", s, "16"})));
+    AddAdvanceRun(shortDelay, Run(o, "quibbix_bench_window", {"advance", s, "250", "0"}));
+    AddAdvanceRun(fine, Run(o, "quibbix_bench_window", {"advance", s, "250", "0", "fine"}));
+  }
+  std::vector<Row> rows;
+  const Figure ours = Summarise(quibbix.cpu);
+  const Figure base = Summarise(naive);
+  const double ratio = ours.median / base.median;
+  rows.push_back({"Auto-advance CPU: main window, random mode, sample library, " + s + " s", ours,
+                  "% of a core", "naive 1 ms label timer " + FormatFigure(base, 1) + " %", ratio,
+                  "≤ 3 % and ≤ 0.2× naive", ours.median <= 3.0 && ratio <= 0.2});
+  rows.push_back(
+      {"Context: bare label written at 60 Hz", Summarise(sixty), "% of a core", "", -1, "", -1});
+  rows.push_back({"Context: CPU with an advance every 250 ms", Summarise(shortDelay.cpu),
+                  "% of a core", "", -1, "", -1});
+  const auto lateRow = [](const std::string &what, const AdvanceRuns &runs, bool p99) {
+    const Figure f = Summarise(p99 ? runs.p99 : runs.median);
+    Row row{what + " (" + std::to_string(runs.advances) + " advances)", f, "ms", "", -1, "", -1};
+    if (p99) {
+      row.goal = "≤ 2 ms";
+      row.met = f.median <= 2.0;
+    }
+    return row;
+  };
+  rows.push_back(lateRow("Advance lateness, median, 250 ms reading time", shortDelay, false));
+  rows.push_back(
+      lateRow("Advance lateness, 99th percentile, 250 ms reading time", shortDelay, true));
+  rows.push_back(lateRow("Advance lateness, 99th percentile, sample reading times", quibbix, true));
+  rows.push_back(lateRow("Proposal: lateness, 99th percentile, microsecond clock", fine, false));
+  return rows;
+}
+
+std::vector<Row> StartUpRows(const Options &o) {
+  std::vector<double> ours, bare, oursMb, bareMb;
+  const auto shownAfter = [](const ChildResult &child) {
+    const auto parsed = Parse(child.output);
+    const auto found = parsed.find("shown");
+    return found == parsed.end() ? NAN : (found->second.front().front() - child.started) * 1e3;
+  };
+  for (int run = 0; run < 4 * o.runs; ++run) {
+    const ChildResult q = Run(o, "quibbix_bench_window", {"startup"});
+    const ChildResult b = Run(o, "quibbix_bench_bare", {"startup"});
+    ours.push_back(shownAfter(q));
+    bare.push_back(shownAfter(b));
+    oursMb.push_back(q.peakMegabytes);
+    bareMb.push_back(b.peakMegabytes);
+  }
+  const Figure time = Summarise(ours), baseTime = Summarise(bare);
+  const Figure mb = Summarise(oursMb), baseMb = Summarise(bareMb);
+  const double timeRatio = time.median / baseTime.median;
+  const double mbRatio = mb.median / baseMb.median;
+  return {
+      {"Start-up: process start to main window shown", time, "ms",
+       "bare window " + FormatFigure(baseTime, 1) + " ms", timeRatio, "≤ 1.25× bare",
+       timeRatio <= 1.25},
+      {"Peak memory (max RSS) at start-up", mb, "MB",
+       "bare window " + FormatFigure(baseMb, 1) + " MB", mbRatio, "≤ 1.2× bare", mbRatio <= 1.2},
+  };
+}
+
+std::string Machine() {
+  std::string model = "unknown processor";
+  if (FILE *cpuinfo = std::fopen("/proc/cpuinfo", "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, cpuinfo)) {
+      if (std::strncmp(line, "model name", 10) == 0) {
+        const char *colon = std::strchr(line, ':');
+        model = colon ? colon + 2 : line;
+        model.erase(model.find_last_not_of("\n ") + 1);
+        break;
+      }
+    }
+    std::fclose(cpuinfo);
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  const float clock = static_cast<float>(seconds);
+  const double step = (std::nextafter(clock, 1e9f) - clock) * 1e3;
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "%s, %ld cores; local time %02d:%02d, where a clock of single-precision seconds "
+                "since midnight moves in steps of %.1f ms",
+                model.c_str(), sysconf(_SC_NPROCESSORS_ONLN), local.tm_hour, local.tm_min, step);
+  return text;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--examples")
+      options.examples = argv[i + 1];
+    else if (flag == "--runs")
+      options.runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (flag == "--seconds")
+      options.seconds = std::max(1.0, std::atof(argv[i + 1]));
+    else if (flag == "--only")
+      options.only = argv[i + 1];
+  }
+  Folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  options.examples = std::filesystem::absolute(options.examples);
+  if (!std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "No X display: run this under xvfb-run, as tools/bench does.\n");
+    return 2;
+  }
+  unsetenv("QT_QPA_PLATFORM"); // the real xcb platform, as a user runs it
+
+  const auto wanted = [&](const char *part) {
+    return options.only.empty() || options.only == part;
+  };
+  std::vector<Row> rows;
+  if (wanted("advance"))
+    rows = AutoAdvanceRows(options);
+  if (wanted("startup")) {
+    std::fprintf(stderr, "start-up\n");
+    for (Row &row : StartUpRows(options))
+      rows.push_back(row);
+  }
+  if (wanted("engine")) {
+    std::fprintf(stderr, "loader, scan and commands\n");
+    for (auto part : {LoaderRows, ScanRows, CommandRows})
+      for (Row &row : part(options.runs))
+        rows.push_back(row);
+  }
+
+  std::printf("%s\n\n%s", Machine().c_str(), Table(rows).c_str());
+  return 0;
+}

@@ -15,6 +15,8 @@
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quibbix"));
+  // Lets the desktop match the window to its menu entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quibbix.Quibbix"));
 
   quibbix::SystemClock clock;
   quibbix::SystemRandom random;

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "windows/tab_order.h"
+
 namespace quibbix {
 
 namespace {
@@ -44,6 +46,11 @@ QScrollBar *NewScrollBar(QWidget *parent, const char *name, const QRect &twips,
   bar->setObjectName(QLatin1String(name));
   bar->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
   bar->setAccessibleName(role);
+  // Qt's scroll bars take no focus of their own; here they are the window's main controls, set
+  // from the keyboard with the arrows, Page Up and Down, Home and End. Their keys are inverted
+  // for scrolling a page; here Right and Up raise the value, the way the thumb moves.
+  bar->setFocusPolicy(Qt::StrongFocus);
+  bar->setInvertedControls(false);
   return bar;
 }
 
@@ -90,6 +97,12 @@ Form2::Form2(Settings &settings, Reader &gate, QWidget *parent)
   QLabel *label8 = NewLabel(frame1, "Label8", {2880, 4080, 3255, 735});
   label8->setAccessibleDescription(QStringLiteral("Banner"));
   binder_.BindLabel(settings.Label8, label8, banner);
+
+  // Group by group, in the order the groups are read: delays, text colour, background colour,
+  // font, then Exit.
+  SetTabOrder(frame1,
+              {"HScroll4", "HScroll8", "cmdDefaultTimeDelay", "HScroll1", "HScroll2", "HScroll3",
+               "HScroll7", "HScroll6", "HScroll5", "cmdFont", "cmdExitSettings"});
 }
 
 void Form2::BuildDelayFrame(QWidget *frame1) {
@@ -141,8 +154,10 @@ void Form2::BuildColourFrame(QWidget *frame1, bool background) {
     caption->setText(QString::fromLatin1(row.caption));
     caption->setAlignment(Qt::AlignCenter);
     const QString role = group + QString::fromLatin1(row.caption).toLower();
-    binder_.BindScrollBar(settings_.*row.bar,
-                          NewScrollBar(frame, row.barName, {960, tops[i], 1215, 375}, role));
+    QScrollBar *bar = NewScrollBar(frame, row.barName, {960, tops[i], 1215, 375}, role);
+    // Ties the caption to its scroll bar for assistive technologies.
+    caption->setBuddy(bar);
+    binder_.BindScrollBar(settings_.*row.bar, bar);
     QLabel *value = NewLabel(frame, row.valueName, {2280, tops[i], 735, 375});
     value->setAccessibleDescription(role);
     binder_.BindLabel(settings_.*row.value, value, ValueLook(kSystemTitleBarText));

@@ -1,0 +1,182 @@
+// Every command from the keyboard alone: the Tab order of both windows, the access keys of the
+// main window (also those a button shares with a menu), the menus by arrow keys, and the
+// settings window's scroll bars.
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/windows/window_rig.h"
+
+namespace quibbix {
+namespace {
+
+std::string FocusIn(QWidget *window) {
+  QWidget *focus = window->focusWidget();
+  return focus ? focus->objectName().toStdString() : "<none>";
+}
+
+// The widgets Tab reaches from the first, in order, until it comes back to the first.
+std::vector<std::string> TabCycle(QWidget *window, QWidget *first) {
+  first->setFocus(Qt::TabFocusReason);
+  std::vector<std::string> seen{FocusIn(window)};
+  for (int i = 0; i < 30; ++i) {
+    QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+    if (window->focusWidget() == first)
+      return seen;
+    seen.push_back(FocusIn(window));
+  }
+  ADD_FAILURE() << "Tab never came back to " << first->objectName().toStdString();
+  return seen;
+}
+
+QMenu *OpenMenu() { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
+
+void CloseMenus() {
+  while (QWidget *popup = QApplication::activePopupWidget())
+    QTest::keyClick(popup, Qt::Key_Escape);
+}
+
+void Activate(QWidget *window) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+TEST(KeyboardTest, TabWalksTheMainWindowInLayoutOrder) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  EXPECT_EQ(TabCycle(&rig.Window(), rig.Find("List1")),
+            (std::vector<std::string>{"List1", "List2", "cmdPrevLine", "cmdNextLine", "cmdPrevFile",
+                                      "cmdNextFile", "cmdResetLines", "cmdResetFiles",
+                                      "cmdSettings", "cmdLinear", "cmdAutoJoke", "cmdExit"}));
+  // Taking the focus by Tab picks no row: the file on display stays.
+  EXPECT_EQ(rig.Text("Label3").toStdString(), "Current File   : a.txt");
+}
+
+TEST(KeyboardTest, AccessKeysPressTheirButtons) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  Activate(&rig.Window());
+  QTest::keyClick(&rig.Window(), Qt::Key_N, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Text("Label1") == "One"; }));
+  QTest::keyClick(&rig.Window(), Qt::Key_T, Qt::AltModifier); // Reset Files
+  EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Text("Label1") == "Alpha"; }));
+  rig.Click("cmdNextFile");
+  QTest::keyClick(&rig.Window(), Qt::Key_R, Qt::AltModifier); // Previous File
+  EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Text("Label3") == "Current File   : a.txt"; }));
+  QTest::keyClick(&rig.Window(), Qt::Key_X, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Main().Ended(); }));
+}
+
+// Alt+F, Alt+P and Alt+S each belong to two commands. Each press moves on to the next of them:
+// a button takes the focus, to be pressed with Space, and a menu opens.
+TEST(KeyboardTest, SharedAccessKeysTakeTurnsAndSpacePressesTheButton) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  Activate(&rig.Window());
+  QWidget *window = &rig.Window();
+  const struct {
+    Qt::Key key;
+    const char *button;
+    const char *then; // a menu, or a second button
+  } shared[] = {
+      {Qt::Key_F, "cmdNextFile", "mnuFile"},
+      {Qt::Key_P, "cmdPrevLine", "mnuPrefrences"},
+      {Qt::Key_S, "cmdResetLines", "cmdSettings"},
+  };
+  for (const auto &keys : shared) {
+    const std::string name = QKeySequence(Qt::ALT | keys.key).toString().toStdString();
+    QTest::keyClick(window->focusWidget(), keys.key, Qt::AltModifier);
+    EXPECT_EQ(FocusIn(window), keys.button) << name;
+    QTest::keyClick(window->focusWidget(), keys.key, Qt::AltModifier);
+    QMenu *menu = OpenMenu();
+    EXPECT_EQ(menu ? menu->objectName().toStdString() : FocusIn(window), keys.then) << name;
+    CloseMenus();
+  }
+  // Nothing was pressed so far; Space presses the button that has the focus.
+  EXPECT_EQ(rig.Text("Label3").toStdString(), "Current File   : a.txt");
+  QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+  ASSERT_EQ(FocusIn(window), "cmdNextFile");
+  QTest::keyClick(window->focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(rig.Text("Label3").toStdString(), "Current File   : b.txt");
+}
+
+// The Mode menu has no access key of its own; the arrow keys reach it and every other item from
+// any open menu.
+TEST(KeyboardTest, ArrowKeysReachEveryMenuItem) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  Activate(&rig.Window());
+  std::set<std::string> reached;
+  QTest::keyClick(&rig.Window(), Qt::Key_J, Qt::AltModifier);
+  for (int menus = 0; menus < 5 && OpenMenu(); ++menus) {
+    QMenu *menu = OpenMenu();
+    for (int i = 0; i < 6; ++i) {
+      QTest::keyClick(menu, Qt::Key_Down);
+      if (menu->activeAction())
+        reached.insert(menu->activeAction()->objectName().toStdString());
+    }
+    QTest::keyClick(menu, Qt::Key_Right);
+  }
+  EXPECT_EQ(reached, (std::set<std::string>{"mnuResetL", "mnuResetF", "mnuExit", "mnuLinear",
+                                            "mnuRandom", "mnuPrevL", "mnuNextL", "mnuPrevF",
+                                            "mnuNextF", "mnuSettings", "mnuAbout"}));
+  CloseMenus();
+
+  // Enter runs the item: Mode, from Jokes one to the left, opens on its first item.
+  QTest::keyClick(&rig.Window(), Qt::Key_J, Qt::AltModifier);
+  QTest::keyClick(OpenMenu(), Qt::Key_Left);
+  ASSERT_EQ(OpenMenu()->objectName(), "mnuMode");
+  ASSERT_EQ(OpenMenu()->activeAction()->objectName(), "mnuLinear");
+  QTest::keyClick(OpenMenu(), Qt::Key_Return);
+  EXPECT_EQ(rig.Find<QPushButton>("cmdLinear")->text().toStdString(), "Linear  Off");
+}
+
+void CheckSettingsKeys(QWidget *settings) {
+  EXPECT_EQ(TabCycle(settings, settings->findChild<QWidget *>("HScroll4")),
+            (std::vector<std::string>{"HScroll4", "HScroll8", "cmdDefaultTimeDelay", "HScroll1",
+                                      "HScroll2", "HScroll3", "HScroll7", "HScroll6", "HScroll5",
+                                      "cmdFont", "cmdExitSettings"}));
+  auto *perChar = settings->findChild<QScrollBar *>("HScroll8");
+  QTest::keyClick(perChar, Qt::Key_Right);
+  EXPECT_EQ(settings->findChild<QLabel *>("Label15")->text().toStdString(), "34")
+      << "Right raises the value";
+  auto *backRed = settings->findChild<QScrollBar *>("HScroll7");
+  QTest::keyClick(backRed, Qt::Key_End);
+  EXPECT_EQ(settings->findChild<QLabel *>("Label13")->text().toStdString(), "255");
+  auto *deflt = settings->findChild<QPushButton *>("cmdDefaultTimeDelay");
+  QTest::keyClick(deflt, Qt::Key_Space);
+  EXPECT_EQ(perChar->value(), 33);
+}
+
+TEST(KeyboardTest, SettingsWindowTabsThroughItsGroupsAndArrowsMoveTheScrollBars) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  bool ran = false;
+  WhenModal([](QWidget *w) { return Named(w, "Form2"); },
+            [&ran](QWidget *settings) {
+              ran = true;
+              CheckSettingsKeys(settings);
+              QTest::keyClick(settings, Qt::Key_Escape);
+            });
+  rig.Click("cmdSettings");
+  EXPECT_TRUE(ran);
+}
+
+} // namespace
+} // namespace quibbix

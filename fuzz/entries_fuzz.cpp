@@ -1,0 +1,226 @@
+// Fuzzes the entry reader with arbitrary bytes fed in arbitrary chunks. The result must not depend
+// on the chunking, must match a plain byte-at-a-time reading of the format written out below, and
+// must stay within the limits: at most maxEntries entries, each valid UTF-8 of at most
+// maxCharacters characters, with no NUL and no CR left in it.
+//
+// Input: one byte that steers the chunk sizes and a second limit pair, then the file's bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/encoding.h"
+#include "engine/entries.h"
+#include "engine/library.h"
+
+namespace {
+
+using quibbix::EntryLimits;
+using quibbix::EntryReader;
+using Entries = std::vector<std::string>;
+
+[[noreturn]] void Fail(const char *what, std::size_t index = 0) {
+  std::fprintf(stderr, "entries_fuzz: %s (entry %zu)\n", what, index);
+  std::abort();
+}
+
+bool Blank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+// The format read one byte at a time over the whole input, with no byte limit per entry: a second
+// reading to hold the streaming reader's runs, chunk seams and per-entry byte cap against.
+Entries Reference(std::string_view in, EntryLimits limits) {
+  enum { Before, Unquoted, Quoted, AfterQuote } where = Before;
+  std::vector<std::string> raw;
+  std::string current;
+  std::size_t i = in.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  const std::size_t textStart = i;
+  std::size_t consumed = in.size();
+  bool afterLineEnd = true, afterCr = false;
+  const auto full = [&] { return raw.size() >= limits.maxEntries; };
+  const auto end = [&](bool trim) {
+    if (trim) {
+      while (!current.empty() && Blank(static_cast<unsigned char>(current.back())))
+        current.pop_back();
+    }
+    raw.push_back(current);
+    current.clear();
+    where = Before;
+  };
+  const auto lineEnd = [&](unsigned char c, bool trim) {
+    end(trim);
+    afterCr = c == '\r';
+    afterLineEnd = true;
+  };
+  for (; i < in.size(); ++i) {
+    if (full()) {
+      consumed = i;
+      break;
+    }
+    const auto c = static_cast<unsigned char>(in[i]);
+    if (c == '\0')
+      continue;
+    if (afterCr) {
+      afterCr = false;
+      if (c == '\n')
+        continue;
+    }
+    afterLineEnd = false;
+    const bool isLineEnd = c == '\r' || c == '\n';
+    switch (where) {
+    case Before:
+      if (Blank(c))
+        break;
+      if (c == '"')
+        where = Quoted;
+      else if (c == ',')
+        end(false);
+      else if (isLineEnd)
+        lineEnd(c, false);
+      else {
+        where = Unquoted;
+        current += static_cast<char>(c);
+      }
+      break;
+    case Unquoted:
+      if (c == ',')
+        end(true);
+      else if (isLineEnd)
+        lineEnd(c, true);
+      else
+        current += static_cast<char>(c);
+      break;
+    case Quoted:
+      if (c == '"') {
+        where = AfterQuote;
+      } else if (isLineEnd) {
+        afterCr = c == '\r';
+        current += '\n';
+      } else {
+        current += static_cast<char>(c);
+      }
+      break;
+    case AfterQuote:
+      if (c == ',')
+        end(false);
+      else if (isLineEnd)
+        lineEnd(c, false);
+      break;
+    }
+  }
+  const bool stopped = full();
+  if (!stopped && !afterLineEnd)
+    end(where == Unquoted);
+
+  // UTF-8 when every byte read is; a character broken off where reading stopped does not count.
+  quibbix::Utf8Check check;
+  for (std::size_t k = textStart; k < consumed; ++k)
+    check.Take(static_cast<unsigned char>(in[k]));
+  const bool utf8 = check.Valid(!stopped);
+  Entries entries;
+  for (const std::string &r : raw) {
+    std::string text = utf8 ? quibbix::RepairUtf8(r) : quibbix::Windows1252ToUtf8(r);
+    entries.push_back(quibbix::CutToCharacters(std::move(text), limits.maxCharacters));
+  }
+  return entries;
+}
+
+// Checked here from first principles rather than with the engine's own checker.
+bool WellFormedUtf8(const std::string &s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    std::uint32_t cp;
+    std::size_t n;
+    if (b < 0x80) {
+      cp = b;
+      n = 1;
+    } else if ((b & 0xE0) == 0xC0) {
+      cp = b & 0x1F;
+      n = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      cp = b & 0x0F;
+      n = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+      cp = b & 0x07;
+      n = 4;
+    } else {
+      return false;
+    }
+    if (i + n > s.size())
+      return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80)
+        return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += n;
+  }
+  return true;
+}
+
+std::size_t Characters(const std::string &s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// Feeds the input in chunks whose sizes come from seed (empty chunks included), stopping where the
+// loader stops: when Feed says nothing more can change the result.
+Entries Chunked(std::string_view in, EntryLimits limits, std::uint32_t seed) {
+  EntryReader reader(limits);
+  std::uint32_t state = seed * 2654435761u + 1;
+  std::size_t at = 0;
+  bool more = true;
+  while (more && at < in.size()) {
+    state = state * 1103515245u + 12345u;
+    const std::uint32_t r = state >> 16;
+    const std::size_t size = r % 4 == 0 ? 0 : r % 4 == 1 ? 1 : (r >> 2) % 97;
+    const std::string_view chunk = in.substr(at, size);
+    at += chunk.size();
+    more = reader.Feed(chunk);
+  }
+  return reader.Finish(more);
+}
+
+void Check(std::string_view in, EntryLimits limits, std::uint32_t seed) {
+  const Entries whole = quibbix::ReadEntries(in, limits);
+  if (Chunked(in, limits, seed) != whole)
+    Fail("chunked reading differs from reading the whole input");
+  if (Chunked(in, limits, seed + 1) != whole)
+    Fail("a second chunking differs from reading the whole input");
+  if (Reference(in, limits) != whole)
+    Fail("the entries differ from the byte-at-a-time reading");
+  if (whole.size() > limits.maxEntries)
+    Fail("more entries than the limit");
+  for (std::size_t k = 0; k < whole.size(); ++k) {
+    const std::string &entry = whole[k];
+    if (!WellFormedUtf8(entry))
+      Fail("an entry is not valid UTF-8", k);
+    if (Characters(entry) > limits.maxCharacters)
+      Fail("an entry is longer than the limit", k);
+    if (entry.find('\0') != std::string::npos || entry.find('\r') != std::string::npos)
+      Fail("an entry holds a NUL or a CR", k);
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  if (size < 1)
+    return 0;
+  const std::uint8_t steer = data[0];
+  const std::string_view in(reinterpret_cast<const char *>(data + 1), size - 1);
+  // The loader's limits, and small ones that short inputs can reach.
+  Check(in, {static_cast<std::size_t>(quibbix::kMaxEntries), quibbix::kMaxEntryCharacters}, steer);
+  Check(in, {1u + (steer & 7u), 1u + (steer >> 3)}, steer);
+  return 0;
+}

@@ -1,0 +1,539 @@
+// Fuzzes the library walk and the loader on small real trees built from the input: files with odd
+// names and bytes, folders, deep chains, crowded folders, links (to files, folders, the tree
+// itself, devices, nowhere, themselves), FIFOs and entries made unreadable; then some catalogued
+// entries vanish or change kind between the scan and the loads.
+//
+// Checked: the catalogue matches a plain depth-first walk of the same tree (sorted, links followed,
+// no folder twice, at most the table's size); no folder is listed twice; every load, including the
+// empty slot and indices outside the table, ends and leaves a consistent state whose entries or
+// notice match what the file really is. A load that blocks shows as a libFuzzer timeout.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/encoding.h"
+#include "engine/entries.h"
+#include "engine/library.h"
+#include "platform/posix/posix_directory.h"
+#include "platform/posix/posix_files.h"
+#include "tests/fakes/temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quibbix;
+
+[[noreturn]] void Fail(const std::string &what) {
+  std::fprintf(stderr, "scan_fuzz: %s\n", what.c_str());
+  std::abort();
+}
+
+// The message is only built when the check fails: most checks run hundreds of times an input.
+#define EXPECT_OR_FAIL(holds, what)                                                                \
+  do {                                                                                             \
+    if (!(holds))                                                                                  \
+      Fail(what);                                                                                  \
+  } while (false)
+
+// ---- Building the tree ----
+
+class TreeBuilder {
+public:
+  TreeBuilder(const TempTree &tree, FuzzedDataProvider &in) : tree_(tree), in_(in) {}
+
+  void Build() {
+    switch (in_.ConsumeIntegralInRange(0, 7)) {
+    case 4: // the library is a link to a folder beside it
+      Folder("", "elsewhere");
+      Symlink("jokes", tree_.Path("elsewhere"));
+      folders_.push_back("jokes");
+      break;
+    case 5: // no library at all
+      break;
+    case 6:
+      File("", "jokes", "not a folder\n");
+      break;
+    case 7:
+      Symlink("jokes", "nowhere");
+      break;
+    default:
+      Folder("", "jokes");
+    }
+    for (int ops = 0; ops < 24 && in_.remaining_bytes() > 0; ++ops)
+      Step();
+  }
+
+  // Every path made, relative to the tree.
+  const std::vector<std::string> &Nodes() const { return nodes_; }
+
+private:
+  enum Op { kFile, kFolder, kLink, kOddLink, kFifo, kCrowd, kDeep, kUnreadable, kLastOp };
+
+  void Step() {
+    const std::string parent =
+        folders_[in_.ConsumeIntegralInRange<std::size_t>(0, folders_.size() - 1)];
+    switch (in_.ConsumeIntegralInRange<int>(0, kLastOp - 1)) {
+    case kFile:
+      File(parent, Name(), in_.ConsumeRandomLengthString(96));
+      break;
+    case kFolder:
+      Folder(parent, Name());
+      break;
+    case kLink:
+      if (!nodes_.empty())
+        Symlink(Join(parent, Name()),
+                tree_.Path(nodes_[in_.ConsumeIntegralInRange<std::size_t>(0, nodes_.size() - 1)]));
+      break;
+    case kOddLink: {
+      const std::string name = Name();
+      // ".." is kept inside the tree: the walk must never depend on what lies outside it.
+      const std::string targets[] = {
+          ".",         parent.empty() ? "." : "..", "/dev/zero", "/dev/null", "nowhere", name,
+          tree_.Root()};
+      Symlink(Join(parent, name), targets[in_.ConsumeIntegralInRange<std::size_t>(0, 6)]);
+      break;
+    }
+    case kFifo: {
+      const std::string path = Join(parent, Name());
+      if (mkfifo(tree_.Path(path).c_str(), 0644) == 0)
+        nodes_.push_back(path);
+      break;
+    }
+    case kCrowd: {
+      // More entries than the catalogue holds, in one folder.
+      const std::string folder = Folder(parent, Name());
+      const int count = in_.ConsumeIntegralInRange(0, 130);
+      for (int i = 0; i < count && !folder.empty(); ++i)
+        File(folder, "m" + std::to_string(1000 + i), "");
+      break;
+    }
+    case kDeep: {
+      std::string folder = parent;
+      const int depth = in_.ConsumeIntegralInRange(1, 40);
+      for (int i = 0; i < depth && (i == 0 || !folder.empty()); ++i)
+        folder = Folder(folder, "d");
+      if (!folder.empty())
+        File(folder, "bottom.txt", "Bottom\nof the tree\n");
+      break;
+    }
+    case kUnreadable:
+      if (!nodes_.empty())
+        chmod(tree_.Path(nodes_[in_.ConsumeIntegralInRange<std::size_t>(0, nodes_.size() - 1)])
+                  .c_str(),
+              0);
+      break;
+    }
+  }
+
+  // A name of arbitrary bytes, as the file system allows them.
+  std::string Name() {
+    std::string name = in_.ConsumeRandomLengthString(24);
+    std::erase(name, '/');
+    std::erase(name, '\0');
+    if (name.empty() || name == "." || name == "..")
+      name = "n" + std::to_string(counter_++);
+    return name;
+  }
+
+  static std::string Join(const std::string &parent, const std::string &name) {
+    return parent.empty() ? name : parent + "/" + name;
+  }
+
+  std::string Folder(const std::string &parent, const std::string &name) {
+    const std::string path = Join(parent, name);
+    if (mkdir(tree_.Path(path).c_str(), 0755) != 0)
+      return std::string();
+    nodes_.push_back(path);
+    folders_.push_back(path);
+    return path;
+  }
+
+  void File(const std::string &parent, const std::string &name, const std::string &bytes) {
+    const std::string path = Join(parent, name);
+    const int fd = open(tree_.Path(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+      return;
+    const bool written =
+        write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(fd);
+    if (written)
+      nodes_.push_back(path);
+  }
+
+  void Symlink(const std::string &path, const std::string &target) {
+    if (symlink(target.c_str(), tree_.Path(path).c_str()) == 0)
+      nodes_.push_back(path);
+  }
+
+  const TempTree &tree_;
+  FuzzedDataProvider &in_;
+  std::vector<std::string> folders_{""};
+  std::vector<std::string> nodes_;
+  int counter_ = 0;
+};
+
+// ---- What the walk should find ----
+
+bool FoldedBefore(const std::string &a, const std::string &b) {
+  const auto fold = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return static_cast<unsigned char>(u >= 'A' && u <= 'Z' ? u + 32 : u);
+  };
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (fold(a[i]) != fold(b[i]))
+      return fold(a[i]) < fold(b[i]);
+  }
+  if (a.size() != b.size())
+    return a.size() < b.size();
+  return a < b;
+}
+
+std::optional<std::pair<dev_t, ino_t>> FolderIdOf(const std::string &path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    return std::nullopt;
+  return std::make_pair(info.st_dev, info.st_ino);
+}
+
+using Catalogue = std::vector<std::pair<std::string, std::string>>; // Path, Name
+
+void ExpectedWalk(const std::string &root, const std::string &path,
+                  std::set<std::pair<dev_t, ino_t>> &walked, Catalogue &out) {
+  if (out.size() >= kCatalogueSize)
+    return;
+  const std::string folder = root + "/" + path;
+  if (const auto id = FolderIdOf(folder); id && !walked.insert(*id).second)
+    return;
+  std::vector<std::string> names;
+  if (DIR *dir = opendir(folder.c_str())) {
+    while (const dirent *entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..")
+        names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end(), FoldedBefore);
+  std::vector<std::string> subfolders;
+  for (const std::string &name : names) {
+    if (FolderIdOf(folder + name))
+      subfolders.push_back(name);
+  }
+  for (const std::string &name : names) {
+    if (out.size() >= kCatalogueSize)
+      break;
+    out.emplace_back(path, name);
+  }
+  for (const std::string &subfolder : subfolders)
+    ExpectedWalk(root, path + subfolder + "/", walked, out);
+}
+
+// The names a listing of folder must hand out, in order: all of them, "." and ".." included,
+// sorted by folded name; nothing when the folder cannot be read.
+std::vector<std::string> ListingOf(const std::string &folder) {
+  std::vector<std::string> names;
+  if (DIR *dir = opendir(folder.c_str())) {
+    while (const dirent *entry = readdir(dir))
+      names.push_back(entry->d_name);
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end(), FoldedBefore);
+  return names;
+}
+
+// Fails when a listing hands out anything but the folder's names as they are when it starts, in
+// order (the walk may stop before the end).
+class CheckedHandle : public FindHandle {
+public:
+  CheckedHandle(std::unique_ptr<FindHandle> inner, std::vector<std::string> names, std::string what,
+                const FindData &first)
+      : inner_(std::move(inner)), names_(std::move(names)), what_(std::move(what)) {
+    Saw(first);
+  }
+  ~CheckedHandle() override {
+    EXPECT_OR_FAIL(!ended_ || seen_ == names_.size(), "a listing of " + what_ + " ended early");
+  }
+  bool FindNextFile(FindData &data) override {
+    const bool more = inner_->FindNextFile(data);
+    if (more)
+      Saw(data);
+    ended_ = !more;
+    return more;
+  }
+
+private:
+  void Saw(const FindData &data) {
+    const std::string name(data.fileName, strnlen(data.fileName, kMaxPath));
+    EXPECT_OR_FAIL(seen_ < names_.size() && names_[seen_] == name,
+                   "a listing of " + what_ + " handed out \"" + name + "\" at " +
+                       std::to_string(seen_));
+    ++seen_;
+  }
+
+  std::unique_ptr<FindHandle> inner_;
+  std::vector<std::string> names_;
+  std::string what_;
+  std::size_t seen_ = 0;
+  bool ended_ = false;
+};
+
+// Passes everything on, fails when a folder is listed a second time for the same pass, and checks
+// every listing against the folder itself. When meddling, it changes each folder's files just
+// before their second listing (the files pass), which a listing must not miss.
+class GuardedListing : public DirectoryListing {
+public:
+  GuardedListing(DirectoryListing &inner, std::string root, bool meddle)
+      : inner_(inner), root_(std::move(root)), meddle_(meddle) {}
+  std::unique_ptr<FindHandle> FindFirstFile(const std::string &pathAndPattern,
+                                            FindData &data) override {
+    const std::size_t slash = pathAndPattern.rfind('/');
+    const std::string folder = root_ + "/" + pathAndPattern.substr(0, slash + 1);
+    const std::string pattern = pathAndPattern.substr(slash + 1);
+    if (const auto id = FolderIdOf(folder))
+      EXPECT_OR_FAIL(listed_.insert({*id, pattern}).second,
+                     "a folder was listed twice: " + pathAndPattern);
+    if (meddle_ && pattern == kAllEntries)
+      Meddle(folder);
+    std::vector<std::string> names = ListingOf(folder);
+    auto handle = inner_.FindFirstFile(pathAndPattern, data);
+    EXPECT_OR_FAIL(!handle == names.empty(), "listing " + pathAndPattern + " found nothing");
+    if (!handle)
+      return nullptr;
+    return std::make_unique<CheckedHandle>(std::move(handle), std::move(names), pathAndPattern,
+                                           data);
+  }
+  std::uint32_t GetFileAttributes(const std::string &path) override {
+    return inner_.GetFileAttributes(path);
+  }
+  std::string FullPath(const std::string &relative) override { return inner_.FullPath(relative); }
+  std::optional<FolderId> IdentifyFolder(const std::string &path) override {
+    return inner_.IdentifyFolder(path);
+  }
+
+private:
+  // A file more, or one less: neither changes which subfolders the walk goes on to.
+  void Meddle(const std::string &folder) {
+    if (++meddled_ % 2 == 0) {
+      const int fd = open((folder + "late" + std::to_string(meddled_)).c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd >= 0)
+        close(fd);
+      return;
+    }
+    for (const std::string &name : ListingOf(folder)) {
+      struct stat info {};
+      if (lstat((folder + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        unlink((folder + name).c_str());
+        return;
+      }
+    }
+  }
+
+  DirectoryListing &inner_;
+  std::string root_;
+  bool meddle_;
+  int meddled_ = 0;
+  std::set<std::pair<std::pair<dev_t, ino_t>, std::string>> listed_;
+};
+
+// Sets the modification time of every folder of the tree an hour back, as in a library that has
+// not changed for a while: a listing may then keep what it read.
+void AgeFolders(const std::string &root) {
+  const timespec anHourAgo[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->is_directory(error) && !it->is_symlink(error))
+      utimensat(AT_FDCWD, it->path().c_str(), anHourAgo, AT_SYMLINK_NOFOLLOW);
+  }
+  utimensat(AT_FDCWD, root.c_str(), anHourAgo, 0);
+}
+
+// ---- What a load should give ----
+
+struct ExpectedLoad {
+  std::string notice; // empty when the file is read
+  std::vector<std::string> entries;
+};
+
+ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
+  const std::string quoted = "\"" + RepairUtf8(name) + "\"";
+  const int fd = open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      return {quoted + " is no longer there.", {}};
+    if (errno == ENXIO || errno == ENODEV)
+      return {quoted + " is not a plain file.", {}};
+    return {quoted + " could not be read.", {}};
+  }
+  struct stat info {};
+  fstat(fd, &info);
+  ExpectedLoad expected;
+  if (S_ISDIR(info.st_mode)) {
+    expected.notice = quoted + " is a folder, not a joke file.";
+  } else if (!S_ISREG(info.st_mode)) {
+    expected.notice = quoted + " is not a plain file.";
+  } else {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    expected.entries = ReadEntries(bytes, {kMaxEntries, kMaxEntryCharacters});
+  }
+  close(fd);
+  return expected;
+}
+
+struct Rig {
+  Rig(const TempTree &tree, bool meddle)
+      : directory(tree.Root()), guarded(directory, tree.Root(), meddle), files(tree.Root()) {}
+  ReaderState state;
+  ListBox List1, List2;
+  Label Label7;
+  Window form;
+  MousePointer pointer;
+  PosixDirectoryListing directory;
+  GuardedListing guarded;
+  PosixTextFiles files;
+  int refreshes = 0;
+  LibraryView view{
+      state, List1, List2, Label7, form, pointer, guarded, files, [this] {
+                     ++refreshes; }};
+};
+
+void CheckLoad(Rig &rig, const TempTree &tree, int index) {
+  ReaderState &state = rig.state;
+  state.CurrentFile = index;
+  state.CurrentLine = 7;
+  state.LinesRead = 3;
+  const int refreshesBefore = rig.refreshes;
+  LoadCurrentFile(rig.view);
+
+  const JokeFile *file = state.Current();
+  const std::string name = file ? file->Name : std::string();
+  ExpectedLoad expected;
+  if (name.empty())
+    expected.notice = state.FileCount > 0 ? "There is no joke file here."
+                                          : "No joke files were found in the jokes folder.";
+  else
+    expected = Expected(tree.Path(file->Path + file->Name), name);
+
+  const std::string where = " (loading " + std::to_string(index) + ": " + state.CurrentPath + ")";
+  EXPECT_OR_FAIL(state.LoadNotice == expected.notice, "notice \"" + state.LoadNotice +
+                                                          "\", expected \"" + expected.notice +
+                                                          "\"" + where);
+  const int n = static_cast<int>(expected.entries.size());
+  EXPECT_OR_FAIL(state.CurrentLineCount() == (file ? n : 0), "LineCount differs" + where);
+  EXPECT_OR_FAIL(!file || file->LineCount.has_value(), "LineCount left absent" + where);
+  for (int k = 0; k < kLinesSize; ++k)
+    EXPECT_OR_FAIL(state.Lines[static_cast<std::size_t>(k)] ==
+                       (k < n ? expected.entries[static_cast<std::size_t>(k)] : std::string()),
+                   "entry " + std::to_string(k) + " differs" + where);
+  EXPECT_OR_FAIL(rig.List2.ListCount() == n + 1 && rig.List2.Rows()[0] == " " &&
+                     rig.List2.ListIndex() == -1,
+                 "the entry list does not match the entries" + where);
+  for (int k = 1; k <= n; ++k)
+    EXPECT_OR_FAIL(rig.List2.Rows()[static_cast<std::size_t>(k)] == std::to_string(k - 1),
+                   "entry list row " + std::to_string(k) + where);
+  EXPECT_OR_FAIL(state.CurrentLine == 0 && state.LinesRead == 0, "line counters not reset" + where);
+  EXPECT_OR_FAIL(state.CurrentPath == (file ? file->Path + file->Name : std::string()),
+                 "CurrentPath" + where);
+  EXPECT_OR_FAIL(rig.form.Title() == "Quibbix  [" + RepairUtf8(name) + "]  ",
+                 "window title" + where);
+  EXPECT_OR_FAIL(rig.refreshes == refreshesBefore + 1, "the file status was not refreshed" + where);
+}
+
+// Changes a catalogued entry after the scan: gone, a folder, a FIFO or new bytes.
+void Disturb(FuzzedDataProvider &in, const TempTree &tree, const ReaderState &state) {
+  if (state.FileCount < 1)
+    return;
+  const JokeFile &file = state.Catalogue[in.ConsumeIntegralInRange<std::size_t>(
+      0, static_cast<std::size_t>(state.FileCount - 1))];
+  const std::string path = tree.Path(file.Path + file.Name);
+  std::error_code error;
+  switch (in.ConsumeIntegralInRange(0, 3)) {
+  case 0:
+    fs::remove_all(path, error);
+    break;
+  case 1:
+    fs::remove_all(path, error);
+    mkdir(path.c_str(), 0755);
+    break;
+  case 2:
+    fs::remove_all(path, error);
+    mkfifo(path.c_str(), 0644);
+    break;
+  case 3:
+    if (fs::is_regular_file(path, error)) {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << in.ConsumeRandomLengthString(64);
+    }
+    break;
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  TempTree tree;
+  TreeBuilder builder(tree, in);
+  builder.Build();
+
+  const bool aged = in.ConsumeBool();
+  if (aged)
+    AgeFolders(tree.Root());
+  Rig rig(tree, aged && in.ConsumeBool());
+  ScanLibrary(rig.view);
+
+  Catalogue expected;
+  std::set<std::pair<dev_t, ino_t>> walked;
+  ExpectedWalk(tree.Root(), kLibraryFolder, walked, expected);
+  const ReaderState &state = rig.state;
+  EXPECT_OR_FAIL(state.FileCount >= 0 && state.FileCount <= kCatalogueSize,
+                 "FileCount out of the table");
+  EXPECT_OR_FAIL(static_cast<std::size_t>(state.FileCount) == expected.size(),
+                 "FileCount " + std::to_string(state.FileCount) + ", expected " +
+                     std::to_string(expected.size()));
+  EXPECT_OR_FAIL(rig.List1.ListCount() == state.FileCount, "file list rows differ from FileCount");
+  for (std::size_t i = 0; i < kCatalogueSize; ++i) {
+    const JokeFile &file = state.Catalogue[i];
+    if (i < expected.size()) {
+      EXPECT_OR_FAIL(file.Path == expected[i].first && file.Name == expected[i].second,
+                     "catalogue entry " + std::to_string(i) + " is " + file.Path + file.Name +
+                         ", expected " + expected[i].first + expected[i].second);
+      EXPECT_OR_FAIL(rig.List1.Rows()[i] == RepairUtf8(file.Name), "file list row differs");
+    } else {
+      EXPECT_OR_FAIL(file.Path.empty() && file.Name.empty(),
+                     "a catalogue slot past FileCount is filled");
+    }
+    EXPECT_OR_FAIL(!file.LineCount.has_value(), "LineCount set by the scan");
+  }
+  EXPECT_OR_FAIL(rig.pointer.Current() == MousePointer::Default, "the pointer stayed an hourglass");
+
+  for (int disturbances = in.ConsumeIntegralInRange(0, 3); disturbances > 0; --disturbances)
+    Disturb(in, tree, state);
+  for (int i = -1; i <= state.FileCount && i < kCatalogueSize + 1; ++i)
+    CheckLoad(rig, tree, i);
+  CheckLoad(rig, tree, kCatalogueSize);
+  return 0;
+}

@@ -1,0 +1,192 @@
+// The reader with the real POSIX services on hostile libraries: special files, links, unreadable
+// entries, huge and broken files, a very deep tree, a very crowded folder, and entries that vanish
+// or change kind after the scan. Start-up and every load must end (a hang fails the test through
+// a guard), the state must stay consistent, later commands must go on working, and an entry that
+// cannot be read must say why in the joke panel. Also the faults found by fuzzing, kept as cases.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "engine/entries.h"
+#include "engine/library.h"
+#include "tests/fakes/hang_guard.h"
+#include "tests/fakes/hostile_library.h"
+#include "tests/fakes/reader_fixture.h"
+
+namespace quibbix {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+using std::chrono::seconds;
+
+bool StartWithin(ReaderFixture &f) {
+  HangGuard guard(seconds(kStartUpBoundSeconds), "start-up");
+  return f.Start();
+}
+
+// Delivers one event within the load bound, then checks the state.
+void Act(ReaderFixture &f, const std::string &what, const std::function<void()> &event) {
+  {
+    HangGuard guard(seconds(kLoadBoundSeconds), what);
+    ASSERT_TRUE(f.Do(event)) << what;
+  }
+  ASSERT_EQ(Inconsistencies(f.Main()), "") << what;
+}
+
+Names Catalogued(const ReaderState &state) {
+  Names paths;
+  for (int i = 0; i < state.FileCount; ++i)
+    paths.push_back(state.Catalogue[i].Path + state.Catalogue[i].Name);
+  return paths;
+}
+
+// Runs a mode for a number of ticks, each long enough to move on, checking after every tick.
+void RunMode(ReaderFixture &f, int ticks, const std::function<void()> &toggle) {
+  Reader &m = f.Main();
+  Act(f, "switching a mode on", toggle);
+  ASSERT_TRUE(m.Timer3.Enabled());
+  for (int i = 0; i < ticks; ++i)
+    Act(f, "tick " + std::to_string(i), [&] {
+      f.clock.Advance(400); // past the longest reading time: 3333 + 33 * 10000 ms
+      m.Timer3.Tick();
+    });
+  Act(f, "switching the mode off", toggle);
+  ASSERT_FALSE(m.Timer3.Enabled());
+}
+
+TEST(HostileLibrary, EveryOddEntryLoadsInTimeAndSaysWhyWhenItCannotBeRead) {
+  ReaderFixture f;
+  const std::vector<HostileEntry> expected = MakeHostileLibrary(f.tree);
+  ASSERT_TRUE(StartWithin(f));
+  Reader &m = f.Main();
+  ASSERT_EQ(Inconsistencies(m), "");
+
+  Names wanted;
+  for (const HostileEntry &e : expected)
+    wanted.push_back(e.path);
+  ASSERT_EQ(Catalogued(m.State()), wanted);
+
+  for (int row = 0; row < m.List1.ListCount(); ++row) {
+    const HostileEntry &e = expected[static_cast<std::size_t>(row)];
+    SCOPED_TRACE(e.path);
+    Act(f, "loading " + e.path, [&] { m.List1.UserClick(row); });
+    EXPECT_EQ(m.Label1.Caption(), e.panel);
+    EXPECT_EQ(m.Form1.Title(), "Quibbix  [" + m.State().Catalogue[row].Name + "]  ");
+    Act(f, "Next Line", [&] { m.cmdNextLine.Click(); });
+    Act(f, "Previous Line", [&] { m.cmdPrevLine.Click(); });
+  }
+
+  const auto entriesOf = [&](const char *name) {
+    Act(f, std::string("loading ") + name, [&] { m.List1.UserClick(f.IndexOf(name)); });
+    const ReaderState &s = m.State();
+    return Names(s.Lines.begin(), s.Lines.begin() + s.CurrentLineCount());
+  };
+  EXPECT_EQ(entriesOf("invalid-utf8.txt"), (Names{"Caf\xC3\xA9", "\xC3\xBF\xC3\xBE na\xC3\xAFve"}));
+  EXPECT_EQ(entriesOf("mixed-ends.txt"), (Names{"One", "Two", "Three", "Four", "", "Five"}));
+  EXPECT_EQ(entriesOf("sparse.txt"), (Names{"Sparse title"}));
+  for (const std::string &entry : entriesOf("binary.bin")) {
+    EXPECT_LE(CharacterCount(entry), static_cast<int>(kMaxEntryCharacters));
+    EXPECT_EQ(entry.find('\0'), std::string::npos);
+  }
+
+  // The modes then run over the library; the two huge files, whose every load reads 64 MB, have
+  // had their turn and now vanish instead. Enough ticks for the linear walk to pass every entry.
+  fs::remove(f.tree.Path("jokes/long-line.txt"));
+  fs::remove(f.tree.Path("jokes/sparse.txt"));
+  RunMode(f, 100, [&] { m.cmdAutoJoke.Click(); });
+  RunMode(f, 60, [&] { m.cmdLinear.Click(); });
+}
+
+TEST(HostileLibrary, ATreeAThousandFoldersDeepFillsTheCatalogueAndStops) {
+  ReaderFixture f;
+  MakeDeepLibrary(f.tree, 1000);
+  ASSERT_TRUE(StartWithin(f));
+  Reader &m = f.Main();
+  const ReaderState &s = m.State();
+
+  ASSERT_EQ(s.FileCount, kCatalogueSize);
+  std::string path = "jokes/";
+  for (int i = 0; i < kCatalogueSize; ++i, path += "d/") {
+    EXPECT_EQ(s.Catalogue[i].Path, path);
+    EXPECT_EQ(s.Catalogue[i].Name, "d");
+  }
+  for (int i = 0; i < kCatalogueSize; i += 25) {
+    Act(f, "loading level " + std::to_string(i), [&] { m.List1.UserClick(i); });
+    EXPECT_EQ(m.Label1.Caption(), "\"d\" is a folder, not a joke file.");
+  }
+  RunMode(f, 250, [&] { m.cmdLinear.Click(); });
+}
+
+TEST(HostileLibrary, AHundredThousandFilesFillTheCatalogueAndStaySteppable) {
+  ReaderFixture f;
+  MakeCrowdedLibrary(f.tree, 100000);
+  ASSERT_TRUE(StartWithin(f));
+  Reader &m = f.Main();
+  const ReaderState &s = m.State();
+
+  ASSERT_EQ(s.FileCount, kCatalogueSize);
+  EXPECT_EQ(m.List1.Rows().front(), "f100000");
+  EXPECT_EQ(m.List1.Rows().back(), "f100100");
+  for (int i = 0; i <= kCatalogueSize; ++i)
+    Act(f, "Next File " + std::to_string(i), [&] { m.cmdNextFile.Click(); });
+  EXPECT_EQ(s.CurrentFile, kCatalogueSize) << "one past the last file, outside the table";
+  Act(f, "Reset Lines past the table", [&] { m.cmdResetLines.Click(); });
+  Act(f, "Previous File", [&] { m.cmdPrevFile.Click(); });
+  RunMode(f, 250, [&] { m.cmdAutoJoke.Click(); });
+}
+
+TEST(HostileLibrary, EntriesThatVanishOrChangeAfterTheScanSayWhatHappened) {
+  ReaderFixture f;
+  for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
+    f.Joke(name, ReaderFixture::Entries({name, "A joke"}));
+  ASSERT_TRUE(StartWithin(f));
+  Reader &m = f.Main();
+
+  fs::remove(f.tree.Path("jokes/a.txt"));
+  fs::remove(f.tree.Path("jokes/b.txt"));
+  f.tree.Folder("jokes/b.txt");
+  fs::remove(f.tree.Path("jokes/c.txt"));
+  ASSERT_EQ(mkfifo(f.tree.Path("jokes/c.txt").c_str(), 0644), 0);
+  fs::remove(f.tree.Path("jokes/d.txt"));
+  fs::create_symlink("/dev/zero", f.tree.Path("jokes/d.txt"));
+  f.Joke("e.txt", "Rewritten\n");
+
+  const struct {
+    int row;
+    std::string panel;
+  } cases[] = {
+      {0, "\"a.txt\" is no longer there."},
+      {1, "\"b.txt\" is a folder, not a joke file."},
+      {2, "\"c.txt\" is not a plain file."},
+      {3, DeviceNotice("d.txt")},
+      {4, "Rewritten"},
+  };
+  for (const auto &c : cases) {
+    Act(f, "loading " + c.panel, [&] { m.List1.UserClick(c.row); });
+    EXPECT_EQ(m.Label1.Caption(), c.panel);
+    EXPECT_EQ(m.State().CurrentLineCount(), c.row == 4 ? 1 : 0);
+  }
+  RunMode(f, 200, [&] { m.cmdAutoJoke.Click(); });
+  RunMode(f, 50, [&] { m.cmdLinear.Click(); });
+}
+
+// Found by fuzzing: a file whose last entry fills the table just as the file ends was judged as
+// if reading had stopped early, so a Windows-1252 letter at its very end, which looks like the
+// start of a UTF-8 character, turned into a replacement character.
+TEST(HostileLibrary, AFileEndingJustAsItsLastEntryFillsTheTableKeepsItsEncoding) {
+  EXPECT_EQ(ReadEntries("a\nb\ncaf\xE9", {3, 100}), (Names{"a", "b", "caf\xC3\xA9"}));
+  EntryReader reader({3, 100});
+  reader.Feed("a\nb\ncaf\xE9");
+  EXPECT_EQ(reader.Finish(true), (Names{"a", "b", "caf\xC3\xA9"}));
+  EXPECT_FALSE(reader.ReadAsUtf8());
+}
+
+} // namespace
+} // namespace quibbix

@@ -1,0 +1,200 @@
+// The hostile libraries and the consistency check their tests share.
+
+#include "tests/fakes/hostile_library.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quibbix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Require(bool made, const std::string &what) {
+  if (!made)
+    throw std::runtime_error("cannot make " + what);
+}
+
+// A file of size bytes that takes no room: text first, then a hole up to size.
+void SparseFile(const std::string &path, const std::string &text, off_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  Require(fd >= 0, path);
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                       ftruncate(fd, size) == 0;
+  close(fd);
+  Require(written, path);
+}
+
+// One line of size bytes and no line end, written a block at a time.
+void LongLine(const std::string &path, std::size_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  Require(fd >= 0, path);
+  const std::string block(1 << 20, 'x');
+  bool written = true;
+  for (std::size_t left = size; left > 0 && written;) {
+    const std::size_t n = std::min(left, block.size());
+    written = write(fd, block.data(), n) == static_cast<ssize_t>(n);
+    left -= n;
+  }
+  close(fd);
+  Require(written, path);
+}
+
+std::string Quoted(const std::string &name) { return "\"" + name + "\""; }
+
+} // namespace
+
+std::string DeviceNotice(const std::string &name) {
+  return Quoted(name) +
+         (access("/dev/zero", R_OK) == 0 ? " is not a plain file." : " could not be read.");
+}
+
+std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree) {
+  const bool root = geteuid() == 0;
+  const auto at = [&](const std::string &name) { return tree.Path("jokes/" + name); };
+  tree.Folder("jokes");
+
+  std::string binary;
+  std::mt19937 bytes(7);
+  for (int i = 0; i < 4096; ++i)
+    binary += static_cast<char>(bytes() & 0xFF);
+  binary[0] = 'B'; // a plain title, then bytes of every value
+  binary[1] = '\0';
+  binary[2] = '\n';
+  tree.File("jokes/binary.bin", binary);
+  fs::create_symlink("cycle-b", at("cycle-a"));
+  fs::create_symlink("cycle-a", at("cycle-b"));
+  fs::create_symlink("nowhere.txt", at("dangling"));
+  Require(mkfifo(at("fifo").c_str(), 0644) == 0, "a FIFO");
+  tree.File("jokes/folder/inner.txt", "Inner\n");
+  fs::create_directory_symlink(".", at("here"));
+  fs::create_directory_symlink("..", at("up"));
+  tree.File("jokes/invalid-utf8.txt", "Caf\xE9\n\xFF\xFE na\xEFve\n");
+  tree.File("jokes/mixed-ends.txt", "One\r\nTwo\rThree\nFour\n\r\nFive");
+  LongLine(at("long-line.txt"), 100u << 20);
+  SparseFile(at("sparse.txt"), "Sparse title", off_t{1} << 30);
+  tree.File("jokes/unreadable-file.txt", "Locked\n");
+  chmod(at("unreadable-file.txt").c_str(), 0);
+  tree.File("jokes/unreadable-folder/hidden.txt", "Hidden\n");
+  chmod(at("unreadable-folder").c_str(), 0);
+  fs::create_symlink("/dev/zero", at("zero"));
+  const bool procMem = fs::exists("/proc/self/mem");
+  if (procMem)
+    fs::create_symlink("/proc/self/mem", at("mem"));
+
+  // Catalogue order: the entries of jokes/ by folded name, then each subfolder's, depth first.
+  // "here" is jokes/ itself and "up" leads back to it, so neither is walked a second time.
+  std::vector<HostileEntry> expected = {
+      {"jokes/binary.bin", "B"},
+      {"jokes/cycle-a", Quoted("cycle-a") + " could not be read."},
+      {"jokes/cycle-b", Quoted("cycle-b") + " could not be read."},
+      {"jokes/dangling", Quoted("dangling") + " is no longer there."},
+      {"jokes/fifo", Quoted("fifo") + " is not a plain file."},
+      {"jokes/folder", Quoted("folder") + " is a folder, not a joke file."},
+      {"jokes/here", Quoted("here") + " is a folder, not a joke file."},
+      {"jokes/invalid-utf8.txt", "Caf\xC3\xA9"},
+      {"jokes/long-line.txt", std::string(10000, 'x')},
+  };
+  if (procMem)
+    expected.push_back({"jokes/mem", Quoted("mem") + " could not be read."});
+  expected.insert(expected.end(),
+                  {
+                      {"jokes/mixed-ends.txt", "One"},
+                      {"jokes/sparse.txt", "Sparse title"},
+                      {"jokes/unreadable-file.txt",
+                       root ? "Locked" : Quoted("unreadable-file.txt") + " could not be read."},
+                      {"jokes/unreadable-folder",
+                       Quoted("unreadable-folder") +
+                           (root ? " is a folder, not a joke file." : " could not be read.")},
+                      {"jokes/up", Quoted("up") + " is a folder, not a joke file."},
+                      {"jokes/zero", DeviceNotice("zero")},
+                      {"jokes/folder/inner.txt", "Inner"},
+                  });
+  if (root)
+    expected.push_back({"jokes/unreadable-folder/hidden.txt", "Hidden"});
+  expected.push_back({"jokes/up/jokes", Quoted("jokes") + " is a folder, not a joke file."});
+  return expected;
+}
+
+void MakeDeepLibrary(TempTree &tree, int depth) {
+  tree.Folder("jokes");
+  std::string path = tree.Path("jokes");
+  for (int i = 0; i < depth; ++i) {
+    path += "/d";
+    Require(mkdir(path.c_str(), 0755) == 0, "a folder " + std::to_string(i) + " deep");
+  }
+  tree.File(path.substr(tree.Root().size() + 1) + "/bottom.txt", "Bottom\n");
+}
+
+void MakeCrowdedLibrary(TempTree &tree, int files) {
+  tree.Folder("jokes");
+  for (int i = 0; i < files; ++i) {
+    const std::string path = tree.Path("jokes/f" + std::to_string(100000 + i));
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    Require(fd >= 0, path);
+    close(fd);
+  }
+}
+
+std::string Inconsistencies(Reader &reader) {
+  const ReaderState &s = reader.State();
+  const SharedState &shared = reader.Shared();
+  if (s.FileCount < 0 || s.FileCount > kCatalogueSize)
+    return "FileCount outside the catalogue";
+  if (s.CurrentFile < 0 || s.CurrentFile > s.FileCount)
+    return "CurrentFile outside 0..FileCount";
+  if (s.CurrentLine < 0 || s.CurrentLine >= kLinesSize)
+    return "CurrentLine outside the entry table";
+  const int lineCount = s.CurrentLineCount();
+  if (lineCount < 0 || lineCount >= kLinesSize)
+    return "LineCount outside the entry table";
+  // On a catalogued file, CurrentLine stays within the entries and the empty slot after them
+  // (slot 1 for a file of none, which a random draw can reach).
+  const bool onAFile = s.CurrentFile < s.FileCount;
+  if (onAFile && s.CurrentLine > std::max(lineCount, 1))
+    return "CurrentLine past the slot after the file's last entry";
+  if (onAFile && !s.Lines[static_cast<std::size_t>(lineCount)].empty())
+    return "Lines(LineCount) is not empty";
+  for (const int file : s.OpenedHistory) {
+    if (file < 0 || (file > 0 && file >= s.FileCount))
+      return "OpenedHistory holds a file outside the catalogue";
+  }
+  for (const int line : s.ReadHistory) {
+    if (line < 0 || line >= kLinesSize)
+      return "ReadHistory holds an entry outside the table";
+  }
+
+  if (reader.List1.ListCount() != s.FileCount)
+    return "the file list does not hold one row per catalogued file";
+  if (reader.List1.ListIndex() < -1 || reader.List1.ListIndex() >= reader.List1.ListCount())
+    return "the file list selects a missing row";
+  if (onAFile && reader.List1.ListIndex() != s.CurrentFile)
+    return "the file list's selection is not the current file";
+  const int rows = reader.List2.ListCount();
+  if (rows > kLinesSize || reader.List2.ListIndex() < -1 || reader.List2.ListIndex() >= rows)
+    return "the entry list is out of shape";
+  // Whichever file the entries came from, nothing lies past them.
+  for (int k = std::max(rows - 1, 0); k < kLinesSize; ++k) {
+    if (!s.Lines[static_cast<std::size_t>(k)].empty())
+      return "an entry past the loaded file's last one is not empty";
+  }
+
+  if (shared.RandomMode == kModeOn && shared.LinearMode == kModeOn)
+    return "both modes are on";
+  if (reader.Timer3.Enabled() && shared.RandomMode != kModeOn && shared.LinearMode != kModeOn)
+    return "Timer3 is enabled with both modes off";
+  if (shared.TimeDelay !=
+      shared.BaseDelay + CharacterCount(reader.Label1.Caption()) * shared.PerCharDelay)
+    return "TimeDelay does not match the entry on display";
+  return {};
+}
+
+} // namespace quibbix

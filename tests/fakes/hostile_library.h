@@ -1,0 +1,43 @@
+#pragma once
+// Joke libraries made of what a library folder can hold besides plain joke files, for the
+// hostile-library tests of the engine and of the windows: special files, links of every kind,
+// unreadable entries, huge and broken files, a very deep tree and a very crowded folder.
+
+#include <string>
+#include <vector>
+
+#include "engine/reader.h"
+#include "tests/fakes/temp_tree.h"
+
+namespace quibbix {
+
+// Generous bounds on the start-up and on each load, so that only a hang trips them.
+inline constexpr int kStartUpBoundSeconds = 60;
+inline constexpr int kLoadBoundSeconds = 30;
+
+struct HostileEntry {
+  std::string path;  // Path + Name in the catalogue
+  std::string panel; // what the joke panel shows once its row is clicked: the title or a notice
+};
+
+// Makes jokes/ with every hostile entry in one folder and returns what each catalogued entry
+// shows. Root reads every file and lists every folder whatever their modes, so the two
+// unreadable entries are expected to read as root and to fail otherwise; /proc/self/mem, a file
+// whose reads fail for root too, stands in for a file that cannot be read.
+std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree);
+
+// What the joke panel says for a catalogued link to /dev/zero: a device is no plain file, but
+// where the device itself is closed to the user (some sandboxes), opening it already fails.
+std::string DeviceNotice(const std::string &name);
+
+// jokes/ with a chain of folders this deep, each holding one folder "d", and a joke at the bottom.
+void MakeDeepLibrary(TempTree &tree, int depth);
+// jokes/ with this many empty files in it.
+void MakeCrowdedLibrary(TempTree &tree, int files);
+
+// What is wrong with the reader's state; empty when nothing is: every index inside its table,
+// the lists matching the catalogue and the loaded file, nothing past the loaded entries, at most
+// one mode on, Timer3 off while both are, and the reading time matching the joke panel.
+std::string Inconsistencies(Reader &reader);
+
+} // namespace quibbix

@@ -14,13 +14,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "engine/reader.h"
-#include "engine/state.h"
-#include "platform/posix/clock_random.h"
-#include "platform/posix/posix_directory.h"
-#include "platform/posix/posix_files.h"
-#include "windows/form1.h"
-#include "windows/qt_services.h"
+#include "windows/program.h"
 
 namespace {
 
@@ -81,18 +75,8 @@ int main(int argc, char *argv[]) {
   g_folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(g_folder);
 
-  quibbix::SystemClock clock;
-  quibbix::SystemRandom random;
-  quibbix::PosixDirectoryListing directory;
-  quibbix::PosixTextFiles files;
-  quibbix::QtDisplayMetrics display;
-  quibbix::QtDialogs dialogs;
-  quibbix::QtProgramEnd programEnd;
-  quibbix::SharedState shared;
-  quibbix::Reader reader(
-      shared, quibbix::Services{directory, files, clock, random, display, dialogs, programEnd});
-  dialogs.Attach(reader, clock);
-  quibbix::Form1 form(reader);
+  quibbix::Program program;
+  quibbix::Form1 &form = program.form();
 
   WhenModal([](QWidget *w) { return Named(w, "frmSplash"); },
             [](QWidget *splash) {
@@ -104,10 +88,8 @@ int main(int argc, char *argv[]) {
               Save(box, "disclaimer.png");
               qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
             });
-  reader.Deliver([&reader] { reader.Load(); });
-  if (reader.Ended())
+  if (!program.Start())
     return 1;
-  form.show();
 
   QTimer::singleShot(500, &form, [&form] {
     Save(&form, "main.png");

@@ -1,0 +1,21 @@
+#include "windows/program.h"
+
+namespace quibbix {
+
+Program::Program()
+    : reader_(shared_,
+              Services{directory_, files_, clock_, random_, display_, dialogs_, programEnd_}),
+      form_(reader_) {
+  // The dialogs open the settings window over this reader, so they meet it only now.
+  dialogs_.Attach(reader_, clock_);
+}
+
+bool Program::Start() {
+  reader_.Deliver([this] { reader_.Load(); });
+  if (reader_.Ended())
+    return false;
+  form_.show();
+  return true;
+}
+
+} // namespace quibbix

@@ -1,0 +1,42 @@
+#pragma once
+// The program as a user runs it: the real services, the shared state, the reader and its main
+// window, wired once for the entry and for the tools that drive the real windows.
+
+#include "engine/reader.h"
+#include "engine/state.h"
+#include "platform/posix/clock_random.h"
+#include "platform/posix/posix_directory.h"
+#include "platform/posix/posix_files.h"
+#include "windows/form1.h"
+#include "windows/qt_services.h"
+
+namespace quibbix {
+
+class Program {
+public:
+  Program();
+  Program(const Program &) = delete;
+  Program &operator=(const Program &) = delete;
+
+  Reader &reader() { return reader_; }
+  Form1 &form() { return form_; }
+
+  // Runs the start-up sequence and shows the main window; false when the program ended during
+  // start-up (the disclaimer was declined), in which case no window is shown.
+  bool Start();
+
+private:
+  // Declared before the reader, which holds references to all of them.
+  SystemClock clock_;
+  SystemRandom random_;
+  PosixDirectoryListing directory_;
+  PosixTextFiles files_;
+  QtDisplayMetrics display_;
+  QtDialogs dialogs_;
+  QtProgramEnd programEnd_;
+  SharedState shared_;
+  Reader reader_;
+  Form1 form_;
+};
+
+} // namespace quibbix

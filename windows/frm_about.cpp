@@ -24,9 +24,9 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent) {
 
   auto *logo = new QLabel(frame);
   logo->setObjectName(QStringLiteral("Image1"));
-  logo->setPixmap(LogoPixmap());
-  logo->setScaledContents(true);
   logo->setGeometry(TwipsRect(0, 120, 2160, 3210));
+  logo->setPixmap(LogoPixmap(logo->size(), logo->devicePixelRatioF()));
+  logo->setScaledContents(true);
   logo->setAccessibleName(QStringLiteral("Quibbix logo"));
 
   auto *label1 = new QLabel(QStringLiteral("Quib"), frame);

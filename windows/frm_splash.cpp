@@ -65,9 +65,9 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
 
   auto *logo = new QLabel(frame);
   logo->setObjectName(QStringLiteral("imgLogo"));
-  logo->setPixmap(LogoPixmap());
-  logo->setScaledContents(true);
   logo->setGeometry(TwipsRect(0, 120, 4695, 4185));
+  logo->setPixmap(LogoPixmap(logo->size(), logo->devicePixelRatioF()));
+  logo->setScaledContents(true);
   logo->setAccessibleName(QStringLiteral("Quibbix logo"));
 
   const Text texts[] = {

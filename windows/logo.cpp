@@ -2,6 +2,8 @@
 
 #include "windows/logo.h"
 
+#include <QImage>
+#include <QImageReader>
 #include <QString>
 
 // The resource lives in a static library, where nothing would pull its registration in;
@@ -10,10 +12,15 @@ static void RegisterLogoResource() { Q_INIT_RESOURCE(windows); }
 
 namespace quibbix {
 
-QPixmap LogoPixmap() {
+QPixmap LogoPixmap(const QSize &shown, qreal devicePixelRatio) {
   static const bool registered = (RegisterLogoResource(), true);
   (void)registered;
-  return QPixmap(QStringLiteral(":/quibbix/logo.jpg"));
+  QImageReader reader(QStringLiteral(":/quibbix/logo.jpg"));
+  if (shown.isValid())
+    reader.setScaledSize(shown * devicePixelRatio);
+  QPixmap pixmap = QPixmap::fromImage(reader.read());
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  return pixmap;
 }
 
 } // namespace quibbix

@@ -432,6 +432,9 @@ void Reader::PickRandomLine() {
   if (state_.LinesRead >= 1 && state_.LinesRead < kReadHistorySize)
     state_.ReadHistory[static_cast<std::size_t>(state_.LinesRead)] = state_.CurrentLine;
   Label9.SetCaption(Decimal(state_.CurrentLine));
+  // A file without entries has no row for the drawn entry, so nothing reaches the panel here.
+  const bool rowMissing = state_.CurrentLine >= List2.ListCount();
+  const int fileRow = List1.ListIndex();
   List2.SetListIndex(state_.CurrentLine);
 
   const int count = state_.CurrentLineCount();
@@ -442,6 +445,10 @@ void Reader::PickRandomLine() {
   Label10.SetCaption("Line :  " + Decimal(state_.CurrentLine) + "  UnRead: " + Decimal(unread));
   if (unread < 1)
     PickRandomFile();
+  // When the next draw then lands on the same file (a library of one such file, or none), no
+  // click restarted the reading time either, and every tick would reload the file at once.
+  if (rowMissing && List1.ListIndex() == fileRow)
+    ShowCurrentLine();
 }
 
 void Reader::AdvanceLinear() {

@@ -148,6 +148,30 @@ TEST(RandomLineTest, ALibraryOfOneEmptyFileNeverHangs) {
   EXPECT_LT(f.random.Draws, 20);
 }
 
+TEST(RandomLineTest, TheOnlyFileWithoutEntriesWaitsItsReadingTimeBeforeTheNextDraw) {
+  for (const char *library : {"empty", "folder"}) {
+    SCOPED_TRACE(library);
+    ReaderFixture f;
+    if (std::string(library) == "empty")
+      f.Joke("a.txt", "");
+    else
+      f.tree.Folder("jokes/a");
+    ASSERT_TRUE(f.Start());
+    Reader &m = f.Main();
+    ASSERT_TRUE(f.Do([&] { m.RandomToggle(); }));
+    const std::string panel = m.Label1.Caption();
+
+    ASSERT_TRUE(f.TickAfter(100)); // the draw finds no entry and lands on the same file again
+    const int draws = f.random.Draws;
+    EXPECT_EQ(m.Label1.Caption(), panel);
+    EXPECT_EQ(m.Shared().TimeDelay, 3333 + 33 * CharacterCount(panel));
+
+    ASSERT_TRUE(f.TickAfter(0.001)); // so the next tick counts down instead of drawing again
+    EXPECT_EQ(f.random.Draws, draws);
+    EXPECT_GT(m.Shared().CountDown, 3000);
+  }
+}
+
 // Each case puts the engine into a state the counters and histories can reach, then draws once
 // with a source that repeats one value for ever; the draw must end on the expected index.
 struct TrapCase {

@@ -197,12 +197,22 @@ void PickList::Pick(int row) {
 }
 
 void PickList::mousePressEvent(QMouseEvent *event) {
+  // Only the left button picks a row; any other press may take the focus but chooses nothing.
+  if (event->button() != Qt::LeftButton) {
+    {
+      const QSignalBlocker block(this);
+      QListWidget::mousePressEvent(event);
+    }
+    if (resync)
+      resync();
+    return;
+  }
   pressing_ = true;
   pickedDuringPress_ = false;
   QListWidget::mousePressEvent(event);
   pressing_ = false;
   // A press on the row that is already current changes nothing but is still a click.
-  if (!pickedDuringPress_ && event->button() == Qt::LeftButton) {
+  if (!pickedDuringPress_) {
     const int row = indexAt(event->position().toPoint()).row();
     if (row >= 0)
       Pick(row);
@@ -212,7 +222,12 @@ void PickList::mousePressEvent(QMouseEvent *event) {
 }
 
 void PickList::mouseMoveEvent(QMouseEvent *event) {
-  QListWidget::mouseMoveEvent(event);
+  if (event->buttons() & Qt::LeftButton) {
+    QListWidget::mouseMoveEvent(event);
+  } else {
+    const QSignalBlocker block(this);
+    QListWidget::mouseMoveEvent(event);
+  }
   if (resync)
     resync();
 }

@@ -53,6 +53,13 @@ TEST_F(BindingTest, ListClicksRunOncePerPickAndNeverForMirroredChanges) {
   EXPECT_EQ(clicks, (std::vector<int>{1, 2, 2, 3}));
   EXPECT_EQ(model.ListIndex(), 3);
 
+  // Other buttons choose nothing, and the widget keeps showing the engine's row.
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+    QTest::mouseClick(widget.viewport(), button, Qt::NoModifier,
+                      widget.visualItemRect(widget.item(0)).center());
+  EXPECT_EQ(clicks.size(), 4u);
+  EXPECT_EQ(widget.currentRow(), 3);
+
   model.Clear(); // clearing the widget must not report a pick
   EXPECT_EQ(widget.count(), 0);
   EXPECT_EQ(clicks.size(), 4u);

@@ -209,11 +209,7 @@ TEST(UnreadableFileTest, PanelExplainsWhyAndTheNextGoodLoadClearsIt) {
 
 TEST(FullLibraryTest, TheSlotPastAFullCatalogueIsAnEmptySlot) {
   ReaderFixture f;
-  char name[16];
-  for (int i = 0; i < kCatalogueSize; ++i) {
-    std::snprintf(name, sizeof name, "f%03d.txt", i);
-    f.Joke(name, ReaderFixture::Entries({name, "joke"}));
-  }
+  f.FullCatalogue();
   ASSERT_TRUE(f.Start());
   Reader &m = f.Main();
   ASSERT_EQ(m.State().FileCount, kCatalogueSize);

@@ -261,11 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RandomHistoryTest, CountersPastTheTablesWriteNoSlotOutside) {
   ReaderFixture f;
-  char name[16];
-  for (int i = 0; i < kCatalogueSize; ++i) {
-    std::snprintf(name, sizeof name, "f%03d.txt", i);
-    f.Joke(name, ReaderFixture::Entries({name, "joke"}));
-  }
+  f.FullCatalogue();
   ASSERT_TRUE(f.Start());
   Reader &m = f.Main();
   const ReaderState &s = m.State();

@@ -3,6 +3,8 @@
 
 #include "tests/fakes/reader_fixture.h"
 
+#include <cstdio>
+
 namespace quibbix {
 
 ReaderFixture::ReaderFixture() : directory(tree.Root()), files(tree.Root()) {
@@ -18,6 +20,14 @@ std::string ReaderFixture::Entries(std::initializer_list<const char *> entries) 
   for (const char *entry : entries)
     text += std::string(entry) + "\n";
   return text;
+}
+
+void ReaderFixture::FullCatalogue() {
+  char name[16];
+  for (int i = 0; i < kCatalogueSize; ++i) {
+    std::snprintf(name, sizeof name, "f%03d.txt", i);
+    Joke(name, Entries({name, "joke"}));
+  }
 }
 
 Reader &ReaderFixture::Main() {

@@ -28,6 +28,8 @@ public:
   void Joke(const std::string &relative, const std::string &bytes);
   // A joke file of these entries, one a line: the title first.
   static std::string Entries(std::initializer_list<const char *> entries);
+  // A library that fills the catalogue: f000.txt .. f100.txt, each a title and one joke.
+  void FullCatalogue();
 
   // The main window's engine, made on first use (after the library was
   // written).

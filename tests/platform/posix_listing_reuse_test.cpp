@@ -12,19 +12,11 @@
 #include <sys/stat.h>
 
 #include "platform/posix/posix_directory.h"
+#include "tests/fakes/listing_names.h"
 #include "tests/fakes/temp_tree.h"
 
 namespace quibbix {
 namespace {
-
-std::vector<std::string> Names(DirectoryListing &listing, const std::string &pathAndPattern) {
-  std::vector<std::string> names;
-  FindData data;
-  auto handle = listing.FindFirstFile(pathAndPattern, data);
-  for (bool more = handle != nullptr; more; more = handle->FindNextFile(data))
-    names.push_back(data.fileName);
-  return names;
-}
 
 // Dates the folder's modification an hour back, as an old library's is.
 void Settle(const std::string &folder) {
@@ -41,9 +33,9 @@ TEST(PosixListingReuse, ChangesBetweenTwoListingsOfASettledFolderShow) {
   const std::vector<std::string> first{".", "..", "a.txt", "old"};
 
   Settle(jokes);
-  EXPECT_EQ(Names(listing, "jokes/*"), first);
-  EXPECT_EQ(Names(listing, "jokes/*.*"), first) << "the kept names, as read";
-  EXPECT_EQ(Names(listing, "jokes/*.txt"), (std::vector<std::string>{"a.txt"}));
+  EXPECT_EQ(ListedNames(listing, "jokes/*"), first);
+  EXPECT_EQ(ListedNames(listing, "jokes/*.*"), first) << "the kept names, as read";
+  EXPECT_EQ(ListedNames(listing, "jokes/*.txt"), (std::vector<std::string>{"a.txt"}));
 
   const struct {
     const char *what;
@@ -64,9 +56,9 @@ TEST(PosixListingReuse, ChangesBetweenTwoListingsOfASettledFolderShow) {
   };
   for (const auto &c : changes) {
     Settle(jokes);
-    Names(listing, "jokes/*"); // read and kept
+    ListedNames(listing, "jokes/*"); // read and kept
     c.change();
-    EXPECT_EQ(Names(listing, "jokes/*"), c.after) << c.what;
+    EXPECT_EQ(ListedNames(listing, "jokes/*"), c.after) << c.what;
   }
 }
 

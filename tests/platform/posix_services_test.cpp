@@ -11,6 +11,7 @@
 
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
+#include "tests/fakes/listing_names.h"
 #include "tests/fakes/temp_tree.h"
 
 namespace quibbix {
@@ -31,15 +32,6 @@ TEST(MatchesPattern, MatchesWildcardsLikeTheWalkExpects) {
     EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 }
 
-std::vector<std::string> ListAll(DirectoryListing &listing, const std::string &pathAndPattern) {
-  std::vector<std::string> names;
-  FindData data;
-  auto handle = listing.FindFirstFile(pathAndPattern, data);
-  for (bool more = handle != nullptr; more; more = handle->FindNextFile(data))
-    names.push_back(data.fileName);
-  return names;
-}
-
 TEST(PosixDirectoryListing, ListsBelowItsRootSortedWithDotEntries) {
   TempTree tree;
   tree.File("jokes/b.txt", "");
@@ -47,13 +39,13 @@ TEST(PosixDirectoryListing, ListsBelowItsRootSortedWithDotEntries) {
   tree.File("jokes/a", "");
   PosixDirectoryListing listing(tree.Root());
 
-  EXPECT_EQ(ListAll(listing, "jokes/*"),
+  EXPECT_EQ(ListedNames(listing, "jokes/*"),
             (std::vector<std::string>{".", "..", "a", "B.txt", "b.txt"}));
-  EXPECT_EQ(ListAll(listing, tree.Path("jokes/*.txt")),
+  EXPECT_EQ(ListedNames(listing, tree.Path("jokes/*.txt")),
             (std::vector<std::string>{"B.txt", "b.txt"}));
-  EXPECT_TRUE(ListAll(listing, "jokes/*.doc").empty());
-  EXPECT_TRUE(ListAll(listing, "missing/*").empty());
-  EXPECT_TRUE(ListAll(listing, "jokes/a/*").empty());
+  EXPECT_TRUE(ListedNames(listing, "jokes/*.doc").empty());
+  EXPECT_TRUE(ListedNames(listing, "missing/*").empty());
+  EXPECT_TRUE(ListedNames(listing, "jokes/a/*").empty());
   EXPECT_EQ(listing.FullPath("jokes/a"), fs::path(tree.Path("jokes/a")).lexically_normal());
 }
 

@@ -161,7 +161,7 @@ namespace {
 
 // An empty file; the scan never opens what it catalogues.
 void Touch(const std::string &path) {
-  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd >= 0)
     ::close(fd);
 }

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -136,10 +135,10 @@ private:
       break;
     }
     case kUnreadable:
+      // Only a real file or folder of the tree: the nodes include links to devices and to the
+      // tree's parents, whose targets must never change.
       if (!nodes_.empty())
-        chmod(tree_.Path(nodes_[in_.ConsumeIntegralInRange<std::size_t>(0, nodes_.size() - 1)])
-                  .c_str(),
-              0);
+        tree_.SetMode(nodes_[in_.ConsumeIntegralInRange<std::size_t>(0, nodes_.size() - 1)], 0);
       break;
     }
   }
@@ -169,7 +168,8 @@ private:
 
   void File(const std::string &parent, const std::string &name, const std::string &bytes) {
     const std::string path = Join(parent, name);
-    const int fd = open(tree_.Path(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const int fd =
+        open(tree_.Path(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
       return;
     const bool written =
@@ -334,7 +334,7 @@ private:
   void Meddle(const std::string &folder) {
     if (++meddled_ % 2 == 0) {
       const int fd = open((folder + "late" + std::to_string(meddled_)).c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL, 0644);
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
       if (fd >= 0)
         close(fd);
       return;
@@ -482,18 +482,25 @@ void Disturb(FuzzedDataProvider &in, const TempTree &tree, const ReaderState &st
     fs::remove_all(path, error);
     mkfifo(path.c_str(), 0644);
     break;
-  case 3:
-    if (fs::is_regular_file(path, error)) {
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out << in.ConsumeRandomLengthString(64);
+  case 3: {
+    // New bytes for a real file only; a link in its place is not followed.
+    struct stat info {};
+    const std::string bytes = in.ConsumeRandomLengthString(64);
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+      break;
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      if (write(fd, bytes.data(), bytes.size()) < 0)
+        Fail("cannot rewrite " + path);
+      close(fd);
     }
     break;
   }
+  }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+// One input: a tree, its scan against the expected walk, and every load.
+void RunOne(const std::uint8_t *data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   TempTree tree;
   TreeBuilder builder(tree, in);
@@ -535,5 +542,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   for (int i = -1; i <= state.FileCount && i < kCatalogueSize + 1; ++i)
     CheckLoad(rig, tree, i);
   CheckLoad(rig, tree, kCatalogueSize);
+}
+
+// What an input must leave as it found it outside its tree: the devices its links point to. A
+// change is a fault of the fuzzer itself, caught at the input that made it.
+std::string SystemDevices() {
+  std::string seen;
+  for (const char *path : {"/dev/null", "/dev/zero"}) {
+    struct stat info {};
+    if (lstat(path, &info) == 0)
+      seen += std::string(path) + " mode " + std::to_string(info.st_mode) + " owner " +
+              std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid) + " device " +
+              std::to_string(info.st_rdev) + "; ";
+  }
+  return seen;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  static const std::string devices = SystemDevices();
+  RunOne(data, size);
+  EXPECT_OR_FAIL(SystemDevices() == devices, "the input changed a device outside its tree: was " +
+                                                 devices + "now " + SystemDevices());
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "tests/fakes/hang_guard.h"
 #include "tests/fakes/hostile_library.h"
 #include "tests/fakes/reader_fixture.h"
+#include "tests/fakes/unprivileged.h"
 
 namespace quibbix {
 namespace {
@@ -62,119 +63,152 @@ void RunMode(ReaderFixture &f, int ticks, const std::function<void()> &toggle) {
 }
 
 TEST(HostileLibrary, EveryOddEntryLoadsInTimeAndSaysWhyWhenItCannotBeRead) {
-  ReaderFixture f;
-  const std::vector<HostileEntry> expected = MakeHostileLibrary(f.tree);
-  ASSERT_TRUE(StartWithin(f));
-  Reader &m = f.Main();
-  ASSERT_EQ(Inconsistencies(m), "");
+  RunUnprivileged([] {
+    ReaderFixture f;
+    const std::vector<HostileEntry> expected = MakeHostileLibrary(f.tree);
+    ASSERT_TRUE(StartWithin(f));
+    Reader &m = f.Main();
+    ASSERT_EQ(Inconsistencies(m), "");
 
-  Names wanted;
-  for (const HostileEntry &e : expected)
-    wanted.push_back(e.path);
-  ASSERT_EQ(Catalogued(m.State()), wanted);
+    Names wanted;
+    for (const HostileEntry &e : expected)
+      wanted.push_back(e.path);
+    ASSERT_EQ(Catalogued(m.State()), wanted);
 
-  for (int row = 0; row < m.List1.ListCount(); ++row) {
-    const HostileEntry &e = expected[static_cast<std::size_t>(row)];
-    SCOPED_TRACE(e.path);
-    Act(f, "loading " + e.path, [&] { m.List1.UserClick(row); });
-    EXPECT_EQ(m.Label1.Caption(), e.panel);
-    EXPECT_EQ(m.Form1.Title(), "Quibbix  [" + m.State().Catalogue[row].Name + "]  ");
-    Act(f, "Next Line", [&] { m.cmdNextLine.Click(); });
-    Act(f, "Previous Line", [&] { m.cmdPrevLine.Click(); });
-  }
+    for (int row = 0; row < m.List1.ListCount(); ++row) {
+      const HostileEntry &e = expected[static_cast<std::size_t>(row)];
+      SCOPED_TRACE(e.path);
+      Act(f, "loading " + e.path, [&] { m.List1.UserClick(row); });
+      EXPECT_EQ(m.Label1.Caption(), e.panel);
+      EXPECT_EQ(m.Form1.Title(), "Quibbix  [" + m.State().Catalogue[row].Name + "]  ");
+      Act(f, "Next Line", [&] { m.cmdNextLine.Click(); });
+      Act(f, "Previous Line", [&] { m.cmdPrevLine.Click(); });
+    }
 
-  const auto entriesOf = [&](const char *name) {
-    Act(f, std::string("loading ") + name, [&] { m.List1.UserClick(f.IndexOf(name)); });
-    const ReaderState &s = m.State();
-    return Names(s.Lines.begin(), s.Lines.begin() + s.CurrentLineCount());
-  };
-  EXPECT_EQ(entriesOf("invalid-utf8.txt"), (Names{"Caf\xC3\xA9", "\xC3\xBF\xC3\xBE na\xC3\xAFve"}));
-  EXPECT_EQ(entriesOf("mixed-ends.txt"), (Names{"One", "Two", "Three", "Four", "", "Five"}));
-  EXPECT_EQ(entriesOf("sparse.txt"), (Names{"Sparse title"}));
-  for (const std::string &entry : entriesOf("binary.bin")) {
-    EXPECT_LE(CharacterCount(entry), static_cast<int>(kMaxEntryCharacters));
-    EXPECT_EQ(entry.find('\0'), std::string::npos);
-  }
+    const auto entriesOf = [&](const char *name) {
+      Act(f, std::string("loading ") + name, [&] { m.List1.UserClick(f.IndexOf(name)); });
+      const ReaderState &s = m.State();
+      return Names(s.Lines.begin(), s.Lines.begin() + s.CurrentLineCount());
+    };
+    EXPECT_EQ(entriesOf("invalid-utf8.txt"),
+              (Names{"Caf\xC3\xA9", "\xC3\xBF\xC3\xBE na\xC3\xAFve"}));
+    EXPECT_EQ(entriesOf("mixed-ends.txt"), (Names{"One", "Two", "Three", "Four", "", "Five"}));
+    EXPECT_EQ(entriesOf("sparse.txt"), (Names{"Sparse title"}));
+    for (const std::string &entry : entriesOf("binary.bin")) {
+      EXPECT_LE(CharacterCount(entry), static_cast<int>(kMaxEntryCharacters));
+      EXPECT_EQ(entry.find('\0'), std::string::npos);
+    }
 
-  // The modes then run over the library; the two huge files, whose every load reads 64 MB, have
-  // had their turn and now vanish instead. Enough ticks for the linear walk to pass every entry.
-  fs::remove(f.tree.Path("jokes/long-line.txt"));
-  fs::remove(f.tree.Path("jokes/sparse.txt"));
-  RunMode(f, 100, [&] { m.cmdAutoJoke.Click(); });
-  RunMode(f, 60, [&] { m.cmdLinear.Click(); });
+    // The modes then run over the library; the two huge files, whose every load reads 64 MB, have
+    // had their turn and now vanish instead. Enough ticks for the linear walk to pass every entry.
+    fs::remove(f.tree.Path("jokes/long-line.txt"));
+    fs::remove(f.tree.Path("jokes/sparse.txt"));
+    RunMode(f, 100, [&] { m.cmdAutoJoke.Click(); });
+    RunMode(f, 60, [&] { m.cmdLinear.Click(); });
+  });
 }
 
 TEST(HostileLibrary, ATreeAThousandFoldersDeepFillsTheCatalogueAndStops) {
-  ReaderFixture f;
-  MakeDeepLibrary(f.tree, 1000);
-  ASSERT_TRUE(StartWithin(f));
-  Reader &m = f.Main();
-  const ReaderState &s = m.State();
+  RunUnprivileged([] {
+    ReaderFixture f;
+    MakeDeepLibrary(f.tree, 1000);
+    ASSERT_TRUE(StartWithin(f));
+    Reader &m = f.Main();
+    const ReaderState &s = m.State();
 
-  ASSERT_EQ(s.FileCount, kCatalogueSize);
-  std::string path = "jokes/";
-  for (int i = 0; i < kCatalogueSize; ++i, path += "d/") {
-    EXPECT_EQ(s.Catalogue[i].Path, path);
-    EXPECT_EQ(s.Catalogue[i].Name, "d");
-  }
-  for (int i = 0; i < kCatalogueSize; i += 25) {
-    Act(f, "loading level " + std::to_string(i), [&] { m.List1.UserClick(i); });
-    EXPECT_EQ(m.Label1.Caption(), "\"d\" is a folder, not a joke file.");
-  }
-  RunMode(f, 250, [&] { m.cmdLinear.Click(); });
+    ASSERT_EQ(s.FileCount, kCatalogueSize);
+    std::string path = "jokes/";
+    for (int i = 0; i < kCatalogueSize; ++i, path += "d/") {
+      EXPECT_EQ(s.Catalogue[i].Path, path);
+      EXPECT_EQ(s.Catalogue[i].Name, "d");
+    }
+    for (int i = 0; i < kCatalogueSize; i += 25) {
+      Act(f, "loading level " + std::to_string(i), [&] { m.List1.UserClick(i); });
+      EXPECT_EQ(m.Label1.Caption(), "\"d\" is a folder, not a joke file.");
+    }
+    RunMode(f, 250, [&] { m.cmdLinear.Click(); });
+  });
 }
 
 TEST(HostileLibrary, AHundredThousandFilesFillTheCatalogueAndStaySteppable) {
-  ReaderFixture f;
-  MakeCrowdedLibrary(f.tree, 100000);
-  ASSERT_TRUE(StartWithin(f));
-  Reader &m = f.Main();
-  const ReaderState &s = m.State();
+  RunUnprivileged([] {
+    ReaderFixture f;
+    MakeCrowdedLibrary(f.tree, 100000);
+    ASSERT_TRUE(StartWithin(f));
+    Reader &m = f.Main();
+    const ReaderState &s = m.State();
 
-  ASSERT_EQ(s.FileCount, kCatalogueSize);
-  EXPECT_EQ(m.List1.Rows().front(), "f100000");
-  EXPECT_EQ(m.List1.Rows().back(), "f100100");
-  for (int i = 0; i <= kCatalogueSize; ++i)
-    Act(f, "Next File " + std::to_string(i), [&] { m.cmdNextFile.Click(); });
-  EXPECT_EQ(s.CurrentFile, kCatalogueSize) << "one past the last file, outside the table";
-  Act(f, "Reset Lines past the table", [&] { m.cmdResetLines.Click(); });
-  Act(f, "Previous File", [&] { m.cmdPrevFile.Click(); });
-  RunMode(f, 250, [&] { m.cmdAutoJoke.Click(); });
+    ASSERT_EQ(s.FileCount, kCatalogueSize);
+    EXPECT_EQ(m.List1.Rows().front(), "f100000");
+    EXPECT_EQ(m.List1.Rows().back(), "f100100");
+    for (int i = 0; i <= kCatalogueSize; ++i)
+      Act(f, "Next File " + std::to_string(i), [&] { m.cmdNextFile.Click(); });
+    EXPECT_EQ(s.CurrentFile, kCatalogueSize) << "one past the last file, outside the table";
+    Act(f, "Reset Lines past the table", [&] { m.cmdResetLines.Click(); });
+    Act(f, "Previous File", [&] { m.cmdPrevFile.Click(); });
+    RunMode(f, 250, [&] { m.cmdAutoJoke.Click(); });
+  });
 }
 
 TEST(HostileLibrary, EntriesThatVanishOrChangeAfterTheScanSayWhatHappened) {
+  RunUnprivileged([] {
+    ReaderFixture f;
+    for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
+      f.Joke(name, ReaderFixture::Entries({name, "A joke"}));
+    ASSERT_TRUE(StartWithin(f));
+    Reader &m = f.Main();
+
+    fs::remove(f.tree.Path("jokes/a.txt"));
+    fs::remove(f.tree.Path("jokes/b.txt"));
+    f.tree.Folder("jokes/b.txt");
+    fs::remove(f.tree.Path("jokes/c.txt"));
+    ASSERT_EQ(mkfifo(f.tree.Path("jokes/c.txt").c_str(), 0644), 0);
+    fs::remove(f.tree.Path("jokes/d.txt"));
+    fs::create_symlink("/dev/zero", f.tree.Path("jokes/d.txt"));
+    f.Joke("e.txt", "Rewritten\n");
+
+    const struct {
+      int row;
+      std::string panel;
+    } cases[] = {
+        {0, "\"a.txt\" is no longer there."},
+        {1, "\"b.txt\" is a folder, not a joke file."},
+        {2, "\"c.txt\" is not a plain file."},
+        {3, DeviceNotice("d.txt")},
+        {4, "Rewritten"},
+    };
+    for (const auto &c : cases) {
+      Act(f, "loading " + c.panel, [&] { m.List1.UserClick(c.row); });
+      EXPECT_EQ(m.Label1.Caption(), c.panel);
+      EXPECT_EQ(m.State().CurrentLineCount(), c.row == 4 ? 1 : 0);
+    }
+    RunMode(f, 200, [&] { m.cmdAutoJoke.Click(); });
+    RunMode(f, 50, [&] { m.cmdLinear.Click(); });
+  });
+}
+
+// Root reads every file and lists every folder whatever their modes. The runs above give up
+// root's rights, so this is the one place it is seen; it touches only its own tree.
+TEST(HostileLibrary, RootReadsAndListsWhatTheModesShutEveryoneElseOutOf) {
+  if (Unprivileged())
+    GTEST_SKIP() << "only root reads past the modes";
   ReaderFixture f;
-  for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
-    f.Joke(name, ReaderFixture::Entries({name, "A joke"}));
+  f.Joke("locked.txt", "Locked\n");
+  f.Joke("shut/hidden.txt", "Hidden\n");
+  ASSERT_TRUE(f.tree.SetMode("jokes/locked.txt", 0));
+  ASSERT_TRUE(f.tree.SetMode("jokes/shut", 0));
+  fs::create_symlink("/proc/self/mem", f.tree.Path("jokes/mem"));
   ASSERT_TRUE(StartWithin(f));
   Reader &m = f.Main();
 
-  fs::remove(f.tree.Path("jokes/a.txt"));
-  fs::remove(f.tree.Path("jokes/b.txt"));
-  f.tree.Folder("jokes/b.txt");
-  fs::remove(f.tree.Path("jokes/c.txt"));
-  ASSERT_EQ(mkfifo(f.tree.Path("jokes/c.txt").c_str(), 0644), 0);
-  fs::remove(f.tree.Path("jokes/d.txt"));
-  fs::create_symlink("/dev/zero", f.tree.Path("jokes/d.txt"));
-  f.Joke("e.txt", "Rewritten\n");
-
-  const struct {
-    int row;
-    std::string panel;
-  } cases[] = {
-      {0, "\"a.txt\" is no longer there."},
-      {1, "\"b.txt\" is a folder, not a joke file."},
-      {2, "\"c.txt\" is not a plain file."},
-      {3, DeviceNotice("d.txt")},
-      {4, "Rewritten"},
-  };
-  for (const auto &c : cases) {
-    Act(f, "loading " + c.panel, [&] { m.List1.UserClick(c.row); });
-    EXPECT_EQ(m.Label1.Caption(), c.panel);
-    EXPECT_EQ(m.State().CurrentLineCount(), c.row == 4 ? 1 : 0);
+  ASSERT_EQ(Catalogued(m.State()),
+            (Names{"jokes/locked.txt", "jokes/mem", "jokes/shut", "jokes/shut/hidden.txt"}));
+  const char *panels[] = {"Locked", "\"mem\" could not be read.",
+                          "\"shut\" is a folder, not a joke file.", "Hidden"};
+  for (int row = 0; row < 4; ++row) {
+    Act(f, std::string("loading ") + panels[row], [&] { m.List1.UserClick(row); });
+    EXPECT_EQ(m.Label1.Caption(), panels[row]);
   }
-  RunMode(f, 200, [&] { m.cmdAutoJoke.Click(); });
-  RunMode(f, 50, [&] { m.cmdLinear.Click(); });
 }
 
 // Found by fuzzing: a file whose last entry fills the table just as the file ends was judged as

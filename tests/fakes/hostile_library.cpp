@@ -1,6 +1,7 @@
 // The hostile libraries and the consistency check their tests share.
 
 #include "tests/fakes/hostile_library.h"
+#include "tests/fakes/unprivileged.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -25,7 +26,7 @@ void Require(bool made, const std::string &what) {
 
 // A file of size bytes that takes no room: text first, then a hole up to size.
 void SparseFile(const std::string &path, const std::string &text, off_t size) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   Require(fd >= 0, path);
   const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
                        ftruncate(fd, size) == 0;
@@ -35,7 +36,7 @@ void SparseFile(const std::string &path, const std::string &text, off_t size) {
 
 // One line of size bytes and no line end, written a block at a time.
 void LongLine(const std::string &path, std::size_t size) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   Require(fd >= 0, path);
   const std::string block(1 << 20, 'x');
   bool written = true;
@@ -58,7 +59,7 @@ std::string DeviceNotice(const std::string &name) {
 }
 
 std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree) {
-  const bool root = geteuid() == 0;
+  Require(Unprivileged(), "a hostile library as root (run it through RunUnprivileged)");
   const auto at = [&](const std::string &name) { return tree.Path("jokes/" + name); };
   tree.Folder("jokes");
 
@@ -82,9 +83,9 @@ std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree) {
   LongLine(at("long-line.txt"), 100u << 20);
   SparseFile(at("sparse.txt"), "Sparse title", off_t{1} << 30);
   tree.File("jokes/unreadable-file.txt", "Locked\n");
-  chmod(at("unreadable-file.txt").c_str(), 0);
+  Require(tree.SetMode("jokes/unreadable-file.txt", 0), "an unreadable file");
   tree.File("jokes/unreadable-folder/hidden.txt", "Hidden\n");
-  chmod(at("unreadable-folder").c_str(), 0);
+  Require(tree.SetMode("jokes/unreadable-folder", 0), "an unreadable folder");
   fs::create_symlink("/dev/zero", at("zero"));
   const bool procMem = fs::exists("/proc/self/mem");
   if (procMem)
@@ -105,21 +106,17 @@ std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree) {
   };
   if (procMem)
     expected.push_back({"jokes/mem", Quoted("mem") + " could not be read."});
-  expected.insert(expected.end(),
-                  {
-                      {"jokes/mixed-ends.txt", "One"},
-                      {"jokes/sparse.txt", "Sparse title"},
-                      {"jokes/unreadable-file.txt",
-                       root ? "Locked" : Quoted("unreadable-file.txt") + " could not be read."},
-                      {"jokes/unreadable-folder",
-                       Quoted("unreadable-folder") +
-                           (root ? " is a folder, not a joke file." : " could not be read.")},
-                      {"jokes/up", Quoted("up") + " is a folder, not a joke file."},
-                      {"jokes/zero", DeviceNotice("zero")},
-                      {"jokes/folder/inner.txt", "Inner"},
-                  });
-  if (root)
-    expected.push_back({"jokes/unreadable-folder/hidden.txt", "Hidden"});
+  expected.insert(
+      expected.end(),
+      {
+          {"jokes/mixed-ends.txt", "One"},
+          {"jokes/sparse.txt", "Sparse title"},
+          {"jokes/unreadable-file.txt", Quoted("unreadable-file.txt") + " could not be read."},
+          {"jokes/unreadable-folder", Quoted("unreadable-folder") + " could not be read."},
+          {"jokes/up", Quoted("up") + " is a folder, not a joke file."},
+          {"jokes/zero", DeviceNotice("zero")},
+          {"jokes/folder/inner.txt", "Inner"},
+      });
   expected.push_back({"jokes/up/jokes", Quoted("jokes") + " is a folder, not a joke file."});
   return expected;
 }
@@ -138,7 +135,7 @@ void MakeCrowdedLibrary(TempTree &tree, int files) {
   tree.Folder("jokes");
   for (int i = 0; i < files; ++i) {
     const std::string path = tree.Path("jokes/f" + std::to_string(100000 + i));
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     Require(fd >= 0, path);
     close(fd);
   }

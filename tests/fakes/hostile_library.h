@@ -21,9 +21,9 @@ struct HostileEntry {
 };
 
 // Makes jokes/ with every hostile entry in one folder and returns what each catalogued entry
-// shows. Root reads every file and lists every folder whatever their modes, so the two
-// unreadable entries are expected to read as root and to fail otherwise; /proc/self/mem, a file
-// whose reads fail for root too, stands in for a file that cannot be read.
+// shows. Made only without root's rights (see RunUnprivileged), which the two unreadable entries
+// shut out; /proc/self/mem, a file whose reads fail for root too, stands in for a file that
+// cannot be read whoever reads it.
 std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree);
 
 // What the joke panel says for a catalogued link to /dev/zero: a device is no plain file, but

@@ -20,6 +20,7 @@
 
 #include "tests/fakes/hang_guard.h"
 #include "tests/fakes/hostile_library.h"
+#include "tests/fakes/unprivileged.h"
 #include "tests/windows/window_rig.h"
 
 namespace quibbix {
@@ -63,51 +64,55 @@ void RunModeByTimer(WindowRig &rig, const char *button, int advances) {
 }
 
 TEST(HostileWindow, EveryOddEntryClickedShowsItsTitleOrWhyItCannotBeRead) {
-  WindowRig rig;
-  const std::vector<HostileEntry> expected = MakeHostileLibrary(rig.tree);
-  ASSERT_TRUE(StartWithin(rig));
-  ExpectResponsive(rig, "start-up");
-  auto *list = rig.Find<QListWidget>("List1");
-  ASSERT_EQ(list->count(), static_cast<int>(expected.size()));
+  RunUnprivileged([] {
+    WindowRig rig;
+    const std::vector<HostileEntry> expected = MakeHostileLibrary(rig.tree);
+    ASSERT_TRUE(StartWithin(rig));
+    ExpectResponsive(rig, "start-up");
+    auto *list = rig.Find<QListWidget>("List1");
+    ASSERT_EQ(list->count(), static_cast<int>(expected.size()));
 
-  for (int row = 0; row < list->count(); ++row) {
-    const HostileEntry &e = expected[static_cast<std::size_t>(row)];
-    SCOPED_TRACE(e.path);
-    ClickFileRow(rig, row, "loading " + e.path);
-    EXPECT_EQ(rig.Text("Label1").toStdString(), e.panel);
-    EXPECT_EQ(list->currentRow(), row);
-    const std::string name = rig.Main().State().Catalogue[row].Name;
-    EXPECT_EQ(rig.Window().windowHandle()->title().toStdString(), "Quibbix  [" + name + "]  ");
-    EXPECT_EQ(rig.Text("Label3").toStdString(), "Current File   : " + name);
-    rig.Click("cmdNextLine");
-    ExpectResponsive(rig, "Next Line on " + e.path);
-  }
+    for (int row = 0; row < list->count(); ++row) {
+      const HostileEntry &e = expected[static_cast<std::size_t>(row)];
+      SCOPED_TRACE(e.path);
+      ClickFileRow(rig, row, "loading " + e.path);
+      EXPECT_EQ(rig.Text("Label1").toStdString(), e.panel);
+      EXPECT_EQ(list->currentRow(), row);
+      const std::string name = rig.Main().State().Catalogue[row].Name;
+      EXPECT_EQ(rig.Window().windowHandle()->title().toStdString(), "Quibbix  [" + name + "]  ");
+      EXPECT_EQ(rig.Text("Label3").toStdString(), "Current File   : " + name);
+      rig.Click("cmdNextLine");
+      ExpectResponsive(rig, "Next Line on " + e.path);
+    }
 
-  // The huge files have had their turn; in the modes they vanish instead of costing 64 MB a load.
-  fs::remove(rig.tree.Path("jokes/long-line.txt"));
-  fs::remove(rig.tree.Path("jokes/sparse.txt"));
-  RunModeByTimer(rig, "cmdAutoJoke", 40);
-  RunModeByTimer(rig, "cmdLinear", 40);
+    // The huge files have had their turn; in the modes they vanish instead of costing 64 MB a load.
+    fs::remove(rig.tree.Path("jokes/long-line.txt"));
+    fs::remove(rig.tree.Path("jokes/sparse.txt"));
+    RunModeByTimer(rig, "cmdAutoJoke", 40);
+    RunModeByTimer(rig, "cmdLinear", 40);
+  });
 }
 
 TEST(HostileWindow, ADeepTreeAndACrowdedFolderFillTheFileListAndStop) {
-  for (const bool deep : {true, false}) {
-    SCOPED_TRACE(deep ? "1,000 folders deep" : "100,000 files");
-    WindowRig rig;
-    if (deep)
-      MakeDeepLibrary(rig.tree, 1000);
-    else
-      MakeCrowdedLibrary(rig.tree, 100000);
-    ASSERT_TRUE(StartWithin(rig));
-    auto *list = rig.Find<QListWidget>("List1");
-    ASSERT_EQ(list->count(), kCatalogueSize);
-    EXPECT_EQ(list->item(kCatalogueSize - 1)->text(), deep ? "d" : "f100100");
-    ClickFileRow(rig, kCatalogueSize - 1, "loading the last row");
-    EXPECT_EQ(rig.Text("Label1"), deep ? "\"d\" is a folder, not a joke file." : "");
-    rig.Click("cmdNextFile");
-    ExpectResponsive(rig, "Next File past the last row");
-    RunModeByTimer(rig, deep ? "cmdLinear" : "cmdAutoJoke", 25);
-  }
+  RunUnprivileged([] {
+    for (const bool deep : {true, false}) {
+      SCOPED_TRACE(deep ? "1,000 folders deep" : "100,000 files");
+      WindowRig rig;
+      if (deep)
+        MakeDeepLibrary(rig.tree, 1000);
+      else
+        MakeCrowdedLibrary(rig.tree, 100000);
+      ASSERT_TRUE(StartWithin(rig));
+      auto *list = rig.Find<QListWidget>("List1");
+      ASSERT_EQ(list->count(), kCatalogueSize);
+      EXPECT_EQ(list->item(kCatalogueSize - 1)->text(), deep ? "d" : "f100100");
+      ClickFileRow(rig, kCatalogueSize - 1, "loading the last row");
+      EXPECT_EQ(rig.Text("Label1"), deep ? "\"d\" is a folder, not a joke file." : "");
+      rig.Click("cmdNextFile");
+      ExpectResponsive(rig, "Next File past the last row");
+      RunModeByTimer(rig, deep ? "cmdLinear" : "cmdAutoJoke", 25);
+    }
+  });
 }
 
 } // namespace

@@ -85,13 +85,13 @@ std::size_t CountLineEnds(const std::string &bytes) {
 struct LibraryBench {
   explicit LibraryBench(const std::string &root) : directory(root), files(root) {}
   ReaderState state;
-  ListBox List1, List2;
-  Label Label7;
+  ListBox fileList, entryList;
+  Label titleLine;
   Window form;
   MousePointer pointer;
   PosixDirectoryListing directory;
   PosixTextFiles files;
-  LibraryView view{state, List1, List2, Label7, form, pointer, directory, files, [] {}};
+  LibraryView view{state, fileList, entryList, titleLine, form, pointer, directory, files, [] {}};
 };
 
 Figure Scaled(const std::vector<double> &samples, double by) {
@@ -304,12 +304,12 @@ std::vector<Row> CommandRows(int rounds) {
   const int files = bench.State().FileCount;
   const int lines = bench.State().CurrentLineCount();
   const auto nothing = [] {};
-  const auto firstFile = [&] { bench.Do([&] { r.List1.UserClick(0); }); };
+  const auto firstFile = [&] { bench.Do([&] { r.fileList.UserClick(0); }); };
   const auto lastLine = [&] {
     firstFile();
-    bench.Do([&] { r.List2.UserClick(lines); });
+    bench.Do([&] { r.entryList.UserClick(lines); });
   };
-  const auto lastFile = [&] { bench.Do([&] { r.List1.UserClick(files - 1); }); };
+  const auto lastFile = [&] { bench.Do([&] { r.fileList.UserClick(files - 1); }); };
   const auto mode = [&](bool random) {
     return [&, random] {
       bench.Do([&] { r.ResetFilesCommand(); });
@@ -320,7 +320,7 @@ std::vector<Row> CommandRows(int rounds) {
   // A tick long after the reading time ran out: every tick advances.
   const auto expiredTick = [&](int) {
     bench.clock.seconds += 100;
-    bench.Do([&] { r.Timer3.Tick(); });
+    bench.Do([&] { r.countdownTimer.Tick(); });
   };
 
   struct Case {
@@ -341,13 +341,13 @@ std::vector<Row> CommandRows(int rounds) {
       {"Reset Files (loads the file)", nothing, 20,
        [&](int) { bench.Do([&] { r.ResetFilesCommand(); }); }},
       {"File-list click (loads the file)", nothing, files,
-       [&](int i) { bench.Do([&] { r.List1.UserClick(i); }); }},
+       [&](int i) { bench.Do([&] { r.fileList.UserClick(i); }); }},
       {"Entry-list click", firstFile, lines + 1,
-       [&](int i) { bench.Do([&] { r.List2.UserClick(i); }); }},
+       [&](int i) { bench.Do([&] { r.entryList.UserClick(i); }); }},
       {"Countdown tick, counting", mode(true), 1000,
        [&](int) {
          bench.clock.seconds += 0.001;
-         bench.Do([&] { r.Timer3.Tick(); });
+         bench.Do([&] { r.countdownTimer.Tick(); });
        }},
       {"Countdown tick, random advance (file change every 500)", mode(true), 1000, expiredTick},
       {"Countdown tick, linear advance (file change every 501)", mode(false), 1000, expiredTick},

@@ -1,4 +1,4 @@
-// The real main window for the benchmark: Form1 and its Reader with the real services, the
+// The real main window for the benchmark: MainWindow and its Reader with the real services, the
 // splash and the disclaimer answered at once, on the library below the working directory.
 //
 //   quibbix_bench_window startup
@@ -24,7 +24,7 @@
 #include "platform/posix/clock_random.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
-#include "windows/form1.h"
+#include "windows/main_window.h"
 #include "windows/qt_services.h"
 
 using namespace quibbix;
@@ -95,7 +95,7 @@ int main(int argc, char *argv[]) {
   SharedState shared;
   Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd});
   dialogs.Attach(reader, clock);
-  Form1 form(reader);
+  MainWindow form(reader);
   reader.Deliver([&reader] { reader.Load(); });
   if (reader.Ended())
     return 1;
@@ -113,12 +113,12 @@ int main(int argc, char *argv[]) {
       shared.BaseDelay = static_cast<std::int16_t>(baseDelay);
       shared.PerCharDelay = static_cast<std::int16_t>(perCharDelay);
     }
-    auto *timer3 = form.findChild<QTimer *>(QStringLiteral("Timer3"));
+    auto *timer3 = form.findChild<QTimer *>(QStringLiteral("countdownTimer"));
     // Connected after the binding's own slot, so it runs once the tick is done.
     QObject::connect(timer3, &QTimer::timeout, &app, [&] { watch.AfterTick(); });
     cpu0 = CpuSeconds();
     wall0 = Now();
-    form.findChild<QPushButton *>(QStringLiteral("cmdAutoJoke"))->click();
+    form.findChild<QPushButton *>(QStringLiteral("randomButton"))->click();
     watch.Restart();
     QTimer::singleShot(static_cast<int>(std::atof(argv[2]) * 1000), &app, [&] {
       ReportCpu(CpuSeconds() - cpu0, Now() - wall0);

@@ -78,7 +78,7 @@ void CatalogueEntries(LibraryView &view, const std::string &path, const std::str
     file.Name = name;
     // The raw name stays in the catalogue so the file can still be opened; the row shows it
     // as text.
-    view.List1.AddItem(RepairUtf8(name));
+    view.fileList.AddItem(RepairUtf8(name));
     ++fileCount;
   }
 }
@@ -168,7 +168,7 @@ void FindFilesAPI(LibraryView &view, std::string path, const std::string &patter
 
 void ScanLibrary(LibraryView &view) {
   view.pointer.Set(MousePointer::Hourglass);
-  view.List1.Clear();
+  view.fileList.Clear();
   std::int16_t fileCount = 0;
   std::int16_t folderCount = 0;
   FindFilesAPI(view, kLibraryFolder, kAllEntries, fileCount, folderCount);
@@ -183,9 +183,9 @@ void LoadCurrentFile(LibraryView &view) {
   const JokeFile *current = state.Current();
   const JokeFile &file = current ? *current : kNoFile;
   state.CurrentPath = file.Path + file.Name;
-  view.List2.Clear();
-  view.List2.AddItem(" ");
-  ResetLines(state, view.Label7);
+  view.entryList.Clear();
+  view.entryList.AddItem(" ");
+  ResetLines(state, view.titleLine);
 
   const std::string shownName = RepairUtf8(file.Name);
   if (file.Name.empty()) {
@@ -199,7 +199,7 @@ void LoadCurrentFile(LibraryView &view) {
       state.LoadNotice.clear();
       for (std::string &entry : outcome.entries) {
         state.Lines[static_cast<std::size_t>(n)] = std::move(entry);
-        view.List2.AddItem(Decimal(n));
+        view.entryList.AddItem(Decimal(n));
         ++n;
       }
     }

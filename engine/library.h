@@ -28,9 +28,9 @@ inline constexpr int kMaxEntries = kLinesSize - 1;
 // What the walk and the loader work on: the main window's state, controls and services.
 struct LibraryView {
   ReaderState &state;
-  ListBox &List1;
-  ListBox &List2;
-  Label &Label7;
+  ListBox &fileList;
+  ListBox &entryList;
+  Label &titleLine;
   Window &form;
   MousePointer &pointer;
   DirectoryListing &directory;
@@ -43,7 +43,7 @@ void FindFilesAPI(LibraryView &view, std::string path, const std::string &patter
                   std::int16_t &fileCount, std::int16_t &folderCount);
 // Cuts text before its first NUL, stores the result back and returns it.
 std::string &TrimAtNul(std::string &text);
-// Reads Catalogue(CurrentFile) into Lines and List2; sets LoadNotice when it cannot be read.
+// Reads Catalogue(CurrentFile) into Lines and entryList; sets LoadNotice when it cannot be read.
 void LoadCurrentFile(LibraryView &view);
 
 } // namespace quibbix

@@ -71,66 +71,73 @@ Reader::Reader(SharedState &shared, const Services &services)
       ResetFilesCmd([this] { ResetFilesCommand(); }), ExitCommand([this] { Exit(); }),
       LinearCommand([this] { LinearToggle(); }), RandomCommand([this] { RandomToggle(); }),
       SettingsCmd([this] { SettingsCommand(); }), AboutCmd([this] { AboutCommand(); }),
-      mnuResetL("Reset Lines", &ResetLinesCmd), mnuResetF("Reset Files", &ResetFilesCmd),
-      mnuExit("E&xit", &ExitCommand), mnuLinear("Linear Mode", &LinearCommand),
-      mnuRandom("Random Mode", &RandomCommand), mnuPrevL("Previous Line", &PrevLineCommand),
-      mnuNextL("Next Line", &NextLineCommand), mnuPrevF("Previous File", &PrevFileCommand),
-      mnuNextF("Next File", &NextFileCommand), mnuSettings("Settings", &SettingsCmd),
-      mnuAbout("&About", &AboutCmd), shared_(shared), services_(services),
-      gate_([this] { services_.programEnd.End(); }),
-      library_{
-          state_, List1, List2, Label7, Form1, Pointer, services.directory, services.files, [this] {
-            RefreshFileStatus();
-          }} {
-  for (Label *label : {&Label2, &Label3, &Label4, &Label5, &Label6, &Label8, &Label9}) {
+      resetLinesItem("Reset Lines", &ResetLinesCmd), resetFilesItem("Reset Files", &ResetFilesCmd),
+      exitItem("E&xit", &ExitCommand), linearItem("Linear Mode", &LinearCommand),
+      randomItem("Random Mode", &RandomCommand),
+      previousLineItem("Previous Line", &PrevLineCommand),
+      nextLineItem("Next Line", &NextLineCommand),
+      previousFileItem("Previous File", &PrevFileCommand),
+      nextFileItem("Next File", &NextFileCommand), settingsItem("Settings", &SettingsCmd),
+      aboutItem("&About", &AboutCmd), shared_(shared), services_(services),
+      gate_([this] { services_.programEnd.End(); }), library_{state_,
+                                                              fileList,
+                                                              entryList,
+                                                              titleLine,
+                                                              mainWindow,
+                                                              Pointer,
+                                                              services.directory,
+                                                              services.files,
+                                                              [this] { RefreshFileStatus(); }} {
+  for (Label *label : {&fileCountLabel, &currentFileLabel, &jokeCountLabel, &currentLineLabel,
+                       &fileProgressLabel, &lineProgressLabel, &timingLine}) {
     label->SetCaption(" Data");
     label->SetFont(Arial(9, false));
     label->SetBorder(BorderStyle::FixedSingle);
   }
-  Label10.SetCaption("Line");
-  Label11.SetCaption("Line");
-  Label12.SetCaption(".");
-  for (Label *label : {&Label10, &Label11, &Label12})
+  panelLineNote.SetCaption("Line");
+  panelFileNote.SetCaption("Line");
+  modeMarker.SetCaption(".");
+  for (Label *label : {&panelLineNote, &panelFileNote, &modeMarker})
     label->SetFont(Arial(8.25, false));
-  Label7.SetFont(Arial(11.25, true));
-  Label7.SetBorder(BorderStyle::FixedSingle);
-  Label1.SetFont(Arial(12, true));
-  Label1.SetBorder(BorderStyle::FixedSingle);
+  titleLine.SetFont(Arial(11.25, true));
+  titleLine.SetBorder(BorderStyle::FixedSingle);
+  jokePanel.SetFont(Arial(12, true));
+  jokePanel.SetBorder(BorderStyle::FixedSingle);
 
   const struct {
     Button &button;
     const char *caption;
     const Command &command;
   } buttons[] = {
-      {cmdPrevLine, "&Previous Line", PrevLineCommand},
-      {cmdNextLine, "&Next Line", NextLineCommand},
-      {cmdPrevFile, "P&revious File", PrevFileCommand},
-      {cmdNextFile, "Next &File", NextFileCommand},
-      {cmdResetLines, "Re&set Lines", ResetLinesCmd},
-      {cmdResetFiles, "Rese&t Files", ResetFilesCmd},
-      {cmdSettings, "&Settings", SettingsCmd},
-      {cmdLinear, "&Linear Mode", LinearCommand},
-      {cmdAutoJoke, "&Random Mode", RandomCommand},
-      {cmdExit, "E&xit", ExitCommand},
+      {previousLineButton, "&Previous Line", PrevLineCommand},
+      {nextLineButton, "&Next Line", NextLineCommand},
+      {previousFileButton, "P&revious File", PrevFileCommand},
+      {nextFileButton, "Next &File", NextFileCommand},
+      {resetLinesButton, "Re&set Lines", ResetLinesCmd},
+      {resetFilesButton, "Rese&t Files", ResetFilesCmd},
+      {settingsButton, "&Settings", SettingsCmd},
+      {linearButton, "&Linear Mode", LinearCommand},
+      {randomButton, "&Random Mode", RandomCommand},
+      {exitButton, "E&xit", ExitCommand},
   };
   for (const auto &b : buttons) {
     b.button.SetCaption(b.caption);
     b.button.SetCommand(&b.command);
   }
 
-  Timer3.SetInterval(kCountdownInterval);
-  Timer3.SetEnabled(true);
-  Timer3.SetTickHandler([this] { CountdownTick(); });
-  Timer4.SetTickHandler([this] { SplashTick(); });
-  List1.SetClickHandler([this] { FileListClick(); });
-  List2.SetClickHandler([this] { EntryListClick(); });
+  countdownTimer.SetInterval(kCountdownInterval);
+  countdownTimer.SetEnabled(true);
+  countdownTimer.SetTickHandler([this] { CountdownTick(); });
+  splashTimer.SetTickHandler([this] { SplashTick(); });
+  fileList.SetClickHandler([this] { FileListClick(); });
+  entryList.SetClickHandler([this] { EntryListClick(); });
 }
 
 // ---- Start-up -------------------------------------------------------------------------------
 
 void Reader::Load() {
-  Timer4.SetInterval(kSplashInterval);
-  Timer4.SetEnabled(true);
+  splashTimer.SetInterval(kSplashInterval);
+  splashTimer.SetEnabled(true);
   services_.dialogs.ShowSplashModal();
   services_.random.Seed(services_.clock.SecondsSinceMidnight());
   ShowDisclaimer();
@@ -141,8 +148,8 @@ void Reader::Load() {
   state_.FilesOpened = 0;
   shared_.BaseDelay = kStartBaseDelay;
   shared_.PerCharDelay = kStartPerCharDelay;
-  ComputeTimeDelay(shared_, Label1.Caption());
-  Label9.SetCaption(DelayText(shared_));
+  ComputeTimeDelay(shared_, jokePanel.Caption());
+  timingLine.SetCaption(DelayText(shared_));
 
   ScanLibrary(library_);
   PickRandomFile();
@@ -156,15 +163,15 @@ void Reader::Load() {
   ArmCountdown();
 
   ApplyStartLook();
-  List1.SetListIndex(0);
-  List2.SetListIndex(0);
+  fileList.SetListIndex(0);
+  entryList.SetListIndex(0);
   ColourStatusLabels();
 }
 
 void Reader::ApplyStartLook() {
-  Form1.SetBackColor(kWindowGrey);
-  for (Button *button : {&cmdExit, &cmdPrevLine, &cmdNextLine, &cmdPrevFile, &cmdNextFile,
-                         &cmdResetLines, &cmdResetFiles, &cmdSettings})
+  mainWindow.SetBackColor(kWindowGrey);
+  for (Button *button : {&exitButton, &previousLineButton, &nextLineButton, &previousFileButton,
+                         &nextFileButton, &resetLinesButton, &resetFilesButton, &settingsButton})
     button->SetBackColor(kGrey);
 
   shared_.FontRed = kStartFontRed;
@@ -174,27 +181,28 @@ void Reader::ApplyStartLook() {
   shared_.BackGreen = kStartBackGreen;
   shared_.BackBlue = kStartBackBlue;
 
-  Label1.SetBorder(BorderStyle::FixedSingle);
-  Label1.SetBackColor(shared_.BackgroundColour());
-  Label1.SetForeColor(shared_.TextColour());
-  FontSpec font = Label1.Font();
+  jokePanel.SetBorder(BorderStyle::FixedSingle);
+  jokePanel.SetBackColor(shared_.BackgroundColour());
+  jokePanel.SetForeColor(shared_.TextColour());
+  FontSpec font = jokePanel.Font();
   font.size = kPanelFontSize;
-  Label1.SetFont(font);
+  jokePanel.SetFont(font);
 }
 
 void Reader::ColourStatusLabels() {
   const Colour back = shared_.BackgroundColour();
   const Colour fore = shared_.TextColour();
-  List1.SetBackColor(back);
-  List1.SetForeColor(fore);
-  List2.SetBackColor(back);
-  List2.SetForeColor(fore);
-  for (Label *label : {&Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8, &Label9,
-                       &Label10, &Label11}) {
+  fileList.SetBackColor(back);
+  fileList.SetForeColor(fore);
+  entryList.SetBackColor(back);
+  entryList.SetForeColor(fore);
+  for (Label *label :
+       {&fileCountLabel, &currentFileLabel, &jokeCountLabel, &currentLineLabel, &fileProgressLabel,
+        &titleLine, &lineProgressLabel, &timingLine, &panelLineNote, &panelFileNote}) {
     label->SetBackColor(back);
     label->SetForeColor(fore);
   }
-  Label12.SetForeColor(fore);
+  modeMarker.SetForeColor(fore);
 }
 
 void Reader::ShowDisclaimer() {
@@ -246,15 +254,15 @@ std::string Reader::PanelText() {
 
 void Reader::ShowCurrentLine() {
   shared_.StartTime = services_.clock.SecondsSinceMidnight();
-  Label1.SetCaption(PanelText());
-  ComputeTimeDelay(shared_, Label1.Caption());
-  Label9.SetCaption(DelayText(shared_));
+  jokePanel.SetCaption(PanelText());
+  ComputeTimeDelay(shared_, jokePanel.Caption());
+  timingLine.SetCaption(DelayText(shared_));
 }
 
 void Reader::RefreshFileStatus() {
   if (state_.CurrentFile < 0 || state_.CurrentFile >= state_.FileCount)
     return;
-  List1.SetListIndex(state_.CurrentFile);
+  fileList.SetListIndex(state_.CurrentFile);
 
   const ReaderState &s = state_;
   const JokeFile *file = s.Current();
@@ -263,61 +271,62 @@ void Reader::RefreshFileStatus() {
   const std::string lineCount = LineCountOf(s);
   const int unread = s.CurrentLineCount() - s.LinesRead;
   const int unopened = s.FileCount - s.FilesOpened;
-  Label2.SetCaption("Joke Files     : " + Decimal(s.FileCount));
-  Label3.SetCaption("Current File   : " + file->Name);
-  Label4.SetCaption("Jokes in File  : " + lineCount);
-  Label5.SetCaption("Current Line   : " + Decimal(s.CurrentLine) + "  of  " + lineCount);
-  Label7.SetCaption("Title  [" + s.Lines[0] + "]   (" + Decimal(s.ScreenWidth) + "x" +
-                    Decimal(s.ScreenHeight) + ")");
-  Label6.SetCaption("File : " + Decimal(s.CurrentFile) + " of " + Decimal(s.FileCount) +
-                    " , UnOpened " + Decimal(unopened));
-  Label8.SetCaption("Line :  " + Decimal(s.LinesRead) + " of " + lineCount +
-                    "  Unread: " + Decimal(unread));
-  Label10.SetCaption("Line :  " + Decimal(s.CurrentLine) + "  UnRead: " + Decimal(unread));
-  Label11.SetCaption("File :  " + Decimal(s.CurrentFile) + "  UnOpened: " + Decimal(unopened));
-  Label9.SetCaption(DelayText(shared_));
+  fileCountLabel.SetCaption("Joke Files     : " + Decimal(s.FileCount));
+  currentFileLabel.SetCaption("Current File   : " + file->Name);
+  jokeCountLabel.SetCaption("Jokes in File  : " + lineCount);
+  currentLineLabel.SetCaption("Current Line   : " + Decimal(s.CurrentLine) + "  of  " + lineCount);
+  titleLine.SetCaption("Title  [" + s.Lines[0] + "]   (" + Decimal(s.ScreenWidth) + "x" +
+                       Decimal(s.ScreenHeight) + ")");
+  fileProgressLabel.SetCaption("File : " + Decimal(s.CurrentFile) + " of " + Decimal(s.FileCount) +
+                               " , UnOpened " + Decimal(unopened));
+  lineProgressLabel.SetCaption("Line :  " + Decimal(s.LinesRead) + " of " + lineCount +
+                               "  Unread: " + Decimal(unread));
+  panelLineNote.SetCaption("Line :  " + Decimal(s.CurrentLine) + "  UnRead: " + Decimal(unread));
+  panelFileNote.SetCaption("File :  " + Decimal(s.CurrentFile) +
+                           "  UnOpened: " + Decimal(unopened));
+  timingLine.SetCaption(DelayText(shared_));
 }
 
 void Reader::RefreshLineStatus() {
   if (state_.CurrentLine >= state_.CurrentLineCount())
     return;
-  List2.SetListIndex(state_.CurrentLine);
+  entryList.SetListIndex(state_.CurrentLine);
 
   const ReaderState &s = state_;
   const int unread = s.CurrentLineCount() - s.LinesRead;
-  Label8.SetCaption("Line :  " + Decimal(s.LinesRead) + " of " + LineCountOf(s) +
-                    "  Unread: " + Decimal(unread));
-  Label10.SetCaption("Line :  " + Decimal(s.CurrentLine) + "  UnRead: " + Decimal(unread));
-  Label11.SetCaption("File :  " + Decimal(s.CurrentFile) +
-                     "  UnOpened: " + Decimal(s.FileCount - s.FilesOpened));
-  Label9.SetCaption(DelayText(shared_));
+  lineProgressLabel.SetCaption("Line :  " + Decimal(s.LinesRead) + " of " + LineCountOf(s) +
+                               "  Unread: " + Decimal(unread));
+  panelLineNote.SetCaption("Line :  " + Decimal(s.CurrentLine) + "  UnRead: " + Decimal(unread));
+  panelFileNote.SetCaption("File :  " + Decimal(s.CurrentFile) +
+                           "  UnOpened: " + Decimal(s.FileCount - s.FilesOpened));
+  timingLine.SetCaption(DelayText(shared_));
 }
 
 // ---- List clicks and navigation -------------------------------------------------------------
 
 void Reader::FileListClick() {
-  if (List1.ListIndex() < 0)
+  if (fileList.ListIndex() < 0)
     return; // a cleared selection chooses no file
-  Label1.SetCaption("");
+  jokePanel.SetCaption("");
   state_.CurrentLine = 0;
-  List2.SetListIndex(state_.CurrentLine);
-  List2.SetListIndex(0);
-  state_.CurrentFile = List1.ListIndex();
-  Label9.SetCaption(DelayText(shared_));
+  entryList.SetListIndex(state_.CurrentLine);
+  entryList.SetListIndex(0);
+  state_.CurrentFile = fileList.ListIndex();
+  timingLine.SetCaption(DelayText(shared_));
   LoadCurrentFile(library_);
   ShowCurrentLine();
 }
 
 void Reader::EntryListClick() {
-  if (List2.ListIndex() < 0)
+  if (entryList.ListIndex() < 0)
     return; // a cleared selection chooses no entry
-  state_.CurrentLine = List2.ListIndex();
+  state_.CurrentLine = entryList.ListIndex();
   ShowCurrentLine();
-  Label5.SetCaption("Current Line   : " + Decimal(state_.CurrentLine) + "  of  " +
-                    LineCountOf(state_));
-  Label10.SetCaption("Line :  " + Decimal(state_.CurrentLine) +
-                     "  Unread: " + Decimal(state_.CurrentLineCount() - state_.LinesRead));
-  Label9.SetCaption(DelayText(shared_));
+  currentLineLabel.SetCaption("Current Line   : " + Decimal(state_.CurrentLine) + "  of  " +
+                              LineCountOf(state_));
+  panelLineNote.SetCaption("Line :  " + Decimal(state_.CurrentLine) +
+                           "  Unread: " + Decimal(state_.CurrentLineCount() - state_.LinesRead));
+  timingLine.SetCaption(DelayText(shared_));
 }
 
 void Reader::PreviousLine() {
@@ -340,7 +349,7 @@ void Reader::PreviousFile() {
   if (state_.CurrentFile < 1)
     state_.CurrentFile = 0;
   state_.CurrentLine = 0;
-  List2.SetListIndex(state_.CurrentLine);
+  entryList.SetListIndex(state_.CurrentLine);
   RefreshFileStatus();
   RefreshLineStatus();
   ShowCurrentLine();
@@ -352,7 +361,7 @@ void Reader::NextFile() {
   // One step past the last file is reachable: the empty catalogue slot.
   state_.CurrentFile = std::min<int>(state_.CurrentFile, state_.FileCount);
   state_.CurrentLine = 0;
-  List2.SetListIndex(state_.CurrentLine);
+  entryList.SetListIndex(state_.CurrentLine);
   RefreshFileStatus();
   RefreshLineStatus();
   ShowCurrentLine();
@@ -361,19 +370,19 @@ void Reader::NextFile() {
 void Reader::ResetFilesCommand() {
   state_.CurrentFile = 0;
   state_.FilesOpened = 0;
-  List1.SetListIndex(0);
+  fileList.SetListIndex(0);
   state_.CurrentLine = 0;
-  List2.SetListIndex(state_.CurrentLine);
-  List2.SetListIndex(0);
+  entryList.SetListIndex(state_.CurrentLine);
+  entryList.SetListIndex(0);
   ResetOpenedFiles(state_);
-  ResetLines(state_, Label7);
+  ResetLines(state_, titleLine);
   RefreshFileStatus();
   RefreshLineStatus();
   LoadCurrentFile(library_);
 }
 
 void Reader::ResetLinesCommand() {
-  ResetLines(state_, Label7);
+  ResetLines(state_, titleLine);
   ResetOpenedFiles(state_);
   RefreshFileStatus();
   RefreshLineStatus();
@@ -398,7 +407,7 @@ int Reader::DrawOver(int n) {
 }
 
 void Reader::PickRandomFile() {
-  ResetLines(state_, Label7);
+  ResetLines(state_, titleLine);
   const int fileCount = state_.FileCount;
   if (fileCount < 1)
     return; // nothing to draw
@@ -409,12 +418,12 @@ void Reader::PickRandomFile() {
   ++state_.FilesOpened;
   if (state_.FilesOpened >= 1 && state_.FilesOpened < kOpenedHistorySize)
     state_.OpenedHistory[static_cast<std::size_t>(state_.FilesOpened)] = state_.CurrentFile;
-  Label11.SetCaption("File :  " + Decimal(state_.CurrentFile) +
-                     "  UnOpened: " + Decimal(fileCount - state_.FilesOpened));
+  panelFileNote.SetCaption("File :  " + Decimal(state_.CurrentFile) +
+                           "  UnOpened: " + Decimal(fileCount - state_.FilesOpened));
   if (fileCount - state_.FilesOpened < 1) {
     // The cycle is complete; the file drawn last does not count against the next one.
     ResetOpenedFiles(state_);
-    ResetLines(state_, Label7);
+    ResetLines(state_, titleLine);
   }
   LoadCurrentFile(library_);
 }
@@ -431,23 +440,24 @@ void Reader::PickRandomLine() {
   ++state_.LinesRead;
   if (state_.LinesRead >= 1 && state_.LinesRead < kReadHistorySize)
     state_.ReadHistory[static_cast<std::size_t>(state_.LinesRead)] = state_.CurrentLine;
-  Label9.SetCaption(Decimal(state_.CurrentLine));
+  timingLine.SetCaption(Decimal(state_.CurrentLine));
   // A file without entries has no row for the drawn entry, so nothing reaches the panel here.
-  const bool rowMissing = state_.CurrentLine >= List2.ListCount();
-  const int fileRow = List1.ListIndex();
-  List2.SetListIndex(state_.CurrentLine);
+  const bool rowMissing = state_.CurrentLine >= entryList.ListCount();
+  const int fileRow = fileList.ListIndex();
+  entryList.SetListIndex(state_.CurrentLine);
 
   const int count = state_.CurrentLineCount();
   const int unread = count - state_.LinesRead;
-  Label9.SetCaption(DelayText(shared_));
-  Label8.SetCaption("Line :  " + Decimal(state_.LinesRead) + " of " + LineCountOf(state_) +
-                    "  Unread: " + Decimal(unread));
-  Label10.SetCaption("Line :  " + Decimal(state_.CurrentLine) + "  UnRead: " + Decimal(unread));
+  timingLine.SetCaption(DelayText(shared_));
+  lineProgressLabel.SetCaption("Line :  " + Decimal(state_.LinesRead) + " of " +
+                               LineCountOf(state_) + "  Unread: " + Decimal(unread));
+  panelLineNote.SetCaption("Line :  " + Decimal(state_.CurrentLine) +
+                           "  UnRead: " + Decimal(unread));
   if (unread < 1)
     PickRandomFile();
   // When the next draw then lands on the same file (a library of one such file, or none), no
   // click restarted the reading time either, and every tick would reload the file at once.
-  if (rowMissing && List1.ListIndex() == fileRow)
+  if (rowMissing && fileList.ListIndex() == fileRow)
     ShowCurrentLine();
 }
 
@@ -465,7 +475,7 @@ void Reader::AdvanceLinear() {
   }
   RefreshFileStatus();
   RefreshLineStatus();
-  List2.SetListIndex(state_.CurrentLine);
+  entryList.SetListIndex(state_.CurrentLine);
   ShowCurrentLine();
 }
 
@@ -490,33 +500,33 @@ void Reader::LinearToggle() {
 void Reader::ArmCountdown() {
   shared_.StartTime = services_.clock.SecondsSinceMidnight();
   if (shared_.RandomMode == kModeOn || shared_.LinearMode == kModeOn) {
-    Timer3.SetEnabled(true);
+    countdownTimer.SetEnabled(true);
   } else {
-    Timer3.SetEnabled(false);
-    Label12.SetCaption(" ");
+    countdownTimer.SetEnabled(false);
+    modeMarker.SetCaption(" ");
   }
 }
 
 void Reader::ApplyLinearMode() {
   if (shared_.LinearMode == kModeOn) {
-    cmdLinear.SetBackColor(kYellow);
-    cmdLinear.SetCaption("Linear  Off");
+    linearButton.SetBackColor(kYellow);
+    linearButton.SetCaption("Linear  Off");
   } else if (shared_.LinearMode == kModeOff) {
-    cmdLinear.SetBackColor(kGrey);
-    cmdLinear.SetCaption("Linear  on");
+    linearButton.SetBackColor(kGrey);
+    linearButton.SetCaption("Linear  on");
   }
 }
 
 void Reader::ApplyRandomMode() {
   if (shared_.RandomMode == kModeOn) {
-    cmdAutoJoke.SetBackColor(kYellow);
-    cmdAutoJoke.SetCaption("Random   Off");
+    randomButton.SetBackColor(kYellow);
+    randomButton.SetCaption("Random   Off");
     // Switching random mode on always starts on a newly drawn file, showing its title.
     PickRandomFile();
     ShowCurrentLine();
   } else if (shared_.RandomMode == kModeOff) {
-    cmdAutoJoke.SetBackColor(kGrey);
-    cmdAutoJoke.SetCaption("Random   On");
+    randomButton.SetBackColor(kGrey);
+    randomButton.SetCaption("Random   On");
   }
 }
 
@@ -540,7 +550,7 @@ void Reader::CountdownTick() {
   shared_.CountDown = static_cast<std::int32_t>(
       std::clamp(left, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
                  static_cast<double>(std::numeric_limits<std::int32_t>::max())));
-  Label9.SetCaption("CountDown  : " + Decimal(shared_.CountDown) + " ms");
+  timingLine.SetCaption("CountDown  : " + Decimal(shared_.CountDown) + " ms");
   if (shared_.CountDown >= 1)
     return;
   if (shared_.RandomMode == kModeOn)
@@ -551,9 +561,9 @@ void Reader::CountdownTick() {
 
 void Reader::SettingsCommand() {
   if (shared_.RandomMode == kModeOn)
-    Timer3.SetEnabled(false);
+    countdownTimer.SetEnabled(false);
   if (shared_.LinearMode == kModeOn)
-    Timer3.SetEnabled(false);
+    countdownTimer.SetEnabled(false);
   services_.dialogs.ShowSettingsModal();
 }
 

@@ -2,10 +2,31 @@
 // The main window's engine: its controls as model objects, its state, and every handler and
 // operation behind them. The Qt window only mirrors these controls and forwards events.
 //
+// The window, top to bottom, and the names of what it shows:
+//   titleLine            the file's title and the screen size, across the top
+//   jokePanel            the large panel with the entry on display; over its lower edge, small:
+//     modeMarker           at the left, a one-character marker, blank from start-up on
+//     panelFileNote        at the right, the file's number and how many files are unopened
+//     panelLineNote        under it, the entry's number and how many entries are unread
+//   the status panel, lower left, one line each:
+//     fileCountLabel       how many joke files the library holds
+//     currentFileLabel     the current file's name
+//     jokeCountLabel       how many entries it has
+//     currentLineLabel     which entry is on display, of how many
+//     fileProgressLabel    the file's number and how many are unopened
+//     lineProgressLabel    how many entries have been read, and how many not
+//     timingLine           the reading time, or the countdown while a mode runs
+//   fileList, entryList  beside it: the catalogued files, and the numbers of the file's entries
+//   the buttons, at the right: previousLineButton nextLineButton, previousFileButton
+//     nextFileButton, resetLinesButton resetFilesButton, settingsButton; then linearButton,
+//     randomButton and exitButton in the column at the far right
+//   the menus (fileMenu, modeMenu, jokesMenu, preferencesMenu, helpMenu): each item (the
+//     ...Item controls) holds the same command as its button twin
+//
 // One automatic step in random mode:
-//   Timer3 tick --CountDown < 1--> PickRandomLine --List2 row--> EntryListClick
+//   countdownTimer tick --CountDown < 1--> PickRandomLine --entryList row--> EntryListClick
 //     --> ShowCurrentLine (panel, StartTime, TimeDelay) --> status labels
-//     --file used up--> PickRandomFile --> LoadCurrentFile --List1 row--> FileListClick (title)
+//     --file used up--> PickRandomFile --> LoadCurrentFile --fileList row--> FileListClick (title)
 // Linear mode takes the same road through AdvanceLinear.
 
 #include <functional>
@@ -69,22 +90,23 @@ public:
   void ProbeDisplay();
 
   // Controls of the main window.
-  Window Form1;
+  Window mainWindow;
   MousePointer Pointer;
-  Label Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label10, Label11,
-      Label12;
-  ListBox List1, List2;
-  Timer Timer3, Timer4;
+  Label jokePanel, fileCountLabel, currentFileLabel, jokeCountLabel, currentLineLabel,
+      fileProgressLabel, titleLine, lineProgressLabel, timingLine, panelLineNote, panelFileNote,
+      modeMarker;
+  ListBox fileList, entryList;
+  Timer countdownTimer, splashTimer;
 
   // Commands: each button and its menu twin hold the same one.
   const Command PrevLineCommand, NextLineCommand, PrevFileCommand, NextFileCommand, ResetLinesCmd,
       ResetFilesCmd, ExitCommand, LinearCommand, RandomCommand, SettingsCmd, AboutCmd;
 
-  Button cmdPrevLine, cmdNextLine, cmdPrevFile, cmdNextFile, cmdResetLines, cmdResetFiles,
-      cmdSettings, cmdLinear, cmdAutoJoke, cmdExit;
+  Button previousLineButton, nextLineButton, previousFileButton, nextFileButton, resetLinesButton,
+      resetFilesButton, settingsButton, linearButton, randomButton, exitButton;
 
-  MenuItem mnuResetL, mnuResetF, mnuExit, mnuLinear, mnuRandom, mnuPrevL, mnuNextL, mnuPrevF,
-      mnuNextF, mnuSettings, mnuAbout;
+  MenuItem resetLinesItem, resetFilesItem, exitItem, linearItem, randomItem, previousLineItem,
+      nextLineItem, previousFileItem, nextFileItem, settingsItem, aboutItem;
 
 private:
   // The window's look at start-up, before and after the first rows are selected.

@@ -38,14 +38,15 @@ public:
   void ApplyColors();
 
   // Value labels and banner.
-  Label Label16, Label7, Label15, Label2, Label4, Label6, Label13, Label11, Label9, Label8;
+  Label readingTimeValue, baseDelayValue, perCharDelayValue, textRedValue, textGreenValue,
+      textBlueValue, backRedValue, backGreenValue, backBlueValue, banner;
   // Scroll bars with their ranges and design values.
-  ScrollBar HScroll4{1, 8000, 1000}, HScroll8{0, 66, 50};
-  ScrollBar HScroll1{0, 255, 0}, HScroll2{0, 255, 0}, HScroll3{0, 255, 0};
-  ScrollBar HScroll7{0, 255, 0}, HScroll6{0, 255, 0}, HScroll5{0, 255, 0};
+  ScrollBar baseDelayBar{1, 8000, 1000}, perCharDelayBar{0, 66, 50};
+  ScrollBar textRedBar{0, 255, 0}, textGreenBar{0, 255, 0}, textBlueBar{0, 255, 0};
+  ScrollBar backRedBar{0, 255, 0}, backGreenBar{0, 255, 0}, backBlueBar{0, 255, 0};
 
   const Command DefaultCommand, FontCommand, ExitCommand;
-  Button cmdDefaultTimeDelay, cmdFont, cmdExitSettings;
+  Button defaultDelaysButton, changeFontButton, exitSettingsButton;
 
 private:
   SharedState &shared_;

@@ -89,7 +89,7 @@ int CharacterCount(const std::string &utf8);
 
 // TimeDelay = BaseDelay + characters of text * PerCharDelay.
 void ComputeTimeDelay(SharedState &shared, const std::string &text);
-// Clears the line state; Label7 gets the short title form of the file read before.
+// Clears the line state; titleLine gets the short title form of the file read before.
 void ResetLines(ReaderState &state, Label &label7);
 void ResetOpenedFiles(ReaderState &state);
 

@@ -407,16 +407,17 @@ struct Rig {
   Rig(const TempTree &tree, bool meddle)
       : directory(tree.Root()), guarded(directory, tree.Root(), meddle), files(tree.Root()) {}
   ReaderState state;
-  ListBox List1, List2;
-  Label Label7;
+  ListBox fileList, entryList;
+  Label titleLine;
   Window form;
   MousePointer pointer;
   PosixDirectoryListing directory;
   GuardedListing guarded;
   PosixTextFiles files;
   int refreshes = 0;
-  LibraryView view{
-      state, List1, List2, Label7, form, pointer, guarded, files, [this] {
+  LibraryView view{state,     fileList, entryList,
+                   titleLine, form,     pointer,
+                   guarded,   files,    [this] {
                      ++refreshes; }};
 };
 
@@ -448,11 +449,11 @@ void CheckLoad(Rig &rig, const TempTree &tree, int index) {
     EXPECT_OR_FAIL(state.Lines[static_cast<std::size_t>(k)] ==
                        (k < n ? expected.entries[static_cast<std::size_t>(k)] : std::string()),
                    "entry " + std::to_string(k) + " differs" + where);
-  EXPECT_OR_FAIL(rig.List2.ListCount() == n + 1 && rig.List2.Rows()[0] == " " &&
-                     rig.List2.ListIndex() == -1,
+  EXPECT_OR_FAIL(rig.entryList.ListCount() == n + 1 && rig.entryList.Rows()[0] == " " &&
+                     rig.entryList.ListIndex() == -1,
                  "the entry list does not match the entries" + where);
   for (int k = 1; k <= n; ++k)
-    EXPECT_OR_FAIL(rig.List2.Rows()[static_cast<std::size_t>(k)] == std::to_string(k - 1),
+    EXPECT_OR_FAIL(rig.entryList.Rows()[static_cast<std::size_t>(k)] == std::to_string(k - 1),
                    "entry list row " + std::to_string(k) + where);
   EXPECT_OR_FAIL(state.CurrentLine == 0 && state.LinesRead == 0, "line counters not reset" + where);
   EXPECT_OR_FAIL(state.CurrentPath == (file ? file->Path + file->Name : std::string()),
@@ -521,14 +522,15 @@ void RunOne(const std::uint8_t *data, std::size_t size) {
   EXPECT_OR_FAIL(static_cast<std::size_t>(state.FileCount) == expected.size(),
                  "FileCount " + std::to_string(state.FileCount) + ", expected " +
                      std::to_string(expected.size()));
-  EXPECT_OR_FAIL(rig.List1.ListCount() == state.FileCount, "file list rows differ from FileCount");
+  EXPECT_OR_FAIL(rig.fileList.ListCount() == state.FileCount,
+                 "file list rows differ from FileCount");
   for (std::size_t i = 0; i < kCatalogueSize; ++i) {
     const JokeFile &file = state.Catalogue[i];
     if (i < expected.size()) {
       EXPECT_OR_FAIL(file.Path == expected[i].first && file.Name == expected[i].second,
                      "catalogue entry " + std::to_string(i) + " is " + file.Path + file.Name +
                          ", expected " + expected[i].first + expected[i].second);
-      EXPECT_OR_FAIL(rig.List1.Rows()[i] == RepairUtf8(file.Name), "file list row differs");
+      EXPECT_OR_FAIL(rig.fileList.Rows()[i] == RepairUtf8(file.Name), "file list row differs");
     } else {
       EXPECT_OR_FAIL(file.Path.empty() && file.Name.empty(),
                      "a catalogue slot past FileCount is filled");

@@ -7,7 +7,7 @@
 #include "platform/posix/clock_random.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
-#include "windows/form1.h"
+#include "windows/main_window.h"
 #include "windows/qt_services.h"
 
 namespace quibbix {
@@ -19,7 +19,7 @@ public:
   Program &operator=(const Program &) = delete;
 
   Reader &reader() { return reader_; }
-  Form1 &form() { return form_; }
+  MainWindow &form() { return form_; }
 
   // Runs the start-up sequence and shows the main window; false when the program ended during
   // start-up (the disclaimer was declined), in which case no window is shown.
@@ -36,7 +36,7 @@ private:
   QtProgramEnd programEnd_;
   SharedState shared_;
   Reader reader_;
-  Form1 form_;
+  MainWindow form_;
 };
 
 } // namespace quibbix

@@ -9,10 +9,10 @@
 #include <QTimer>
 
 #include "engine/settings.h"
+#include "windows/about_window.h"
 #include "windows/binding.h"
-#include "windows/form2.h"
-#include "windows/frm_about.h"
-#include "windows/frm_splash.h"
+#include "windows/settings_window.h"
+#include "windows/splash_window.h"
 
 namespace quibbix {
 
@@ -25,7 +25,7 @@ void QtDialogs::Attach(Reader &reader, Clock &clock) {
 }
 
 void QtDialogs::ShowSplashModal() {
-  frmSplash splash;
+  SplashWindow splash;
   splash_ = &splash;
   // A frameless tool window is not always given the keyboard; ask for it once it shows.
   QTimer::singleShot(0, &splash, [&splash] {
@@ -53,7 +53,7 @@ void QtDialogs::ShowSettingsModal() {
   if (!reader_ || !clock_)
     return;
   Settings settings(reader_->Shared(), *reader_, *clock_, *this);
-  Form2 form(settings, *reader_, QApplication::activeWindow());
+  SettingsWindow form(settings, *reader_, QApplication::activeWindow());
   settings.SetCloser([&form] { form.done(QDialog::Accepted); });
   if (!reader_->Deliver([&settings] { settings.Load(); }))
     return;
@@ -62,7 +62,7 @@ void QtDialogs::ShowSettingsModal() {
 
 void QtDialogs::ShowAboutModal() {
   if (!about_)
-    about_ = std::make_unique<frmAbout>();
+    about_ = std::make_unique<AboutWindow>();
   about_->exec();
 }
 

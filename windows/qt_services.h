@@ -9,8 +9,8 @@
 
 namespace quibbix {
 
-class frmAbout;
-class frmSplash;
+class AboutWindow;
+class SplashWindow;
 
 class QtDialogs : public Dialogs {
 public:
@@ -30,15 +30,15 @@ public:
   std::optional<FontChoice> ChooseFont(const FontChoice &current) override;
 
   // The splash window while it is shown, else null.
-  frmSplash *Splash() const { return splash_; }
+  SplashWindow *Splash() const { return splash_; }
   // The About window once it has been made, else null.
-  frmAbout *About() const { return about_.get(); }
+  AboutWindow *About() const { return about_.get(); }
 
 private:
   Reader *reader_ = nullptr;
   Clock *clock_ = nullptr;
-  frmSplash *splash_ = nullptr;
-  std::unique_ptr<frmAbout> about_;
+  SplashWindow *splash_ = nullptr;
+  std::unique_ptr<AboutWindow> about_;
 };
 
 class QtDisplayMetrics : public DisplayMetrics {

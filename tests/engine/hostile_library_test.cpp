@@ -52,14 +52,14 @@ Names Catalogued(const ReaderState &state) {
 void RunMode(ReaderFixture &f, int ticks, const std::function<void()> &toggle) {
   Reader &m = f.Main();
   Act(f, "switching a mode on", toggle);
-  ASSERT_TRUE(m.Timer3.Enabled());
+  ASSERT_TRUE(m.countdownTimer.Enabled());
   for (int i = 0; i < ticks; ++i)
     Act(f, "tick " + std::to_string(i), [&] {
       f.clock.Advance(400); // past the longest reading time: 3333 + 33 * 10000 ms
-      m.Timer3.Tick();
+      m.countdownTimer.Tick();
     });
   Act(f, "switching the mode off", toggle);
-  ASSERT_FALSE(m.Timer3.Enabled());
+  ASSERT_FALSE(m.countdownTimer.Enabled());
 }
 
 TEST(HostileLibrary, EveryOddEntryLoadsInTimeAndSaysWhyWhenItCannotBeRead) {
@@ -75,18 +75,18 @@ TEST(HostileLibrary, EveryOddEntryLoadsInTimeAndSaysWhyWhenItCannotBeRead) {
       wanted.push_back(e.path);
     ASSERT_EQ(Catalogued(m.State()), wanted);
 
-    for (int row = 0; row < m.List1.ListCount(); ++row) {
+    for (int row = 0; row < m.fileList.ListCount(); ++row) {
       const HostileEntry &e = expected[static_cast<std::size_t>(row)];
       SCOPED_TRACE(e.path);
-      Act(f, "loading " + e.path, [&] { m.List1.UserClick(row); });
-      EXPECT_EQ(m.Label1.Caption(), e.panel);
-      EXPECT_EQ(m.Form1.Title(), "Quibbix  [" + m.State().Catalogue[row].Name + "]  ");
-      Act(f, "Next Line", [&] { m.cmdNextLine.Click(); });
-      Act(f, "Previous Line", [&] { m.cmdPrevLine.Click(); });
+      Act(f, "loading " + e.path, [&] { m.fileList.UserClick(row); });
+      EXPECT_EQ(m.jokePanel.Caption(), e.panel);
+      EXPECT_EQ(m.mainWindow.Title(), "Quibbix  [" + m.State().Catalogue[row].Name + "]  ");
+      Act(f, "Next Line", [&] { m.nextLineButton.Click(); });
+      Act(f, "Previous Line", [&] { m.previousLineButton.Click(); });
     }
 
     const auto entriesOf = [&](const char *name) {
-      Act(f, std::string("loading ") + name, [&] { m.List1.UserClick(f.IndexOf(name)); });
+      Act(f, std::string("loading ") + name, [&] { m.fileList.UserClick(f.IndexOf(name)); });
       const ReaderState &s = m.State();
       return Names(s.Lines.begin(), s.Lines.begin() + s.CurrentLineCount());
     };
@@ -103,8 +103,8 @@ TEST(HostileLibrary, EveryOddEntryLoadsInTimeAndSaysWhyWhenItCannotBeRead) {
     // had their turn and now vanish instead. Enough ticks for the linear walk to pass every entry.
     fs::remove(f.tree.Path("jokes/long-line.txt"));
     fs::remove(f.tree.Path("jokes/sparse.txt"));
-    RunMode(f, 100, [&] { m.cmdAutoJoke.Click(); });
-    RunMode(f, 60, [&] { m.cmdLinear.Click(); });
+    RunMode(f, 100, [&] { m.randomButton.Click(); });
+    RunMode(f, 60, [&] { m.linearButton.Click(); });
   });
 }
 
@@ -123,10 +123,10 @@ TEST(HostileLibrary, ATreeAThousandFoldersDeepFillsTheCatalogueAndStops) {
       EXPECT_EQ(s.Catalogue[i].Name, "d");
     }
     for (int i = 0; i < kCatalogueSize; i += 25) {
-      Act(f, "loading level " + std::to_string(i), [&] { m.List1.UserClick(i); });
-      EXPECT_EQ(m.Label1.Caption(), "\"d\" is a folder, not a joke file.");
+      Act(f, "loading level " + std::to_string(i), [&] { m.fileList.UserClick(i); });
+      EXPECT_EQ(m.jokePanel.Caption(), "\"d\" is a folder, not a joke file.");
     }
-    RunMode(f, 250, [&] { m.cmdLinear.Click(); });
+    RunMode(f, 250, [&] { m.linearButton.Click(); });
   });
 }
 
@@ -139,14 +139,14 @@ TEST(HostileLibrary, AHundredThousandFilesFillTheCatalogueAndStaySteppable) {
     const ReaderState &s = m.State();
 
     ASSERT_EQ(s.FileCount, kCatalogueSize);
-    EXPECT_EQ(m.List1.Rows().front(), "f100000");
-    EXPECT_EQ(m.List1.Rows().back(), "f100100");
+    EXPECT_EQ(m.fileList.Rows().front(), "f100000");
+    EXPECT_EQ(m.fileList.Rows().back(), "f100100");
     for (int i = 0; i <= kCatalogueSize; ++i)
-      Act(f, "Next File " + std::to_string(i), [&] { m.cmdNextFile.Click(); });
+      Act(f, "Next File " + std::to_string(i), [&] { m.nextFileButton.Click(); });
     EXPECT_EQ(s.CurrentFile, kCatalogueSize) << "one past the last file, outside the table";
-    Act(f, "Reset Lines past the table", [&] { m.cmdResetLines.Click(); });
-    Act(f, "Previous File", [&] { m.cmdPrevFile.Click(); });
-    RunMode(f, 250, [&] { m.cmdAutoJoke.Click(); });
+    Act(f, "Reset Lines past the table", [&] { m.resetLinesButton.Click(); });
+    Act(f, "Previous File", [&] { m.previousFileButton.Click(); });
+    RunMode(f, 250, [&] { m.randomButton.Click(); });
   });
 }
 
@@ -178,12 +178,12 @@ TEST(HostileLibrary, EntriesThatVanishOrChangeAfterTheScanSayWhatHappened) {
         {4, "Rewritten"},
     };
     for (const auto &c : cases) {
-      Act(f, "loading " + c.panel, [&] { m.List1.UserClick(c.row); });
-      EXPECT_EQ(m.Label1.Caption(), c.panel);
+      Act(f, "loading " + c.panel, [&] { m.fileList.UserClick(c.row); });
+      EXPECT_EQ(m.jokePanel.Caption(), c.panel);
       EXPECT_EQ(m.State().CurrentLineCount(), c.row == 4 ? 1 : 0);
     }
-    RunMode(f, 200, [&] { m.cmdAutoJoke.Click(); });
-    RunMode(f, 50, [&] { m.cmdLinear.Click(); });
+    RunMode(f, 200, [&] { m.randomButton.Click(); });
+    RunMode(f, 50, [&] { m.linearButton.Click(); });
   });
 }
 
@@ -206,8 +206,8 @@ TEST(HostileLibrary, RootReadsAndListsWhatTheModesShutEveryoneElseOutOf) {
   const char *panels[] = {"Locked", "\"mem\" could not be read.",
                           "\"shut\" is a folder, not a joke file.", "Hidden"};
   for (int row = 0; row < 4; ++row) {
-    Act(f, std::string("loading ") + panels[row], [&] { m.List1.UserClick(row); });
-    EXPECT_EQ(m.Label1.Caption(), panels[row]);
+    Act(f, std::string("loading ") + panels[row], [&] { m.fileList.UserClick(row); });
+    EXPECT_EQ(m.jokePanel.Caption(), panels[row]);
   }
 }
 

@@ -34,7 +34,7 @@ TEST(LoadCurrentFile, ReadsEntriesFillsTheListAndTitlesTheWindow) {
   LibraryRig rig(tree);
   ScanLibrary(rig.view);
   Dirty(rig.state);
-  rig.List2.AddItem("left over");
+  rig.entryList.AddItem("left over");
 
   rig.Load(0);
 
@@ -46,9 +46,9 @@ TEST(LoadCurrentFile, ReadsEntriesFillsTheListAndTitlesTheWindow) {
   EXPECT_EQ(rig.state.ReadHistory[3], 0);
   EXPECT_EQ(rig.state.CurrentLine, 0);
   EXPECT_EQ(rig.state.LinesRead, 0);
-  EXPECT_EQ(rig.List2.Rows(), (Names{" ", "0", "1", "2"}));
-  EXPECT_EQ(rig.List2.ListIndex(), -1);
-  EXPECT_EQ(rig.Label7.Caption(), "Title  [Old title]");
+  EXPECT_EQ(rig.entryList.Rows(), (Names{" ", "0", "1", "2"}));
+  EXPECT_EQ(rig.entryList.ListIndex(), -1);
+  EXPECT_EQ(rig.titleLine.Caption(), "Title  [Old title]");
   EXPECT_EQ(rig.form.Title(), "Quibbix  [a.txt]  ");
   EXPECT_EQ(rig.state.LoadNotice, "");
   EXPECT_EQ(rig.refreshes, 1);
@@ -63,7 +63,7 @@ TEST(LoadCurrentFile, EmptyFileGivesNoEntries) {
   rig.Load(0);
 
   EXPECT_EQ(rig.state.Catalogue[0].LineCount, 0);
-  EXPECT_EQ(rig.List2.Rows(), (Names{" "}));
+  EXPECT_EQ(rig.entryList.Rows(), (Names{" "}));
   EXPECT_EQ(rig.state.Lines[0], "");
   EXPECT_EQ(rig.state.LoadNotice, "");
 }
@@ -108,7 +108,7 @@ TEST(LoadCurrentFile, AnEntryThatCannotBeReadLeavesNoEntriesAndSaysWhy) {
   ScriptedFiles scripted;
   LibraryRig rig(tree);
   ScanLibrary(rig.view);
-  ASSERT_EQ(rig.List1.Rows(),
+  ASSERT_EQ(rig.fileList.Rows(),
             (Names{"a.txt", "device", "gone.txt", "old", "pipe", "vanishing.txt"}));
   fs::remove(tree.Path("jokes/vanishing.txt"));
 
@@ -135,8 +135,9 @@ TEST(LoadCurrentFile, AnEntryThatCannotBeReadLeavesNoEntriesAndSaysWhy) {
     scripted.bytes = "Title\nhalf a joke";
     scripted.failAtEnd = c.readError;
     LibraryView view = rig.view;
-    LibraryView failing{view.state,   view.List1,     view.List2, view.Label7,           view.form,
-                        view.pointer, view.directory, scripted,   view.RefreshFileStatus};
+    LibraryView failing{view.state,     view.fileList, view.entryList,
+                        view.titleLine, view.form,     view.pointer,
+                        view.directory, scripted,      view.RefreshFileStatus};
     rig.Load(0);
     ASSERT_EQ(rig.state.LoadNotice, "");
     Dirty(rig.state);
@@ -152,8 +153,8 @@ TEST(LoadCurrentFile, AnEntryThatCannotBeReadLeavesNoEntriesAndSaysWhy) {
     for (const std::string &line : rig.state.Lines)
       ASSERT_EQ(line, "");
     EXPECT_EQ(rig.state.CurrentLine, 0);
-    EXPECT_EQ(rig.List2.Rows(), (Names{" "}));
-    EXPECT_EQ(rig.Label7.Caption(), "Title  [Old title]");
+    EXPECT_EQ(rig.entryList.Rows(), (Names{" "}));
+    EXPECT_EQ(rig.titleLine.Caption(), "Title  [Old title]");
   }
   EXPECT_EQ(rig.form.Title(), "Quibbix  [a.txt]  ");
 }
@@ -184,8 +185,8 @@ TEST(LoadCurrentFile, KeepsTheFirst500Entries) {
   EXPECT_EQ(rig.state.Catalogue[0].LineCount, kMaxEntries);
   EXPECT_EQ(rig.state.Lines[kMaxEntries - 1], "e499");
   EXPECT_EQ(rig.state.Lines[kMaxEntries], "");
-  EXPECT_EQ(rig.List2.ListCount(), kMaxEntries + 1);
-  EXPECT_EQ(rig.List2.Rows().back(), "499");
+  EXPECT_EQ(rig.entryList.ListCount(), kMaxEntries + 1);
+  EXPECT_EQ(rig.entryList.Rows().back(), "499");
 }
 
 TEST(LoadCurrentFile, CutsAnEnormousLineToTheEntryLimit) {
@@ -239,9 +240,9 @@ TEST(LoadCurrentFile, ReadsTheBundledSamples) {
   LibraryRig rig(unused);
   PosixDirectoryListing directory(samples.string());
   PosixTextFiles files(samples.string());
-  LibraryView view{rig.state,  rig.List1, rig.List2,
-                   rig.Label7, rig.form,  rig.pointer,
-                   directory,  files,     rig.view.RefreshFileStatus};
+  LibraryView view{rig.state,     rig.fileList, rig.entryList,
+                   rig.titleLine, rig.form,     rig.pointer,
+                   directory,     files,        rig.view.RefreshFileStatus};
   ScanLibrary(view);
 
   int files_read = 0;

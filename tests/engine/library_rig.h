@@ -17,16 +17,17 @@ struct LibraryRig {
       : directory(tree.Root()), posixFiles(tree.Root()), source(files ? *files : posixFiles) {}
 
   ReaderState state;
-  ListBox List1, List2;
-  Label Label7;
+  ListBox fileList, entryList;
+  Label titleLine;
   Window form;
   MousePointer pointer;
   PosixDirectoryListing directory;
   PosixTextFiles posixFiles;
   TextFileSource &source;
   int refreshes = 0;
-  LibraryView view{
-      state, List1, List2, Label7, form, pointer, directory, source, [this] { ++refreshes; }};
+  LibraryView view{state,     fileList, entryList,
+                   titleLine, form,     pointer,
+                   directory, source,   [this] { ++refreshes; }};
 
   // Path + Name of every catalogued entry, in catalogue order.
   std::vector<std::string> Catalogued() const {

@@ -36,7 +36,7 @@ TEST(ScanLibrary, CataloguesEntriesThenSubfoldersWithTheirPaths) {
   tree.File("jokes/readme", "");
   tree.File("jokes/old/c.txt", "");
   LibraryRig rig(tree);
-  rig.List1.AddItem("left over");
+  rig.fileList.AddItem("left over");
   std::vector<MousePointer::Shape> shapes;
   rig.pointer.SetObserver([&](unsigned) { shapes.push_back(rig.pointer.Current()); });
 
@@ -45,7 +45,7 @@ TEST(ScanLibrary, CataloguesEntriesThenSubfoldersWithTheirPaths) {
   EXPECT_EQ(rig.state.FileCount, 5);
   EXPECT_EQ(rig.Catalogued(),
             (Names{"jokes/a.txt", "jokes/b.txt", "jokes/old", "jokes/readme", "jokes/old/c.txt"}));
-  EXPECT_EQ(rig.List1.Rows(), (Names{"a.txt", "b.txt", "old", "readme", "c.txt"}));
+  EXPECT_EQ(rig.fileList.Rows(), (Names{"a.txt", "b.txt", "old", "readme", "c.txt"}));
   EXPECT_EQ(shapes, (std::vector{MousePointer::Hourglass, MousePointer::Default}));
   EXPECT_FALSE(rig.state.Catalogue[0].LineCount.has_value());
 }
@@ -77,20 +77,20 @@ TEST(ScanLibrary, SortsEachFolderByFoldedNameThenBytesAndWalksDepthFirst) {
 
   ScanLibrary(rig.view);
 
-  EXPECT_EQ(rig.List1.Rows(), (Names{"A.txt", "a.txt", "b.txt", "C.txt", "Lower", "m", "y.txt",
-                                     "deep", "z.txt", "d.txt"}));
+  EXPECT_EQ(rig.fileList.Rows(), (Names{"A.txt", "a.txt", "b.txt", "C.txt", "Lower", "m", "y.txt",
+                                        "deep", "z.txt", "d.txt"}));
   EXPECT_EQ(rig.state.Catalogue[9].Path, "jokes/m/deep/");
 }
 
 TEST(ScanLibrary, MissingLibraryGivesAnEmptyCatalogue) {
   TempTree tree;
   LibraryRig rig(tree);
-  rig.List1.AddItem("left over");
+  rig.fileList.AddItem("left over");
 
   ScanLibrary(rig.view);
 
   EXPECT_EQ(rig.state.FileCount, 0);
-  EXPECT_TRUE(rig.List1.Rows().empty());
+  EXPECT_TRUE(rig.fileList.Rows().empty());
 }
 
 // Passes everything on and notes which folders were listed.
@@ -127,14 +127,14 @@ TEST(ScanLibrary, StopsCataloguingAndWalkingWhenTheCatalogueIsFull) {
   LibraryRig rig(tree);
   RecordingListing listing(rig.directory);
   LibraryView view = rig.view;
-  LibraryView counted{view.state,   view.List1, view.List2, view.Label7,           view.form,
-                      view.pointer, listing,    view.files, view.RefreshFileStatus};
+  LibraryView counted{view.state,   view.fileList, view.entryList, view.titleLine,        view.form,
+                      view.pointer, listing,       view.files,     view.RefreshFileStatus};
 
   ScanLibrary(counted);
 
   // 60 files and the two subfolders, then the first 39 files of sub1 fill the 101 slots.
   EXPECT_EQ(rig.state.FileCount, kCatalogueSize);
-  EXPECT_EQ(rig.List1.ListCount(), kCatalogueSize);
+  EXPECT_EQ(rig.fileList.ListCount(), kCatalogueSize);
   EXPECT_EQ(rig.Catalogued().back(), "jokes/sub1/f138.txt");
   for (const std::string &listed : listing.listed)
     EXPECT_EQ(listed.find("sub2/"), std::string::npos) << listed;
@@ -169,7 +169,7 @@ TEST(ScanLibrary, ShowsBadlyEncodedNamesAsTextButKeepsTheRawName) {
   ScanLibrary(rig.view);
   rig.Load(0);
 
-  EXPECT_EQ(rig.List1.Rows(), (Names{"caf\xEF\xBF\xBD.txt"}));
+  EXPECT_EQ(rig.fileList.Rows(), (Names{"caf\xEF\xBF\xBD.txt"}));
   EXPECT_EQ(rig.state.Catalogue[0].Name, raw);
   EXPECT_EQ(rig.Entries(), (Names{"Title"}));
   EXPECT_EQ(rig.form.Title(), "Quibbix  [caf\xEF\xBF\xBD.txt]  ");

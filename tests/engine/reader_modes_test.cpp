@@ -29,17 +29,17 @@ TEST(ModeTest, TogglesFollowTheStateTable) {
       {Linear, kModeOff, kModeOn, true}, {Linear, kModeOff, kModeOff, false},
   };
   for (const auto &row : rows) {
-    m.Label12.SetCaption(".");
-    ASSERT_TRUE(f.Do([&] { (row.press == Random ? m.cmdAutoJoke : m.cmdLinear).Click(); }));
+    m.modeMarker.SetCaption(".");
+    ASSERT_TRUE(f.Do([&] { (row.press == Random ? m.randomButton : m.linearButton).Click(); }));
     EXPECT_EQ(f.shared.RandomMode, row.random);
     EXPECT_EQ(f.shared.LinearMode, row.linear);
-    EXPECT_EQ(m.Timer3.Enabled(), row.timer);
+    EXPECT_EQ(m.countdownTimer.Enabled(), row.timer);
     const bool randomOn = row.random == kModeOn, linearOn = row.linear == kModeOn;
-    EXPECT_EQ(m.cmdAutoJoke.Caption(), randomOn ? "Random   Off" : "Random   On");
-    EXPECT_EQ(m.cmdAutoJoke.BackColor(), randomOn ? kYellow : kGrey);
-    EXPECT_EQ(m.cmdLinear.Caption(), linearOn ? "Linear  Off" : "Linear  on");
-    EXPECT_EQ(m.cmdLinear.BackColor(), linearOn ? kYellow : kGrey);
-    EXPECT_EQ(m.Label12.Caption(), row.timer ? "." : " ") << "blanked only when both are off";
+    EXPECT_EQ(m.randomButton.Caption(), randomOn ? "Random   Off" : "Random   On");
+    EXPECT_EQ(m.randomButton.BackColor(), randomOn ? kYellow : kGrey);
+    EXPECT_EQ(m.linearButton.Caption(), linearOn ? "Linear  Off" : "Linear  on");
+    EXPECT_EQ(m.linearButton.BackColor(), linearOn ? kYellow : kGrey);
+    EXPECT_EQ(m.modeMarker.Caption(), row.timer ? "." : " ") << "blanked only when both are off";
   }
 }
 
@@ -49,7 +49,7 @@ TEST(LinearTest, WalksTwoFilesAndWrapsToTheFirst) {
   f.Joke("b.txt", ReaderFixture::Entries({"B", "b1"}));
   ASSERT_TRUE(f.Start());
   Reader &m = f.Main();
-  ASSERT_TRUE(f.Do([&] { m.mnuLinear.Click(); }));
+  ASSERT_TRUE(f.Do([&] { m.linearItem.Click(); }));
   const struct {
     int file, line;
     const char *panel;
@@ -64,12 +64,12 @@ TEST(LinearTest, WalksTwoFilesAndWrapsToTheFirst) {
     EXPECT_EQ(s.CurrentFile, step.file);
     EXPECT_EQ(s.CurrentLine, step.line);
     EXPECT_EQ(s.LinesRead, step.line);
-    EXPECT_EQ(m.Label1.Caption(), step.panel);
-    EXPECT_EQ(m.List1.ListIndex(), step.file);
+    EXPECT_EQ(m.jokePanel.Caption(), step.panel);
+    EXPECT_EQ(m.fileList.ListIndex(), step.file);
     const std::string unopened = std::to_string(step.unopened);
-    EXPECT_EQ(m.Label11.Caption(),
+    EXPECT_EQ(m.panelFileNote.Caption(),
               "File :  " + std::to_string(step.file) + "  UnOpened: " + unopened);
-    EXPECT_EQ(m.Label6.Caption(),
+    EXPECT_EQ(m.fileProgressLabel.Caption(),
               "File : " + std::to_string(step.file) + " of 2 , UnOpened " + unopened);
   }
 }
@@ -94,11 +94,11 @@ TEST(CountdownTest, FirstTickBelowOneAdvances) {
   };
   for (const auto &t : ticks) {
     f.clock.Set(100 + t.elapsedMs / 1000);
-    ASSERT_TRUE(f.Do([&] { m.Timer3.Tick(); }));
+    ASSERT_TRUE(f.Do([&] { m.countdownTimer.Tick(); }));
     EXPECT_EQ(f.shared.CountDown, t.countDown);
     EXPECT_EQ(m.State().CurrentLine, t.line);
     if (t.line == 0) {
-      EXPECT_EQ(m.Label9.Caption(), "CountDown  : " + std::to_string(t.countDown) + " ms");
+      EXPECT_EQ(m.timingLine.Caption(), "CountDown  : " + std::to_string(t.countDown) + " ms");
     }
   }
 }
@@ -114,12 +114,12 @@ TEST_P(ResetLinesInModeTest, NextTickAdvancesAtOnce) {
   Reader &m = f.Main();
   f.clock.Set(100);
   ASSERT_TRUE(f.Do([&] { random ? m.RandomToggle() : m.LinearToggle(); }));
-  ASSERT_TRUE(f.Do([&] { m.Timer3.Tick(); }));
+  ASSERT_TRUE(f.Do([&] { m.countdownTimer.Tick(); }));
   ASSERT_EQ(m.State().LinesRead, 0) << "the reading time has only just begun";
 
   ASSERT_TRUE(f.Do([&] { m.ResetLinesCommand(); }));
   EXPECT_EQ(f.shared.StartTime, 0);
-  ASSERT_TRUE(f.Do([&] { m.Timer3.Tick(); })); // the clock has not moved
+  ASSERT_TRUE(f.Do([&] { m.countdownTimer.Tick(); })); // the clock has not moved
   EXPECT_LT(f.shared.CountDown, 0);
   EXPECT_EQ(m.State().LinesRead, 1);
   EXPECT_GE(m.State().CurrentLine, 1);
@@ -152,7 +152,7 @@ TEST(CountdownTest, CountsAcrossMidnight) {
   };
   for (const auto &t : ticks) {
     f.clock.Set(t.clock);
-    ASSERT_TRUE(f.Do([&] { m.Timer3.Tick(); }));
+    ASSERT_TRUE(f.Do([&] { m.countdownTimer.Tick(); }));
     EXPECT_EQ(f.shared.CountDown, t.countDown) << t.clock;
     EXPECT_EQ(m.State().CurrentLine, t.line) << t.clock;
   }
@@ -184,16 +184,16 @@ TEST(SettingsPauseTest, ExitResumesWithAFullReadingTimeAndTheCloseBoxDoesNot) {
     const int read = m.State().LinesRead;
     bool pausedInside = false;
     f.OnSettings([&](Settings &window) {
-      pausedInside = !m.Timer3.Enabled();
+      pausedInside = !m.countdownTimer.Enabled();
       f.clock.Advance(60);
       if (c.byExit)
-        window.cmdExitSettings.Click();
+        window.exitSettingsButton.Click();
     });
-    ASSERT_TRUE(f.Do([&] { m.cmdSettings.Click(); }));
+    ASSERT_TRUE(f.Do([&] { m.settingsButton.Click(); }));
     EXPECT_EQ(f.dialogs.SettingsShows, 1);
     EXPECT_TRUE(pausedInside);
     EXPECT_EQ(f.WindowClosedByExit, c.byExit);
-    EXPECT_EQ(m.Timer3.Enabled(), c.timerAfter);
+    EXPECT_EQ(m.countdownTimer.Enabled(), c.timerAfter);
     if (c.byExit) {
       EXPECT_EQ(f.shared.StartTime, 560);
     }
@@ -205,7 +205,7 @@ TEST(SettingsPauseTest, ExitResumesWithAFullReadingTimeAndTheCloseBoxDoesNot) {
       EXPECT_EQ(f.shared.LinearMode, kModeOn);
       ASSERT_TRUE(f.TickAfter(100));
       EXPECT_EQ(m.State().LinesRead, read);
-      ASSERT_TRUE(f.Do([&] { m.cmdAutoJoke.Click(); }));
+      ASSERT_TRUE(f.Do([&] { m.randomButton.Click(); }));
       ASSERT_TRUE(f.TickAfter(100));
       EXPECT_EQ(m.State().LinesRead, 1);
     }
@@ -220,12 +220,12 @@ TEST(AboutTest, AModeKeepsAdvancingBehindTheAboutWindow) {
   ASSERT_TRUE(f.Do([&] { m.LinearToggle(); }));
   f.dialogs.AboutScript = [&] {
     f.clock.Advance(100);
-    m.Timer3.Tick();
+    m.countdownTimer.Tick();
   };
-  ASSERT_TRUE(f.Do([&] { m.mnuAbout.Click(); }));
+  ASSERT_TRUE(f.Do([&] { m.aboutItem.Click(); }));
   EXPECT_EQ(f.dialogs.AboutShows, 1);
   EXPECT_EQ(m.State().CurrentLine, 1);
-  EXPECT_EQ(m.Label1.Caption(), "a1");
+  EXPECT_EQ(m.jokePanel.Caption(), "a1");
 }
 
 } // namespace

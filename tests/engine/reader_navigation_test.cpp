@@ -36,14 +36,14 @@ TEST_F(NavigationTest, NextLineWalksToTheEmptySlotAndKeepsCounting) {
       {3, 4, 2, ""},
   };
   for (const auto &step : steps) {
-    ASSERT_TRUE(f.Do([&] { M().cmdNextLine.Click(); }));
+    ASSERT_TRUE(f.Do([&] { M().nextLineButton.Click(); }));
     EXPECT_EQ(S().CurrentLine, step.line);
     EXPECT_EQ(S().LinesRead, step.read);
-    EXPECT_EQ(M().List2.ListIndex(), step.row);
-    EXPECT_EQ(M().Label1.Caption(), step.panel);
+    EXPECT_EQ(M().entryList.ListIndex(), step.row);
+    EXPECT_EQ(M().jokePanel.Caption(), step.panel);
   }
   EXPECT_EQ(f.shared.TimeDelay, 3333) << "an empty panel reads for BaseDelay";
-  EXPECT_EQ(M().Label10.Caption(), "Line :  2  UnRead: 1") << "no refresh on the empty slot";
+  EXPECT_EQ(M().panelLineNote.Caption(), "Line :  2  UnRead: 1") << "no refresh on the empty slot";
 }
 
 TEST_F(NavigationTest, StepsAtTheStartStayPutWithoutReloading) {
@@ -54,51 +54,51 @@ TEST_F(NavigationTest, StepsAtTheStartStayPutWithoutReloading) {
   f.clock.Advance(5);
   ASSERT_TRUE(f.Do([&] { M().PreviousLine(); }));
   EXPECT_EQ(S().CurrentLine, 0);
-  EXPECT_EQ(M().Label1.Caption(), "Animals");
+  EXPECT_EQ(M().jokePanel.Caption(), "Animals");
   EXPECT_EQ(f.shared.StartTime, static_cast<float>(f.clock.Now())) << "reading time restarted";
 
   ASSERT_TRUE(f.Do([&] { M().PreviousFile(); }));
   EXPECT_EQ(S().CurrentFile, 0);
-  EXPECT_EQ(M().List1.ListIndex(), 0);
+  EXPECT_EQ(M().fileList.ListIndex(), 0);
   EXPECT_TRUE(S().LoadNotice.empty()) << "file 0 was not loaded again";
   EXPECT_EQ(S().Lines[1], "Cats purr");
-  EXPECT_EQ(M().Label1.Caption(), "Animals");
+  EXPECT_EQ(M().jokePanel.Caption(), "Animals");
 }
 
 TEST_F(NavigationTest, EntryListRowsSelectTheEntryOneAboveTheirNumber) {
-  ASSERT_TRUE(f.Do([&] { M().List2.UserClick(1); })); // the row reading "0"
-  EXPECT_EQ(M().List2.Rows()[1], "0");
-  EXPECT_EQ(M().Label1.Caption(), "Cats purr");
-  EXPECT_EQ(M().Label5.Caption(), "Current Line   : 1  of  3");
-  EXPECT_EQ(M().Label10.Caption(), "Line :  1  Unread: 3");
-  EXPECT_EQ(M().Label9.Caption(), "TimeDelay  : " + std::to_string(3333 + 33 * 9));
+  ASSERT_TRUE(f.Do([&] { M().entryList.UserClick(1); })); // the row reading "0"
+  EXPECT_EQ(M().entryList.Rows()[1], "0");
+  EXPECT_EQ(M().jokePanel.Caption(), "Cats purr");
+  EXPECT_EQ(M().currentLineLabel.Caption(), "Current Line   : 1  of  3");
+  EXPECT_EQ(M().panelLineNote.Caption(), "Line :  1  Unread: 3");
+  EXPECT_EQ(M().timingLine.Caption(), "TimeDelay  : " + std::to_string(3333 + 33 * 9));
 
-  ASSERT_TRUE(f.Do([&] { M().List2.UserClick(0); })); // the top row, a single space
-  EXPECT_EQ(M().Label1.Caption(), "Animals");
+  ASSERT_TRUE(f.Do([&] { M().entryList.UserClick(0); })); // the top row, a single space
+  EXPECT_EQ(M().jokePanel.Caption(), "Animals");
 }
 
 // Records click handlers and the captions of the joke panel and the title line, in order.
 std::vector<std::string> RecordNesting(Reader &m, const std::function<void()> &event) {
   std::vector<std::string> log;
-  m.List1.SetClickHandler([&] {
-    log.push_back("List1 click");
+  m.fileList.SetClickHandler([&] {
+    log.push_back("fileList click");
     m.FileListClick();
   });
-  m.List2.SetClickHandler([&] {
-    log.push_back("List2 click");
+  m.entryList.SetClickHandler([&] {
+    log.push_back("entryList click");
     m.EntryListClick();
   });
-  m.Label1.SetObserver([&](unsigned changes) {
+  m.jokePanel.SetObserver([&](unsigned changes) {
     if (changes & kCaptionChanged)
-      log.push_back("Label1 " + m.Label1.Caption());
+      log.push_back("jokePanel " + m.jokePanel.Caption());
   });
-  m.Label7.SetObserver([&](unsigned changes) {
+  m.titleLine.SetObserver([&](unsigned changes) {
     if (changes & kCaptionChanged)
-      log.push_back("Label7 " + m.Label7.Caption());
+      log.push_back("titleLine " + m.titleLine.Caption());
   });
   EXPECT_TRUE(m.Deliver(event));
-  m.Label1.SetObserver(nullptr);
-  m.Label7.SetObserver(nullptr);
+  m.jokePanel.SetObserver(nullptr);
+  m.titleLine.SetObserver(nullptr);
   return log;
 }
 
@@ -106,31 +106,31 @@ TEST_F(NavigationTest, NextFileRunsNestedHandlersInOrder) {
   ASSERT_TRUE(f.Do([&] { M().NextLine(); }));
   EXPECT_EQ(RecordNesting(M(), [&] { M().NextFile(); }),
             (std::vector<std::string>{
-                "List2 click",    // Next File selects row 0 of the old entry list...
-                "Label1 Animals", // ...which briefly shows the old file's title
-                "List1 click",    // the refresh selects the new file's row
-                "Label1 ",
-                "Label7 Title  [Animals]", // the loader's reset names the file read before
-                "Label7 Title  [Birds]   (1024x768)", "Label1 Birds",
-                "List2 click", // the line refresh selects row 0 of the new entry list
+                "entryList click",   // Next File selects row 0 of the old entry list...
+                "jokePanel Animals", // ...which briefly shows the old file's title
+                "fileList click",    // the refresh selects the new file's row
+                "jokePanel ",
+                "titleLine Title  [Animals]", // the loader's reset names the file read before
+                "titleLine Title  [Birds]   (1024x768)", "jokePanel Birds",
+                "entryList click", // the line refresh selects row 0 of the new entry list
             }));
   EXPECT_EQ(S().CurrentFile, 1);
   EXPECT_EQ(S().FilesOpened, 2);
 }
 
 TEST_F(NavigationTest, FileClickFromAnEntryFlashesTheOldTitle) {
-  ASSERT_TRUE(f.Do([&] { M().List2.UserClick(2); }));
-  EXPECT_EQ(RecordNesting(M(), [&] { M().List1.UserClick(1); }),
+  ASSERT_TRUE(f.Do([&] { M().entryList.UserClick(2); }));
+  EXPECT_EQ(RecordNesting(M(), [&] { M().fileList.UserClick(1); }),
             (std::vector<std::string>{
-                "List1 click",
-                "Label1 ",
-                "List2 click", // row 0 of the old entry list
-                "Label1 Animals",
-                "Label7 Title  [Animals]",
-                "Label7 Title  [Birds]   (1024x768)",
-                "Label1 Birds",
+                "fileList click",
+                "jokePanel ",
+                "entryList click", // row 0 of the old entry list
+                "jokePanel Animals",
+                "titleLine Title  [Animals]",
+                "titleLine Title  [Birds]   (1024x768)",
+                "jokePanel Birds",
             }));
-  EXPECT_EQ(M().List2.ListIndex(), -1) << "the new entry list has no row selected";
+  EXPECT_EQ(M().entryList.ListIndex(), -1) << "the new entry list has no row selected";
 }
 
 TEST_F(NavigationTest, NextFilePastTheEndLoadsNothingAndCountsOn) {
@@ -138,26 +138,27 @@ TEST_F(NavigationTest, NextFilePastTheEndLoadsNothingAndCountsOn) {
     ASSERT_TRUE(f.Do([&] { M().NextFile(); }));
   EXPECT_EQ(S().CurrentFile, 2) << "one past the last file";
   EXPECT_EQ(S().FilesOpened, 5);
-  EXPECT_EQ(M().Label1.Caption(), "Birds") << "entry 0 of the file still in the table";
-  EXPECT_EQ(M().Label6.Caption(), "File : 1 of 2 , UnOpened 0") << "no refresh at the end";
+  EXPECT_EQ(M().jokePanel.Caption(), "Birds") << "entry 0 of the file still in the table";
+  EXPECT_EQ(M().fileProgressLabel.Caption(), "File : 1 of 2 , UnOpened 0")
+      << "no refresh at the end";
 
   ASSERT_TRUE(f.Do([&] { M().PreviousFile(); }));
   EXPECT_EQ(S().CurrentFile, 1);
-  EXPECT_EQ(M().Label6.Caption(), "File : 1 of 2 , UnOpened -3");
-  EXPECT_EQ(M().Label11.Caption(), "File :  1  UnOpened: -3");
+  EXPECT_EQ(M().fileProgressLabel.Caption(), "File : 1 of 2 , UnOpened -3");
+  EXPECT_EQ(M().panelFileNote.Caption(), "File :  1  UnOpened: -3");
 }
 
 TEST_F(NavigationTest, ResetLinesOnASelectedEntryLeavesThePanelEmpty) {
-  ASSERT_TRUE(f.Do([&] { M().List2.UserClick(2); }));
-  ASSERT_EQ(M().Label1.Caption(), "Dogs bark");
-  ASSERT_TRUE(f.Do([&] { M().cmdResetLines.Click(); }));
-  EXPECT_EQ(M().Label1.Caption(), "");
+  ASSERT_TRUE(f.Do([&] { M().entryList.UserClick(2); }));
+  ASSERT_EQ(M().jokePanel.Caption(), "Dogs bark");
+  ASSERT_TRUE(f.Do([&] { M().resetLinesButton.Click(); }));
+  EXPECT_EQ(M().jokePanel.Caption(), "");
   EXPECT_EQ(f.shared.TimeDelay, 3333);
   EXPECT_EQ(f.shared.StartTime, 0);
   EXPECT_EQ(S().FilesOpened, 0);
   EXPECT_EQ(S().OpenedHistory[1], 0);
   EXPECT_EQ(S().Lines[2], "Dogs bark") << "the file was read again";
-  EXPECT_EQ(M().List2.ListIndex(), -1);
+  EXPECT_EQ(M().entryList.ListIndex(), -1);
 }
 
 TEST_F(NavigationTest, ResetFilesReturnsToTheFirstFile) {
@@ -165,14 +166,14 @@ TEST_F(NavigationTest, ResetFilesReturnsToTheFirstFile) {
     M().NextFile();
     M().NextLine();
   }));
-  ASSERT_TRUE(f.Do([&] { M().mnuResetF.Click(); }));
+  ASSERT_TRUE(f.Do([&] { M().resetFilesItem.Click(); }));
   EXPECT_EQ(S().CurrentFile, 0);
   EXPECT_EQ(S().FilesOpened, 0);
   EXPECT_EQ(S().CurrentLine, 0);
-  EXPECT_EQ(M().List1.ListIndex(), 0);
-  EXPECT_EQ(M().Label1.Caption(), "Animals");
+  EXPECT_EQ(M().fileList.ListIndex(), 0);
+  EXPECT_EQ(M().jokePanel.Caption(), "Animals");
   EXPECT_EQ(S().Lines[1], "Cats purr");
-  EXPECT_EQ(M().Form1.Title(), "Quibbix  [a.txt]  ");
+  EXPECT_EQ(M().mainWindow.Title(), "Quibbix  [a.txt]  ");
 }
 
 TEST(UnreadableFileTest, PanelExplainsWhyAndTheNextGoodLoadClearsIt) {
@@ -195,15 +196,15 @@ TEST(UnreadableFileTest, PanelExplainsWhyAndTheNextGoodLoadClearsIt) {
     const int row = std::string(c.name) == "folder" ? f.IndexOf("old") : f.IndexOf("gone.txt");
     ASSERT_GT(row, 0);
 
-    ASSERT_TRUE(f.Do([&] { m.List1.UserClick(row); }));
+    ASSERT_TRUE(f.Do([&] { m.fileList.UserClick(row); }));
     EXPECT_FALSE(m.State().LoadNotice.empty());
-    EXPECT_EQ(m.Label1.Caption(), m.State().LoadNotice);
+    EXPECT_EQ(m.jokePanel.Caption(), m.State().LoadNotice);
     EXPECT_EQ(m.State().CurrentLineCount(), 0);
-    EXPECT_EQ(m.List2.Rows(), (std::vector<std::string>{" "}));
+    EXPECT_EQ(m.entryList.Rows(), (std::vector<std::string>{" "}));
 
-    ASSERT_TRUE(f.Do([&] { m.List1.UserClick(0); }));
+    ASSERT_TRUE(f.Do([&] { m.fileList.UserClick(0); }));
     EXPECT_TRUE(m.State().LoadNotice.empty());
-    EXPECT_EQ(m.Label1.Caption(), "Animals");
+    EXPECT_EQ(m.jokePanel.Caption(), "Animals");
   }
 }
 
@@ -213,7 +214,7 @@ TEST(FullLibraryTest, TheSlotPastAFullCatalogueIsAnEmptySlot) {
   ASSERT_TRUE(f.Start());
   Reader &m = f.Main();
   ASSERT_EQ(m.State().FileCount, kCatalogueSize);
-  ASSERT_TRUE(f.Do([&] { m.List1.UserClick(kCatalogueSize - 1); }));
+  ASSERT_TRUE(f.Do([&] { m.fileList.UserClick(kCatalogueSize - 1); }));
   ASSERT_TRUE(f.Do([&] { m.NextFile(); }));
   EXPECT_EQ(m.State().CurrentFile, kCatalogueSize);
   EXPECT_EQ(m.State().Current(), nullptr);
@@ -223,7 +224,7 @@ TEST(FullLibraryTest, TheSlotPastAFullCatalogueIsAnEmptySlot) {
   ASSERT_TRUE(f.Do([&] { m.LinearToggle(); }));
   ASSERT_TRUE(f.TickAfter(100));
   EXPECT_EQ(m.State().CurrentFile, 0) << "the walk moves on from the empty slot and wraps";
-  EXPECT_EQ(m.Label1.Caption(), "f000.txt");
+  EXPECT_EQ(m.jokePanel.Caption(), "f000.txt");
 }
 
 } // namespace

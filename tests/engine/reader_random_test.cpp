@@ -32,7 +32,7 @@ TEST(RandomFileTest, ThirdDrawOfThreeFilesCompletesTheCycleBeforeLoading) {
   EXPECT_EQ(s.CurrentFile, 1);
   EXPECT_EQ(s.FilesOpened, 1);
   EXPECT_EQ(s.OpenedHistory[1], 1);
-  EXPECT_EQ(m.Label1.Caption(), "B") << "selecting the row shows the title";
+  EXPECT_EQ(m.jokePanel.Caption(), "B") << "selecting the row shows the title";
   ASSERT_TRUE(f.Do([&] { m.PickRandomFile(); }));
   EXPECT_EQ(s.CurrentFile, 0);
   EXPECT_EQ(s.OpenedHistory[2], 0);
@@ -44,7 +44,7 @@ TEST(RandomFileTest, ThirdDrawOfThreeFilesCompletesTheCycleBeforeLoading) {
   for (int slot : s.OpenedHistory)
     EXPECT_EQ(slot, 0);
   EXPECT_TRUE(s.FilesDrawn.none()) << "the last file does not count against the next cycle";
-  EXPECT_EQ(m.Label1.Caption(), "C");
+  EXPECT_EQ(m.jokePanel.Caption(), "C");
   EXPECT_EQ(s.Lines[1], "c1");
 }
 
@@ -59,8 +59,8 @@ TEST(RandomFileTest, ASingleFileCompletesItsCycleAtOnce) {
   ASSERT_TRUE(f.Do([&] { m.RandomToggle(); }));
   EXPECT_EQ(m.State().CurrentFile, 0);
   EXPECT_EQ(m.State().FilesOpened, 0);
-  EXPECT_EQ(m.Label1.Caption(), "Only");
-  EXPECT_EQ(m.Label11.Caption(), "File :  0  UnOpened: 1");
+  EXPECT_EQ(m.jokePanel.Caption(), "Only");
+  EXPECT_EQ(m.panelFileNote.Caption(), "File :  0  UnOpened: 1");
 }
 
 TEST(RandomLineTest, FourEntryFileIsLeftAfterTheFourthDraw) {
@@ -75,10 +75,10 @@ TEST(RandomLineTest, FourEntryFileIsLeftAfterTheFourthDraw) {
   f.random.PushIndices(2, {0}); // switching random mode on draws a.txt
   ASSERT_TRUE(f.Do([&] { m.RandomToggle(); }));
   ASSERT_EQ(s.CurrentFile, 0);
-  ASSERT_EQ(m.Label1.Caption(), "Four");
+  ASSERT_EQ(m.jokePanel.Caption(), "Four");
 
   std::vector<std::string> timing;
-  m.Label9.SetObserver([&](unsigned) { timing.push_back(m.Label9.Caption()); });
+  m.timingLine.SetObserver([&](unsigned) { timing.push_back(m.timingLine.Caption()); });
   // Entries 3, 1, 3 again (redrawn), 4 (the empty slot), 2; then the next file, b.txt.
   f.random.PushIndices(4, {2, 0, 2, 3, 1});
   f.random.PushIndices(2, {1});
@@ -94,7 +94,7 @@ TEST(RandomLineTest, FourEntryFileIsLeftAfterTheFourthDraw) {
   for (const auto &t : ticks) {
     ASSERT_TRUE(f.TickAfter(100));
     EXPECT_EQ(s.CurrentLine, t.line);
-    EXPECT_EQ(m.Label1.Caption(), t.panel);
+    EXPECT_EQ(m.jokePanel.Caption(), t.panel);
     EXPECT_EQ(s.LinesRead, static_cast<int>(t.history.size()));
     for (std::size_t k = 0; k < 3; ++k)
       EXPECT_EQ(s.ReadHistory[k + 1], k < t.history.size() ? t.history[k] : 0) << k + 1;
@@ -102,12 +102,12 @@ TEST(RandomLineTest, FourEntryFileIsLeftAfterTheFourthDraw) {
   EXPECT_EQ(timing[0], "CountDown  : " + std::to_string(3333 + 33 * 4 - 100000) + " ms");
   EXPECT_EQ(timing[1], "3") << "the drawn entry's number shows for an instant";
   EXPECT_EQ(timing[2], "TimeDelay  : " + std::to_string(3333 + 33 * 5));
-  EXPECT_EQ(m.Label8.Caption(), "Line :  3 of 4  Unread: 1");
-  EXPECT_EQ(m.Label10.Caption(), "Line :  4  UnRead: 1");
+  EXPECT_EQ(m.lineProgressLabel.Caption(), "Line :  3 of 4  Unread: 1");
+  EXPECT_EQ(m.panelLineNote.Caption(), "Line :  4  UnRead: 1");
 
   ASSERT_TRUE(f.TickAfter(100)); // entry 2, the fourth draw: the file is used up
   EXPECT_EQ(s.CurrentFile, 1);
-  EXPECT_EQ(m.Label1.Caption(), "Other");
+  EXPECT_EQ(m.jokePanel.Caption(), "Other");
   EXPECT_EQ(s.LinesRead, 0);
   EXPECT_EQ(s.ReadHistory[1], 0);
   EXPECT_EQ(s.FilesOpened, 1);
@@ -131,7 +131,7 @@ TEST(RandomLineTest, AFileWithoutEntriesCountsAsUsedUp) {
 
   ASSERT_TRUE(f.TickAfter(100)); // draws entry 1, which has no row; then the next file
   EXPECT_EQ(m.State().CurrentFile, 1);
-  EXPECT_EQ(m.Label1.Caption(), "B");
+  EXPECT_EQ(m.jokePanel.Caption(), "B");
   EXPECT_EQ(m.State().LinesRead, 0);
 }
 
@@ -144,7 +144,7 @@ TEST(RandomLineTest, ALibraryOfOneEmptyFileNeverHangs) {
   for (int i = 0; i < 5; ++i)
     ASSERT_TRUE(f.TickAfter(100));
   EXPECT_EQ(m.State().CurrentFile, 0);
-  EXPECT_EQ(m.Label1.Caption(), "");
+  EXPECT_EQ(m.jokePanel.Caption(), "");
   EXPECT_LT(f.random.Draws, 20);
 }
 
@@ -159,11 +159,11 @@ TEST(RandomLineTest, TheOnlyFileWithoutEntriesWaitsItsReadingTimeBeforeTheNextDr
     ASSERT_TRUE(f.Start());
     Reader &m = f.Main();
     ASSERT_TRUE(f.Do([&] { m.RandomToggle(); }));
-    const std::string panel = m.Label1.Caption();
+    const std::string panel = m.jokePanel.Caption();
 
     ASSERT_TRUE(f.TickAfter(100)); // the draw finds no entry and lands on the same file again
     const int draws = f.random.Draws;
-    EXPECT_EQ(m.Label1.Caption(), panel);
+    EXPECT_EQ(m.jokePanel.Caption(), panel);
     EXPECT_EQ(m.Shared().TimeDelay, 3333 + 33 * CharacterCount(panel));
 
     ASSERT_TRUE(f.TickAfter(0.001)); // so the next tick counts down instead of drawing again

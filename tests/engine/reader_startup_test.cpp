@@ -53,26 +53,26 @@ TEST_F(StartupTest, ComesUpOnTheFirstFileWhicheverFileWasDrawn) {
   EXPECT_EQ(s.ScreenWidth, 1024);
   EXPECT_EQ(s.ScreenHeight, 768);
 
-  EXPECT_EQ(m.Label1.Caption(), "Animals");
-  EXPECT_EQ(m.Label9.Caption(), "TimeDelay  : " + std::to_string(3333 + 33 * 7));
-  EXPECT_EQ(m.cmdLinear.Caption(), "Linear  on");
-  EXPECT_EQ(m.cmdAutoJoke.Caption(), "Random   On");
-  EXPECT_FALSE(m.Timer3.Enabled());
-  EXPECT_EQ(m.Label12.Caption(), " ");
+  EXPECT_EQ(m.jokePanel.Caption(), "Animals");
+  EXPECT_EQ(m.timingLine.Caption(), "TimeDelay  : " + std::to_string(3333 + 33 * 7));
+  EXPECT_EQ(m.linearButton.Caption(), "Linear  on");
+  EXPECT_EQ(m.randomButton.Caption(), "Random   On");
+  EXPECT_FALSE(m.countdownTimer.Enabled());
+  EXPECT_EQ(m.modeMarker.Caption(), " ");
 
-  EXPECT_EQ(m.Label7.Caption(), "Title  [Animals]   (1024x768)");
-  EXPECT_EQ(m.Label2.Caption(), "Joke Files     : 2");
-  EXPECT_EQ(m.Label3.Caption(), "Current File   : a.txt");
-  EXPECT_EQ(m.Label4.Caption(), "Jokes in File  : 3");
-  EXPECT_EQ(m.Label5.Caption(), "Current Line   : 0  of  3");
-  EXPECT_EQ(m.Label6.Caption(), "File : 0 of 2 , UnOpened 1");
-  EXPECT_EQ(m.Label8.Caption(), "Line :  0 of 3  Unread: 3");
-  EXPECT_EQ(m.Label10.Caption(), "Line :  0  Unread: 3") << "the entry click writes it last";
-  EXPECT_EQ(m.Label11.Caption(), "File :  0  UnOpened: 1");
-  EXPECT_EQ(m.List1.ListIndex(), 0);
-  EXPECT_EQ(m.List2.ListIndex(), 0);
-  EXPECT_EQ(m.List2.Rows(), (std::vector<std::string>{" ", "0", "1", "2"}));
-  EXPECT_EQ(m.Form1.Title(), "Quibbix  [a.txt]  ");
+  EXPECT_EQ(m.titleLine.Caption(), "Title  [Animals]   (1024x768)");
+  EXPECT_EQ(m.fileCountLabel.Caption(), "Joke Files     : 2");
+  EXPECT_EQ(m.currentFileLabel.Caption(), "Current File   : a.txt");
+  EXPECT_EQ(m.jokeCountLabel.Caption(), "Jokes in File  : 3");
+  EXPECT_EQ(m.currentLineLabel.Caption(), "Current Line   : 0  of  3");
+  EXPECT_EQ(m.fileProgressLabel.Caption(), "File : 0 of 2 , UnOpened 1");
+  EXPECT_EQ(m.lineProgressLabel.Caption(), "Line :  0 of 3  Unread: 3");
+  EXPECT_EQ(m.panelLineNote.Caption(), "Line :  0  Unread: 3") << "the entry click writes it last";
+  EXPECT_EQ(m.panelFileNote.Caption(), "File :  0  UnOpened: 1");
+  EXPECT_EQ(m.fileList.ListIndex(), 0);
+  EXPECT_EQ(m.entryList.ListIndex(), 0);
+  EXPECT_EQ(m.entryList.Rows(), (std::vector<std::string>{" ", "0", "1", "2"}));
+  EXPECT_EQ(m.mainWindow.Title(), "Quibbix  [a.txt]  ");
 }
 
 TEST_F(StartupTest, GivesTheWindowItsStartColours) {
@@ -82,44 +82,46 @@ TEST_F(StartupTest, GivesTheWindowItsStartColours) {
   const Colour back = Rgb(0, 0, 84);
   const Colour grey = Rgb(200, 200, 200);
 
-  EXPECT_EQ(m.Form1.BackColor(), Rgb(64, 64, 64));
-  for (const Button *b :
-       {&m.cmdExit, &m.cmdPrevLine, &m.cmdNextLine, &m.cmdPrevFile, &m.cmdNextFile,
-        &m.cmdResetLines, &m.cmdResetFiles, &m.cmdSettings, &m.cmdLinear, &m.cmdAutoJoke})
+  EXPECT_EQ(m.mainWindow.BackColor(), Rgb(64, 64, 64));
+  for (const Button *b : {&m.exitButton, &m.previousLineButton, &m.nextLineButton,
+                          &m.previousFileButton, &m.nextFileButton, &m.resetLinesButton,
+                          &m.resetFilesButton, &m.settingsButton, &m.linearButton, &m.randomButton})
     EXPECT_EQ(b->BackColor(), grey) << b->Caption();
-  EXPECT_EQ(m.Label1.BackColor(), back);
-  EXPECT_EQ(m.Label1.ForeColor(), text);
-  EXPECT_EQ(m.Label1.Border(), BorderStyle::FixedSingle);
-  EXPECT_EQ(m.Label1.Font(), (FontSpec{"Arial", 18, true, false, false}));
-  for (const Label *l : {&m.Label2, &m.Label3, &m.Label4, &m.Label5, &m.Label6, &m.Label7,
-                         &m.Label8, &m.Label9, &m.Label10, &m.Label11}) {
+  EXPECT_EQ(m.jokePanel.BackColor(), back);
+  EXPECT_EQ(m.jokePanel.ForeColor(), text);
+  EXPECT_EQ(m.jokePanel.Border(), BorderStyle::FixedSingle);
+  EXPECT_EQ(m.jokePanel.Font(), (FontSpec{"Arial", 18, true, false, false}));
+  for (const Label *l : {&m.fileCountLabel, &m.currentFileLabel, &m.jokeCountLabel,
+                         &m.currentLineLabel, &m.fileProgressLabel, &m.titleLine,
+                         &m.lineProgressLabel, &m.timingLine, &m.panelLineNote, &m.panelFileNote}) {
     EXPECT_EQ(l->BackColor(), back) << l->Caption();
     EXPECT_EQ(l->ForeColor(), text) << l->Caption();
   }
-  for (const ListBox *l : {&m.List1, &m.List2}) {
+  for (const ListBox *l : {&m.fileList, &m.entryList}) {
     EXPECT_EQ(l->BackColor(), back);
     EXPECT_EQ(l->ForeColor(), text);
   }
-  EXPECT_EQ(m.Label12.ForeColor(), text);
-  EXPECT_EQ(m.Label12.BackColor(), kDefaultColour) << "the marker stays transparent";
+  EXPECT_EQ(m.modeMarker.ForeColor(), text);
+  EXPECT_EQ(m.modeMarker.BackColor(), kDefaultColour) << "the marker stays transparent";
 }
 
 TEST_F(StartupTest, ControlsHoldTheirDesignStateBeforeStartUp) {
   Reader &m = f.Main();
   for (const Label *l :
-       {&m.Label2, &m.Label3, &m.Label4, &m.Label5, &m.Label6, &m.Label8, &m.Label9}) {
+       {&m.fileCountLabel, &m.currentFileLabel, &m.jokeCountLabel, &m.currentLineLabel,
+        &m.fileProgressLabel, &m.lineProgressLabel, &m.timingLine}) {
     EXPECT_EQ(l->Caption(), " Data");
     EXPECT_EQ(l->Font(), (FontSpec{"Arial", 9, false, false, false}));
     EXPECT_EQ(l->Border(), BorderStyle::FixedSingle);
   }
-  EXPECT_EQ(m.Label10.Caption(), "Line");
-  EXPECT_EQ(m.Label11.Caption(), "Line");
-  EXPECT_EQ(m.Label12.Caption(), ".");
-  EXPECT_EQ(m.Label12.Font().size, 8.25);
-  EXPECT_EQ(m.Label7.Font(), (FontSpec{"Arial", 11.25, true, false, false}));
-  EXPECT_EQ(m.Label1.Font(), (FontSpec{"Arial", 12, true, false, false}));
-  EXPECT_EQ(m.Timer3.Interval(), 1);
-  EXPECT_TRUE(m.Timer3.Enabled());
+  EXPECT_EQ(m.panelLineNote.Caption(), "Line");
+  EXPECT_EQ(m.panelFileNote.Caption(), "Line");
+  EXPECT_EQ(m.modeMarker.Caption(), ".");
+  EXPECT_EQ(m.modeMarker.Font().size, 8.25);
+  EXPECT_EQ(m.titleLine.Font(), (FontSpec{"Arial", 11.25, true, false, false}));
+  EXPECT_EQ(m.jokePanel.Font(), (FontSpec{"Arial", 12, true, false, false}));
+  EXPECT_EQ(m.countdownTimer.Interval(), 1);
+  EXPECT_TRUE(m.countdownTimer.Enabled());
 
   // Each button and its menu twin run the same command.
   const struct {
@@ -127,16 +129,16 @@ TEST_F(StartupTest, ControlsHoldTheirDesignStateBeforeStartUp) {
     const char *caption;
     const MenuItem *menu;
   } buttons[] = {
-      {m.cmdPrevLine, "&Previous Line", &m.mnuPrevL},
-      {m.cmdNextLine, "&Next Line", &m.mnuNextL},
-      {m.cmdPrevFile, "P&revious File", &m.mnuPrevF},
-      {m.cmdNextFile, "Next &File", &m.mnuNextF},
-      {m.cmdResetLines, "Re&set Lines", &m.mnuResetL},
-      {m.cmdResetFiles, "Rese&t Files", &m.mnuResetF},
-      {m.cmdSettings, "&Settings", &m.mnuSettings},
-      {m.cmdLinear, "&Linear Mode", &m.mnuLinear},
-      {m.cmdAutoJoke, "&Random Mode", &m.mnuRandom},
-      {m.cmdExit, "E&xit", &m.mnuExit},
+      {m.previousLineButton, "&Previous Line", &m.previousLineItem},
+      {m.nextLineButton, "&Next Line", &m.nextLineItem},
+      {m.previousFileButton, "P&revious File", &m.previousFileItem},
+      {m.nextFileButton, "Next &File", &m.nextFileItem},
+      {m.resetLinesButton, "Re&set Lines", &m.resetLinesItem},
+      {m.resetFilesButton, "Rese&t Files", &m.resetFilesItem},
+      {m.settingsButton, "&Settings", &m.settingsItem},
+      {m.linearButton, "&Linear Mode", &m.linearItem},
+      {m.randomButton, "&Random Mode", &m.randomItem},
+      {m.exitButton, "E&xit", &m.exitItem},
   };
   for (const auto &b : buttons) {
     EXPECT_EQ(b.button.Caption(), b.caption);
@@ -152,13 +154,13 @@ TEST_F(StartupTest, DecliningTheDisclaimerEndsBeforeTheScan) {
   EXPECT_TRUE(m.Ended());
   EXPECT_EQ(f.programEnd.Ends, 1);
   EXPECT_EQ(m.State().FileCount, 0);
-  EXPECT_EQ(m.List1.ListCount(), 0);
+  EXPECT_EQ(m.fileList.ListCount(), 0);
   EXPECT_EQ(f.random.Draws, 0);
-  EXPECT_EQ(m.Label2.Caption(), " Data");
+  EXPECT_EQ(m.fileCountLabel.Caption(), " Data");
 
   // Nothing runs after the end, neither commands nor ticks.
   EXPECT_FALSE(f.Do([&] { m.NextLine(); }));
-  EXPECT_FALSE(f.Do([&] { m.Timer4.Tick(); }));
+  EXPECT_FALSE(f.Do([&] { m.splashTimer.Tick(); }));
   EXPECT_EQ(m.State().CurrentLine, 0);
   EXPECT_EQ(f.dialogs.CloseSplashCalls, 1);
 }
@@ -170,7 +172,7 @@ TEST_F(StartupTest, ExitEndsAtOnceFromButtonOrMenu) {
     ASSERT_TRUE(g.Start());
     Reader &m = g.Main();
     EXPECT_FALSE(g.Do([&] {
-      viaMenu ? m.mnuExit.Click() : m.cmdExit.Click();
+      viaMenu ? m.exitItem.Click() : m.exitButton.Click();
       m.NextLine(); // never reached
     }));
     EXPECT_EQ(g.programEnd.Ends, 1);
@@ -186,8 +188,8 @@ TEST_F(StartupTest, SplashCounterStopsAtItsLargestValueAndKeepsClosing) {
   const int closes = f.dialogs.CloseSplashCalls;
   m.State().SplashTicks = 32766;
   ASSERT_TRUE(f.Do([&] {
-    m.Timer4.Tick();
-    m.Timer4.Tick();
+    m.splashTimer.Tick();
+    m.splashTimer.Tick();
   }));
   EXPECT_EQ(m.State().SplashTicks, 32767);
   EXPECT_EQ(f.dialogs.CloseSplashCalls, closes + 2);
@@ -204,7 +206,7 @@ TEST(StartupEmptyLibraryTest, SaysWhereItLookedAndEveryCommandStaysHarmless) {
     const std::string sentence =
         "No joke files were found in " + f.directory.FullPath("jokes") + ".";
     EXPECT_NE(sentence.find(f.tree.Root()), std::string::npos) << sentence;
-    EXPECT_EQ(m.Label1.Caption(), sentence);
+    EXPECT_EQ(m.jokePanel.Caption(), sentence);
     EXPECT_EQ(m.State().FileCount, 0);
 
     f.dialogs.SettingsScript = [] {};
@@ -215,9 +217,9 @@ TEST(StartupEmptyLibraryTest, SaysWhereItLookedAndEveryCommandStaysHarmless) {
       m.PreviousFile();
       m.ResetLinesCommand();
       m.ResetFilesCommand();
-      m.List1.UserClick(0);
-      m.List2.UserClick(0);
-      m.List2.UserClick(1);
+      m.fileList.UserClick(0);
+      m.entryList.UserClick(0);
+      m.entryList.UserClick(1);
       m.SettingsCommand();
       m.AboutCommand();
     }));
@@ -228,7 +230,7 @@ TEST(StartupEmptyLibraryTest, SaysWhereItLookedAndEveryCommandStaysHarmless) {
       ASSERT_TRUE(f.Do([&] { (m.*toggle)(); }));
     }
     ASSERT_TRUE(f.Do([&] { m.NextLine(); }));
-    EXPECT_EQ(m.Label1.Caption(), sentence);
+    EXPECT_EQ(m.jokePanel.Caption(), sentence);
     EXPECT_EQ(m.State().FileCount, 0);
     EXPECT_EQ(m.State().CurrentFile, 0);
     EXPECT_FALSE(m.Ended());

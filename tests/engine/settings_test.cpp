@@ -27,25 +27,25 @@ protected:
 
 TEST_F(SettingsTest, OpeningShowsTheStartValues) {
   InSettings([&](Settings &w) {
-    EXPECT_EQ(w.Label7.Caption(), "3333");
-    EXPECT_EQ(w.Label15.Caption(), "33");
-    EXPECT_EQ(w.Label16.Caption(), std::to_string(3333 + 33 * 7));
-    EXPECT_EQ(w.Label2.Caption(), "254");
-    EXPECT_EQ(w.Label4.Caption(), "254");
-    EXPECT_EQ(w.Label6.Caption(), "254");
-    EXPECT_EQ(w.Label13.Caption(), "0");
-    EXPECT_EQ(w.Label11.Caption(), "0");
-    EXPECT_EQ(w.Label9.Caption(), "84");
-    EXPECT_EQ(w.HScroll4.Value(), 3333);
-    EXPECT_EQ(w.HScroll8.Value(), 33);
-    EXPECT_EQ(w.HScroll5.Value(), 84);
-    EXPECT_EQ(w.Label8.Caption(), "Quibbix\nVer 0.1");
+    EXPECT_EQ(w.baseDelayValue.Caption(), "3333");
+    EXPECT_EQ(w.perCharDelayValue.Caption(), "33");
+    EXPECT_EQ(w.readingTimeValue.Caption(), std::to_string(3333 + 33 * 7));
+    EXPECT_EQ(w.textRedValue.Caption(), "254");
+    EXPECT_EQ(w.textGreenValue.Caption(), "254");
+    EXPECT_EQ(w.textBlueValue.Caption(), "254");
+    EXPECT_EQ(w.backRedValue.Caption(), "0");
+    EXPECT_EQ(w.backGreenValue.Caption(), "0");
+    EXPECT_EQ(w.backBlueValue.Caption(), "84");
+    EXPECT_EQ(w.baseDelayBar.Value(), 3333);
+    EXPECT_EQ(w.perCharDelayBar.Value(), 33);
+    EXPECT_EQ(w.backBlueBar.Value(), 84);
+    EXPECT_EQ(w.banner.Caption(), "Quibbix\nVer 0.1");
     // The first colour handler of the load already gave the banner the main window's colours.
-    EXPECT_EQ(w.Label8.ForeColor(), Rgb(254, 254, 254));
-    EXPECT_EQ(w.Label8.BackColor(), Rgb(0, 0, 84));
-    EXPECT_EQ(w.Label16.BackColor(), kSystemHighlightText);
-    EXPECT_EQ(w.Label7.BackColor(), kSystemTitleBarText);
-    EXPECT_EQ(w.cmdFont.Caption(), "Change Font..");
+    EXPECT_EQ(w.banner.ForeColor(), Rgb(254, 254, 254));
+    EXPECT_EQ(w.banner.BackColor(), Rgb(0, 0, 84));
+    EXPECT_EQ(w.readingTimeValue.BackColor(), kSystemHighlightText);
+    EXPECT_EQ(w.baseDelayValue.BackColor(), kSystemTitleBarText);
+    EXPECT_EQ(w.changeFontButton.Caption(), "Change Font..");
   });
 }
 
@@ -53,9 +53,9 @@ TEST_F(SettingsTest, DesignValuesRunNeitherDelayHandler) {
   f.shared.BaseDelay = 1000;
   f.shared.PerCharDelay = 50;
   InSettings([&](Settings &w) {
-    EXPECT_EQ(w.Label7.Caption(), "1000");
-    EXPECT_EQ(w.Label15.Caption(), "");
-    EXPECT_EQ(w.Label16.Caption(), "");
+    EXPECT_EQ(w.baseDelayValue.Caption(), "1000");
+    EXPECT_EQ(w.perCharDelayValue.Caption(), "");
+    EXPECT_EQ(w.readingTimeValue.Caption(), "");
   });
 }
 
@@ -63,33 +63,35 @@ TEST(SettingsBannerTest, KeepsItsDesignColoursUntilAColourHandlerRuns) {
   ReaderFixture f;
   f.Joke("a.txt", ReaderFixture::Entries({"A"}));
   Settings w(f.shared, f.Main(), f.clock, f.dialogs);
-  EXPECT_EQ(w.Label8.BackColor(), Rgb(0, 0, 0));
-  EXPECT_EQ(w.Label8.ForeColor(), Rgb(0, 255, 0));
-  EXPECT_EQ(w.Label8.Border(), BorderStyle::FixedSingle);
+  EXPECT_EQ(w.banner.BackColor(), Rgb(0, 0, 0));
+  EXPECT_EQ(w.banner.ForeColor(), Rgb(0, 255, 0));
+  EXPECT_EQ(w.banner.Border(), BorderStyle::FixedSingle);
   w.Load(); // all colours 0, as the colour bars stand at design: no colour handler runs
-  EXPECT_EQ(w.Label8.BackColor(), Rgb(0, 0, 0));
+  EXPECT_EQ(w.banner.BackColor(), Rgb(0, 0, 0));
 }
 
 TEST_F(SettingsTest, ColourChangesReachTheMainWindowAtOnce) {
   Reader &m = f.Main();
   InSettings([&](Settings &w) {
-    w.HScroll1.SetValue(10);
-    w.HScroll7.SetValue(255);
+    w.textRedBar.SetValue(10);
+    w.backRedBar.SetValue(255);
     const Colour fore = Rgb(10, 254, 254);
     const Colour back = Rgb(255, 0, 84);
-    EXPECT_EQ(w.Label2.Caption(), "10");
-    EXPECT_EQ(w.Label13.Caption(), "255");
-    for (const Label *l : {&m.Label1, &m.Label2, &m.Label3, &m.Label4, &m.Label5, &m.Label6,
-                           &m.Label7, &m.Label8, &m.Label9, &m.Label10, &m.Label11, &w.Label8}) {
+    EXPECT_EQ(w.textRedValue.Caption(), "10");
+    EXPECT_EQ(w.backRedValue.Caption(), "255");
+    for (const Label *l :
+         {&m.jokePanel, &m.fileCountLabel, &m.currentFileLabel, &m.jokeCountLabel,
+          &m.currentLineLabel, &m.fileProgressLabel, &m.titleLine, &m.lineProgressLabel,
+          &m.timingLine, &m.panelLineNote, &m.panelFileNote, &w.banner}) {
       EXPECT_EQ(l->ForeColor(), fore);
       EXPECT_EQ(l->BackColor(), back);
     }
-    for (const ListBox *l : {&m.List1, &m.List2}) {
+    for (const ListBox *l : {&m.fileList, &m.entryList}) {
       EXPECT_EQ(l->ForeColor(), fore);
       EXPECT_EQ(l->BackColor(), back);
     }
-    EXPECT_EQ(m.Label12.BackColor(), back);
-    EXPECT_EQ(m.Label12.ForeColor(), Rgb(254, 254, 254)) << "the marker keeps its start text";
+    EXPECT_EQ(m.modeMarker.BackColor(), back);
+    EXPECT_EQ(m.modeMarker.ForeColor(), Rgb(254, 254, 254)) << "the marker keeps its start text";
   });
   EXPECT_EQ(f.shared.BackRed, 255);
   EXPECT_EQ(f.shared.FontRed, 10);
@@ -97,21 +99,21 @@ TEST_F(SettingsTest, ColourChangesReachTheMainWindowAtOnce) {
 
 TEST_F(SettingsTest, DelayChangesAndDefault) {
   InSettings([&](Settings &w) {
-    w.HScroll8.SetValue(0);
-    EXPECT_EQ(w.Label15.Caption(), "0");
+    w.perCharDelayBar.SetValue(0);
+    EXPECT_EQ(w.perCharDelayValue.Caption(), "0");
     EXPECT_EQ(f.shared.TimeDelay, 3333) << "no time per character";
-    w.HScroll4.SetValue(5000);
-    EXPECT_EQ(w.Label7.Caption(), "5000");
-    EXPECT_EQ(w.Label16.Caption(), "5000");
+    w.baseDelayBar.SetValue(5000);
+    EXPECT_EQ(w.baseDelayValue.Caption(), "5000");
+    EXPECT_EQ(w.readingTimeValue.Caption(), "5000");
 
-    w.cmdDefaultTimeDelay.Click();
+    w.defaultDelaysButton.Click();
     EXPECT_EQ(f.shared.BaseDelay, 3333);
     EXPECT_EQ(f.shared.PerCharDelay, 33);
-    EXPECT_EQ(w.HScroll4.Value(), 3333);
-    EXPECT_EQ(w.HScroll8.Value(), 33);
-    EXPECT_EQ(w.Label7.Caption(), "3333");
-    EXPECT_EQ(w.Label15.Caption(), "33");
-    EXPECT_EQ(w.Label16.Caption(), std::to_string(3333 + 33 * 7));
+    EXPECT_EQ(w.baseDelayBar.Value(), 3333);
+    EXPECT_EQ(w.perCharDelayBar.Value(), 33);
+    EXPECT_EQ(w.baseDelayValue.Caption(), "3333");
+    EXPECT_EQ(w.perCharDelayValue.Caption(), "33");
+    EXPECT_EQ(w.readingTimeValue.Caption(), std::to_string(3333 + 33 * 7));
   });
 }
 
@@ -129,15 +131,15 @@ TEST_F(SettingsTest, FontChooserAppliesItsChoiceOrNothingWhenCancelled) {
   Reader &m = f.Main();
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    m.Label1.SetFont(start);
+    m.jokePanel.SetFont(start);
     f.dialogs.Font = c.answer;
     f.dialogs.FontRequests.clear();
-    InSettings([&](Settings &w) { w.cmdFont.Click(); });
+    InSettings([&](Settings &w) { w.changeFontButton.Click(); });
     ASSERT_EQ(f.dialogs.FontRequests.size(), 1u);
     EXPECT_EQ(f.dialogs.FontRequests[0].name, "Arial");
     EXPECT_EQ(f.dialogs.FontRequests[0].size, 18);
     EXPECT_TRUE(f.dialogs.FontRequests[0].bold);
-    EXPECT_EQ(m.Label1.Font(), c.expected);
+    EXPECT_EQ(m.jokePanel.Font(), c.expected);
   }
 }
 

@@ -6,7 +6,8 @@
 //     Lines(LineCount) empty on a catalogued file and nothing past the loaded entries, and the
 //     reading time matching the joke panel;
 //   - the mode flags as the toggles made them, never both on;
-//   - Timer3 enabled exactly while a mode is on, except after the settings window was left by its
+//   - countdownTimer enabled exactly while a mode is on, except after the settings window was left
+//   by its
 //     close box, until a mode button or the settings window's Exit arms it again;
 //   - no file drawn twice in one cycle of files and no entry twice in one file while an undrawn
 //     one remains, judged from the draws the test saw happen;
@@ -179,7 +180,7 @@ private:
                        "although the disclaimer was " + (started ? "declined" : "accepted"));
       if (started)
         return;
-      if (reader_->State().FileCount != 0 || reader_->List1.ListCount() != 0)
+      if (reader_->State().FileCount != 0 || reader_->fileList.ListCount() != 0)
         return Violate("the library was scanned after the disclaimer was declined");
       ExpectNothingRunsAfterEnd();
       if (!violation_.empty())
@@ -192,14 +193,15 @@ private:
     if (programEnd_.Ends != 1)
       return Violate("the program end ran " + std::to_string(programEnd_.Ends) + " times");
     int notifications = 0;
-    for (Label *label : {&reader_->Label1, &reader_->Label7, &reader_->Label9, &reader_->Label11})
+    for (Label *label :
+         {&reader_->jokePanel, &reader_->titleLine, &reader_->timingLine, &reader_->panelFileNote})
       label->SetObserver([&](unsigned) { ++notifications; });
     Reader &r = *reader_;
     const std::function<void()> events[] = {
-        [&] { r.Timer3.Tick(); },       [&] { r.Timer4.Tick(); },
-        [&] { r.cmdNextLine.Click(); }, [&] { r.mnuRandom.Click(); },
-        [&] { r.List1.UserClick(0); },  [&] { r.List2.UserClick(0); },
-        [&] { r.cmdExit.Click(); },     [&] { r.mnuSettings.Click(); },
+        [&] { r.countdownTimer.Tick(); },  [&] { r.splashTimer.Tick(); },
+        [&] { r.nextLineButton.Click(); }, [&] { r.randomItem.Click(); },
+        [&] { r.fileList.UserClick(0); },  [&] { r.entryList.UserClick(0); },
+        [&] { r.exitButton.Click(); },     [&] { r.settingsItem.Click(); },
     };
     bool ran = false;
     for (const auto &event : events) {
@@ -210,7 +212,8 @@ private:
           }))
         Violate("an event was delivered after the program ended");
     }
-    for (Label *label : {&reader_->Label1, &reader_->Label7, &reader_->Label9, &reader_->Label11})
+    for (Label *label :
+         {&reader_->jokePanel, &reader_->titleLine, &reader_->timingLine, &reader_->panelFileNote})
       label->SetObserver(nullptr);
     if (ran || notifications != 0 || programEnd_.Ends != 1)
       Violate("a handler ran after the program ended");
@@ -227,10 +230,11 @@ private:
   // ---- Watching the draws ----
   //
   // The engine announces each accepted draw in its labels, and the order of those writes is fixed:
-  //   - an entry draw writes the bare entry number into Label9, and nothing else ever does;
-  //   - ResetLines writes the short title form into Label7, which starts a new cycle of entries;
-  //   - a file draw writes Label11 right after the short title form of its ResetLines, while every
-  //     other writer of Label11 writes the long title form first or writes no title at all.
+  //   - an entry draw writes the bare entry number into timingLine, and nothing else ever does;
+  //   - ResetLines writes the short title form into titleLine, which starts a new cycle of entries;
+  //   - a file draw writes panelFileNote right after the short title form of its ResetLines, while
+  //   every
+  //     other writer of panelFileNote writes the long title form first or writes no title at all.
   // The engine never reads these three captions, so each is set to a mark after every write; then
   // every write shows, even one that repeats the caption before it.
 
@@ -238,28 +242,28 @@ private:
 
   void WatchDraws() {
     Reader &r = *reader_;
-    r.Label9.SetObserver([this](unsigned changes) {
-      const std::string &caption = reader_->Label9.Caption();
+    r.timingLine.SetObserver([this](unsigned changes) {
+      const std::string &caption = reader_->timingLine.Caption();
       if ((changes & kCaptionChanged) && IsBareNumber(caption))
         OnEntryDrawn(std::stoi(caption));
     });
-    r.Label7.SetObserver([this](unsigned changes) {
-      const std::string caption = reader_->Label7.Caption();
+    r.titleLine.SetObserver([this](unsigned changes) {
+      const std::string caption = reader_->titleLine.Caption();
       if (!(changes & kCaptionChanged) || caption == kMark)
         return;
       shortTitleLast_ = caption.find("]   (") == std::string::npos;
       if (shortTitleLast_)
         linesDrawn_.clear();
-      reader_->Label7.SetCaption(kMark);
+      reader_->titleLine.SetCaption(kMark);
     });
-    r.Label11.SetObserver([this](unsigned changes) {
-      const std::string caption = reader_->Label11.Caption();
+    r.panelFileNote.SetObserver([this](unsigned changes) {
+      const std::string caption = reader_->panelFileNote.Caption();
       if (!(changes & kCaptionChanged) || caption == kMark)
         return;
       if (shortTitleLast_)
         OnFileDrawn(caption);
       shortTitleLast_ = false;
-      reader_->Label11.SetCaption(kMark);
+      reader_->panelFileNote.SetCaption(kMark);
     });
   }
 
@@ -363,21 +367,21 @@ private:
                         : kind < 9 ? Seconds(0.5, 5)
                                    : Seconds(5, 30);
       clock_.Advance(by);
-      Deliver("tick after " + std::to_string(by) + " s", [&] { r.Timer3.Tick(); });
+      Deliver("tick after " + std::to_string(by) + " s", [&] { r.countdownTimer.Tick(); });
     } else if (roll < 430) {
-      Deliver("splash timer tick", [&] { r.Timer4.Tick(); });
+      Deliver("splash timer tick", [&] { r.splashTimer.Tick(); });
     } else if (roll < 450) {
       JumpClock();
     } else if (roll < 540) {
-      const int rows = r.List1.ListCount();
+      const int rows = r.fileList.ListCount();
       const int row = Pick(-1, rows);
       Deliver("click file row " + std::to_string(row) + " of " + std::to_string(rows),
-              [&] { r.List1.UserClick(row); });
+              [&] { r.fileList.UserClick(row); });
     } else if (roll < 640) {
-      const int rows = r.List2.ListCount();
+      const int rows = r.entryList.ListCount();
       const int row = Chance(1, 2) ? Pick(-1, rows) : Pick(0, std::min(rows, 3));
       Deliver("click entry row " + std::to_string(row) + " of " + std::to_string(rows),
-              [&] { r.List2.UserClick(row); });
+              [&] { r.entryList.UserClick(row); });
     } else {
       Command(roll);
     }
@@ -399,10 +403,14 @@ private:
       std::function<void()> click;
     };
     const Entry buttons[] = {
-        {"cmdPrevLine", [&] { r.cmdPrevLine.Click(); }}, {"mnuPrevL", [&] { r.mnuPrevL.Click(); }},
-        {"cmdNextLine", [&] { r.cmdNextLine.Click(); }}, {"mnuNextL", [&] { r.mnuNextL.Click(); }},
-        {"cmdPrevFile", [&] { r.cmdPrevFile.Click(); }}, {"mnuPrevF", [&] { r.mnuPrevF.Click(); }},
-        {"cmdNextFile", [&] { r.cmdNextFile.Click(); }}, {"mnuNextF", [&] { r.mnuNextF.Click(); }},
+        {"previousLineButton", [&] { r.previousLineButton.Click(); }},
+        {"previousLineItem", [&] { r.previousLineItem.Click(); }},
+        {"nextLineButton", [&] { r.nextLineButton.Click(); }},
+        {"nextLineItem", [&] { r.nextLineItem.Click(); }},
+        {"previousFileButton", [&] { r.previousFileButton.Click(); }},
+        {"previousFileItem", [&] { r.previousFileItem.Click(); }},
+        {"nextFileButton", [&] { r.nextFileButton.Click(); }},
+        {"nextFileItem", [&] { r.nextFileItem.Click(); }},
     };
     if (roll < 820) {
       const Entry &b = buttons[static_cast<std::size_t>(roll % 8)];
@@ -411,40 +419,40 @@ private:
     if (roll < 850) {
       const bool menu = Chance(1, 2);
       filesDrawn_.clear(); // both resets start a new cycle of files
-      return Deliver(menu ? "mnuResetL" : "cmdResetLines",
-                     [&] { menu ? r.mnuResetL.Click() : r.cmdResetLines.Click(); });
+      return Deliver(menu ? "resetLinesItem" : "resetLinesButton",
+                     [&] { menu ? r.resetLinesItem.Click() : r.resetLinesButton.Click(); });
     }
     if (roll < 870) {
       const bool menu = Chance(1, 2);
       filesDrawn_.clear();
-      return Deliver(menu ? "mnuResetF" : "cmdResetFiles",
-                     [&] { menu ? r.mnuResetF.Click() : r.cmdResetFiles.Click(); });
+      return Deliver(menu ? "resetFilesItem" : "resetFilesButton",
+                     [&] { menu ? r.resetFilesItem.Click() : r.resetFilesButton.Click(); });
     }
     if (roll < 910) {
       const bool menu = Chance(1, 2);
       ToggledRandom();
-      return Deliver(menu ? "mnuRandom" : "cmdAutoJoke",
-                     [&] { menu ? r.mnuRandom.Click() : r.cmdAutoJoke.Click(); });
+      return Deliver(menu ? "randomItem" : "randomButton",
+                     [&] { menu ? r.randomItem.Click() : r.randomButton.Click(); });
     }
     if (roll < 950) {
       const bool menu = Chance(1, 2);
       ToggledLinear();
-      return Deliver(menu ? "mnuLinear" : "cmdLinear",
-                     [&] { menu ? r.mnuLinear.Click() : r.cmdLinear.Click(); });
+      return Deliver(menu ? "linearItem" : "linearButton",
+                     [&] { menu ? r.linearItem.Click() : r.linearButton.Click(); });
     }
     if (roll < 980) {
       const bool menu = Chance(1, 2);
       if (ModeOn())
         timerOn_ = false; // paused while the settings window is open
-      return Deliver(menu ? "mnuSettings" : "cmdSettings",
-                     [&] { menu ? r.mnuSettings.Click() : r.cmdSettings.Click(); });
+      return Deliver(menu ? "settingsItem" : "settingsButton",
+                     [&] { menu ? r.settingsItem.Click() : r.settingsButton.Click(); });
     }
     if (roll < 998)
-      return Deliver("mnuAbout", [&] { r.mnuAbout.Click(); });
+      return Deliver("aboutItem", [&] { r.aboutItem.Click(); });
     if (Chance(1, 40)) {
       const bool menu = Chance(1, 2);
-      Note(menu ? "mnuExit" : "cmdExit");
-      if (reader_->Deliver([&] { menu ? r.mnuExit.Click() : r.cmdExit.Click(); }))
+      Note(menu ? "exitItem" : "exitButton");
+      if (reader_->Deliver([&] { menu ? r.exitItem.Click() : r.exitButton.Click(); }))
         return Violate("Exit returned to the event loop");
       EndedByExit();
     }
@@ -457,8 +465,9 @@ private:
     bool open = true;
     window.SetCloser([&] { open = false; });
     window.Load();
-    ScrollBar *bars[] = {&window.HScroll1, &window.HScroll2, &window.HScroll3, &window.HScroll4,
-                         &window.HScroll5, &window.HScroll6, &window.HScroll7, &window.HScroll8};
+    ScrollBar *bars[] = {&window.textRedBar,   &window.textGreenBar,   &window.textBlueBar,
+                         &window.baseDelayBar, &window.backBlueBar,    &window.backGreenBar,
+                         &window.backRedBar,   &window.perCharDelayBar};
     for (int changes = Pick(0, 6); changes > 0; --changes) {
       const int kind = Pick(0, 9);
       if (kind < 6) {
@@ -468,7 +477,7 @@ private:
         bar.SetValue(value);
       } else if (kind == 6) {
         Note("  settings: Default");
-        window.cmdDefaultTimeDelay.Click();
+        window.defaultDelaysButton.Click();
       } else if (kind == 7) {
         dialogs_.Font =
             Chance(1, 3)
@@ -476,17 +485,17 @@ private:
                 : std::optional<FontChoice>(FontChoice{"Serif", static_cast<double>(Pick(6, 40)),
                                                        Chance(1, 2), Chance(1, 2), Chance(1, 2)});
         Note("  settings: Change Font");
-        window.cmdFont.Click();
+        window.changeFontButton.Click();
       } else {
         // Ticks go on behind a modal window; the paused countdown must ignore them.
         clock_.Advance(Seconds(0, 20));
         Note("  settings: tick");
-        reader_->Timer3.Tick();
+        reader_->countdownTimer.Tick();
       }
     }
     if (Chance(2, 3)) {
       Note("  settings: Exit");
-      window.cmdExitSettings.Click();
+      window.exitSettingsButton.Click();
       if (open)
         Violate("Exit did not close the settings window");
       if (ModeOn())
@@ -501,7 +510,7 @@ private:
     for (int ticks = Pick(0, 5); ticks > 0; --ticks) {
       clock_.Advance(Seconds(0, 10));
       Note("  about: tick");
-      reader_->Timer3.Tick();
+      reader_->countdownTimer.Tick();
     }
   }
 
@@ -524,9 +533,9 @@ private:
       return fail(wrong);
     if (shared.RandomMode != randomMode_ || shared.LinearMode != linearMode_)
       return fail("the mode flags differ from what the toggles made them");
-    if (r.Timer3.Enabled() != timerOn_)
-      return fail(std::string("Timer3 is ") + (r.Timer3.Enabled() ? "enabled" : "disabled") +
-                  " but should not be");
+    if (r.countdownTimer.Enabled() != timerOn_)
+      return fail(std::string("countdownTimer is ") +
+                  (r.countdownTimer.Enabled() ? "enabled" : "disabled") + " but should not be");
   }
 
   TempTree tree_;

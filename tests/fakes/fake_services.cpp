@@ -52,8 +52,8 @@ void FakeDialogs::ShowSplashModal() {
       ++SplashTicks;
       if (clock_)
         clock_->Advance(0.1);
-      reader_->Timer4.Tick();
-      reader_->Timer3.Tick();
+      reader_->splashTimer.Tick();
+      reader_->countdownTimer.Tick();
     }
   }
   SplashOpen = false;

@@ -67,8 +67,9 @@ public:
   // The main window whose timers the default splash script ticks, and the clock it moves.
   void Attach(Reader &reader, FakeClock &clock);
 
-  // Runs in place of the splash window while it is open. Unset: the main window's Timer4 and
-  // Timer3 tick with the clock moving 100 ms per tick, until CloseSplash or kMaxSplashTicks.
+  // Runs in place of the splash window while it is open. Unset: the main window's splashTimer and
+  // countdownTimer tick with the clock moving 100 ms per tick, until CloseSplash or
+  // kMaxSplashTicks.
   std::function<void()> SplashScript;
   void ShowSplashModal() override;
   void CloseSplash() override;

@@ -169,14 +169,16 @@ std::string Inconsistencies(Reader &reader) {
       return "ReadHistory holds an entry outside the table";
   }
 
-  if (reader.List1.ListCount() != s.FileCount)
+  if (reader.fileList.ListCount() != s.FileCount)
     return "the file list does not hold one row per catalogued file";
-  if (reader.List1.ListIndex() < -1 || reader.List1.ListIndex() >= reader.List1.ListCount())
+  if (reader.fileList.ListIndex() < -1 ||
+      reader.fileList.ListIndex() >= reader.fileList.ListCount())
     return "the file list selects a missing row";
-  if (onAFile && reader.List1.ListIndex() != s.CurrentFile)
+  if (onAFile && reader.fileList.ListIndex() != s.CurrentFile)
     return "the file list's selection is not the current file";
-  const int rows = reader.List2.ListCount();
-  if (rows > kLinesSize || reader.List2.ListIndex() < -1 || reader.List2.ListIndex() >= rows)
+  const int rows = reader.entryList.ListCount();
+  if (rows > kLinesSize || reader.entryList.ListIndex() < -1 ||
+      reader.entryList.ListIndex() >= rows)
     return "the entry list is out of shape";
   // Whichever file the entries came from, nothing lies past them.
   for (int k = std::max(rows - 1, 0); k < kLinesSize; ++k) {
@@ -186,10 +188,11 @@ std::string Inconsistencies(Reader &reader) {
 
   if (shared.RandomMode == kModeOn && shared.LinearMode == kModeOn)
     return "both modes are on";
-  if (reader.Timer3.Enabled() && shared.RandomMode != kModeOn && shared.LinearMode != kModeOn)
-    return "Timer3 is enabled with both modes off";
+  if (reader.countdownTimer.Enabled() && shared.RandomMode != kModeOn &&
+      shared.LinearMode != kModeOn)
+    return "countdownTimer is enabled with both modes off";
   if (shared.TimeDelay !=
-      shared.BaseDelay + CharacterCount(reader.Label1.Caption()) * shared.PerCharDelay)
+      shared.BaseDelay + CharacterCount(reader.jokePanel.Caption()) * shared.PerCharDelay)
     return "TimeDelay does not match the entry on display";
   return {};
 }

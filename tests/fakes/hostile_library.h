@@ -37,7 +37,7 @@ void MakeCrowdedLibrary(TempTree &tree, int files);
 
 // What is wrong with the reader's state; empty when nothing is: every index inside its table,
 // the lists matching the catalogue and the loaded file, nothing past the loaded entries, at most
-// one mode on, Timer3 off while both are, and the reading time matching the joke panel.
+// one mode on, countdownTimer off while both are, and the reading time matching the joke panel.
 std::string Inconsistencies(Reader &reader);
 
 } // namespace quibbix

@@ -49,7 +49,7 @@ bool ReaderFixture::Do(const std::function<void()> &event) { return Main().Deliv
 bool ReaderFixture::TickAfter(double seconds) {
   clock.Advance(seconds);
   Reader &main = Main();
-  return main.Deliver([&] { main.Timer3.Tick(); });
+  return main.Deliver([&] { main.countdownTimer.Tick(); });
 }
 
 int ReaderFixture::IndexOf(const std::string &name) const {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "tests/windows/window_rig.h"
-#include "windows/frm_about.h"
-#include "windows/frm_splash.h"
+#include "windows/about_window.h"
+#include "windows/splash_window.h"
 
 namespace quibbix {
 namespace {
@@ -91,31 +91,31 @@ TEST(AccessibilityTest, MainWindowNamesEveryButtonListAndLabel) {
   ASSERT_TRUE(rig.Start());
   std::vector<Node> tree = Tree(&rig.Window());
   ExpectFound(tree, {
-                        {QAccessible::PushButton, "Previous Line", "cmdPrevLine"},
-                        {QAccessible::PushButton, "Next Line", "cmdNextLine"},
-                        {QAccessible::PushButton, "Previous File", "cmdPrevFile"},
-                        {QAccessible::PushButton, "Next File", "cmdNextFile"},
-                        {QAccessible::PushButton, "Reset Lines", "cmdResetLines"},
-                        {QAccessible::PushButton, "Reset Files", "cmdResetFiles"},
-                        {QAccessible::PushButton, "Settings", "cmdSettings"},
-                        {QAccessible::PushButton, "Linear  on", "cmdLinear"},
-                        {QAccessible::PushButton, "Random   On", "cmdAutoJoke"},
-                        {QAccessible::PushButton, "Exit", "cmdExit"},
-                        {QAccessible::List, "File list", "List1"},
-                        {QAccessible::List, "Entry list", "List2"},
-                        {QAccessible::StaticText, "Alpha", "Label1"},
-                        {QAccessible::StaticText, "Joke Files     : 2", "Label2"},
+                        {QAccessible::PushButton, "Previous Line", "previousLineButton"},
+                        {QAccessible::PushButton, "Next Line", "nextLineButton"},
+                        {QAccessible::PushButton, "Previous File", "previousFileButton"},
+                        {QAccessible::PushButton, "Next File", "nextFileButton"},
+                        {QAccessible::PushButton, "Reset Lines", "resetLinesButton"},
+                        {QAccessible::PushButton, "Reset Files", "resetFilesButton"},
+                        {QAccessible::PushButton, "Settings", "settingsButton"},
+                        {QAccessible::PushButton, "Linear  on", "linearButton"},
+                        {QAccessible::PushButton, "Random   On", "randomButton"},
+                        {QAccessible::PushButton, "Exit", "exitButton"},
+                        {QAccessible::List, "File list", "fileList"},
+                        {QAccessible::List, "Entry list", "entryList"},
+                        {QAccessible::StaticText, "Alpha", "jokePanel"},
+                        {QAccessible::StaticText, "Joke Files     : 2", "fileCountLabel"},
                     });
   ExpectLabelsReadable(&rig.Window(), tree);
   // The rows of the lists are read too.
-  QAccessibleInterface *files = QAccessible::queryAccessibleInterface(rig.Find("List1"));
+  QAccessibleInterface *files = QAccessible::queryAccessibleInterface(rig.Find("fileList"));
   ASSERT_EQ(files->childCount(), 2);
   EXPECT_EQ(files->child(0)->role(), QAccessible::ListItem);
   EXPECT_EQ(files->child(1)->text(QAccessible::Name), "b.txt");
 
   // The panel follows the joke on display.
-  rig.Click("cmdNextLine");
-  EXPECT_EQ(NameOf(Find(Tree(&rig.Window()), QAccessible::StaticText, "One")), "Label1");
+  rig.Click("nextLineButton");
+  EXPECT_EQ(NameOf(Find(Tree(&rig.Window()), QAccessible::StaticText, "One")), "jokePanel");
 }
 
 TEST(AccessibilityTest, MenuBarAndEveryMenuItemAreNamed) {
@@ -129,11 +129,11 @@ TEST(AccessibilityTest, MenuBarAndEveryMenuItemAreNamed) {
     const char *menu;
     std::vector<const char *> items;
   } menus[] = {
-      {"mnuFile", {"Reset Lines", "Reset Files", "Exit"}},
-      {"mnuMode", {"Linear Mode", "Random Mode"}},
-      {"mnuJokes", {"Previous Line", "Next Line", "Previous File", "Next File"}},
-      {"mnuPrefrences", {"Settings"}},
-      {"mnuHelp", {"About"}},
+      {"fileMenu", {"Reset Lines", "Reset Files", "Exit"}},
+      {"modeMenu", {"Linear Mode", "Random Mode"}},
+      {"jokesMenu", {"Previous Line", "Next Line", "Previous File", "Next File"}},
+      {"preferencesMenu", {"Settings"}},
+      {"helpMenu", {"About"}},
   };
   for (const auto &menu : menus) {
     auto *qmenu = rig.Find<QMenu>(menu.menu);
@@ -147,27 +147,27 @@ TEST(AccessibilityTest, MenuBarAndEveryMenuItemAreNamed) {
 void ExpectSettingsReadable(QWidget *settings) {
   const std::vector<Node> tree = Tree(settings);
   ExpectFound(tree, {
-                        {QAccessible::ScrollBar, "Base delay", "HScroll4"},
-                        {QAccessible::ScrollBar, "Delay per character", "HScroll8"},
-                        {QAccessible::ScrollBar, "Text red", "HScroll1"},
-                        {QAccessible::ScrollBar, "Text green", "HScroll2"},
-                        {QAccessible::ScrollBar, "Text blue", "HScroll3"},
-                        {QAccessible::ScrollBar, "Background red", "HScroll7"},
-                        {QAccessible::ScrollBar, "Background green", "HScroll6"},
-                        {QAccessible::ScrollBar, "Background blue", "HScroll5"},
-                        {QAccessible::PushButton, "Default", "cmdDefaultTimeDelay"},
-                        {QAccessible::PushButton, "Change Font..", "cmdFont"},
-                        {QAccessible::PushButton, "Exit", "cmdExitSettings"},
-                        {QAccessible::Grouping, "TimeDelay", "Frame3Delay"},
-                        {QAccessible::Grouping, "Font Color", "Frame2"},
-                        {QAccessible::Grouping, "Background Color", "Frame4"},
-                        {QAccessible::Grouping, "Font Face", "Frame3"},
-                        {QAccessible::StaticText, "3333", "Label7"},
+                        {QAccessible::ScrollBar, "Base delay", "baseDelayBar"},
+                        {QAccessible::ScrollBar, "Delay per character", "perCharDelayBar"},
+                        {QAccessible::ScrollBar, "Text red", "textRedBar"},
+                        {QAccessible::ScrollBar, "Text green", "textGreenBar"},
+                        {QAccessible::ScrollBar, "Text blue", "textBlueBar"},
+                        {QAccessible::ScrollBar, "Background red", "backRedBar"},
+                        {QAccessible::ScrollBar, "Background green", "backGreenBar"},
+                        {QAccessible::ScrollBar, "Background blue", "backBlueBar"},
+                        {QAccessible::PushButton, "Default", "defaultDelaysButton"},
+                        {QAccessible::PushButton, "Change Font..", "changeFontButton"},
+                        {QAccessible::PushButton, "Exit", "exitSettingsButton"},
+                        {QAccessible::Grouping, "TimeDelay", "delayGroup"},
+                        {QAccessible::Grouping, "Font Color", "textColorGroup"},
+                        {QAccessible::Grouping, "Background Color", "backColorGroup"},
+                        {QAccessible::Grouping, "Font Face", "fontGroup"},
+                        {QAccessible::StaticText, "3333", "baseDelayValue"},
                     });
   ExpectLabelsReadable(settings, tree);
   // A scroll bar reads its value.
   QAccessibleInterface *bar =
-      QAccessible::queryAccessibleInterface(settings->findChild<QWidget *>("HScroll7"));
+      QAccessible::queryAccessibleInterface(settings->findChild<QWidget *>("backRedBar"));
   ASSERT_NE(bar->valueInterface(), nullptr);
   EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 0);
   // Its labels are the caption beside it and the group around it.
@@ -175,7 +175,7 @@ void ExpectSettingsReadable(QWidget *settings) {
   for (const auto &relation : bar->relations(QAccessible::Label))
     labels.push_back(NameOf(relation.first->object()));
   std::sort(labels.begin(), labels.end());
-  EXPECT_EQ(labels, (std::vector<std::string>{"Frame4", "Label14"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"backColorGroup", "backRedCaption"}));
 }
 
 TEST(AccessibilityTest, SettingsWindowNamesEveryScrollBarButtonAndValue) {
@@ -183,32 +183,32 @@ TEST(AccessibilityTest, SettingsWindowNamesEveryScrollBarButtonAndValue) {
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
   bool ran = false;
-  WhenModal([](QWidget *w) { return Named(w, "Form2"); },
+  WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); },
             [&ran](QWidget *settings) {
               ran = true;
               ExpectSettingsReadable(settings);
-              settings->findChild<QPushButton *>("cmdExitSettings")->click();
+              settings->findChild<QPushButton *>("exitSettingsButton")->click();
             });
-  rig.Click("cmdSettings");
+  rig.Click("settingsButton");
   EXPECT_TRUE(ran);
 }
 
 TEST(AccessibilityTest, SplashAndAboutNameTheirLogoTextsAndButton) {
-  frmSplash splash;
+  SplashWindow splash;
   ExpectFound(Tree(&splash),
               {
-                  {QAccessible::Graphic, "Quibbix logo", "imgLogo"},
-                  {QAccessible::StaticText, "Quib", "lblProductName"},
-                  {QAccessible::StaticText, "bix", "Label1"},
-                  {QAccessible::StaticText, "0.11 beta", "lblVersion"},
-                  {QAccessible::StaticText, "Warning: You Mght Laugh alot!", "lblWarning"},
+                  {QAccessible::Graphic, "Quibbix logo", "logo"},
+                  {QAccessible::StaticText, "Quib", "productNameLabel"},
+                  {QAccessible::StaticText, "bix", "productNameTailLabel"},
+                  {QAccessible::StaticText, "0.11 beta", "versionLabel"},
+                  {QAccessible::StaticText, "Warning: You Mght Laugh alot!", "warningLabel"},
               });
-  frmAbout about;
+  AboutWindow about;
   ExpectFound(Tree(&about), {
-                                {QAccessible::Graphic, "Quibbix logo", "Image1"},
-                                {QAccessible::StaticText, "Quib", "Label1"},
-                                {QAccessible::StaticText, "bix", "Label2"},
-                                {QAccessible::PushButton, "Ok", "cmdOK"},
+                                {QAccessible::Graphic, "Quibbix logo", "logo"},
+                                {QAccessible::StaticText, "Quib", "productNameLabel"},
+                                {QAccessible::StaticText, "bix", "productNameTailLabel"},
+                                {QAccessible::PushButton, "Ok", "okButton"},
                             });
 }
 

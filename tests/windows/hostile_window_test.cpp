@@ -45,7 +45,7 @@ void ExpectResponsive(WindowRig &rig, const std::string &after) {
 
 void ClickFileRow(WindowRig &rig, int row, const std::string &what) {
   HangGuard guard(seconds(kLoadBoundSeconds), what);
-  rig.ClickRow("List1", row);
+  rig.ClickRow("fileList", row);
 }
 
 // Lets the window's own countdown timer run a mode: the clock jumps past any reading time, and
@@ -69,27 +69,27 @@ TEST(HostileWindow, EveryOddEntryClickedShowsItsTitleOrWhyItCannotBeRead) {
     const std::vector<HostileEntry> expected = MakeHostileLibrary(rig.tree);
     ASSERT_TRUE(StartWithin(rig));
     ExpectResponsive(rig, "start-up");
-    auto *list = rig.Find<QListWidget>("List1");
+    auto *list = rig.Find<QListWidget>("fileList");
     ASSERT_EQ(list->count(), static_cast<int>(expected.size()));
 
     for (int row = 0; row < list->count(); ++row) {
       const HostileEntry &e = expected[static_cast<std::size_t>(row)];
       SCOPED_TRACE(e.path);
       ClickFileRow(rig, row, "loading " + e.path);
-      EXPECT_EQ(rig.Text("Label1").toStdString(), e.panel);
+      EXPECT_EQ(rig.Text("jokePanel").toStdString(), e.panel);
       EXPECT_EQ(list->currentRow(), row);
       const std::string name = rig.Main().State().Catalogue[row].Name;
       EXPECT_EQ(rig.Window().windowHandle()->title().toStdString(), "Quibbix  [" + name + "]  ");
-      EXPECT_EQ(rig.Text("Label3").toStdString(), "Current File   : " + name);
-      rig.Click("cmdNextLine");
+      EXPECT_EQ(rig.Text("currentFileLabel").toStdString(), "Current File   : " + name);
+      rig.Click("nextLineButton");
       ExpectResponsive(rig, "Next Line on " + e.path);
     }
 
     // The huge files have had their turn; in the modes they vanish instead of costing 64 MB a load.
     fs::remove(rig.tree.Path("jokes/long-line.txt"));
     fs::remove(rig.tree.Path("jokes/sparse.txt"));
-    RunModeByTimer(rig, "cmdAutoJoke", 40);
-    RunModeByTimer(rig, "cmdLinear", 40);
+    RunModeByTimer(rig, "randomButton", 40);
+    RunModeByTimer(rig, "linearButton", 40);
   });
 }
 
@@ -103,14 +103,14 @@ TEST(HostileWindow, ADeepTreeAndACrowdedFolderFillTheFileListAndStop) {
       else
         MakeCrowdedLibrary(rig.tree, 100000);
       ASSERT_TRUE(StartWithin(rig));
-      auto *list = rig.Find<QListWidget>("List1");
+      auto *list = rig.Find<QListWidget>("fileList");
       ASSERT_EQ(list->count(), kCatalogueSize);
       EXPECT_EQ(list->item(kCatalogueSize - 1)->text(), deep ? "d" : "f100100");
       ClickFileRow(rig, kCatalogueSize - 1, "loading the last row");
-      EXPECT_EQ(rig.Text("Label1"), deep ? "\"d\" is a folder, not a joke file." : "");
-      rig.Click("cmdNextFile");
+      EXPECT_EQ(rig.Text("jokePanel"), deep ? "\"d\" is a folder, not a joke file." : "");
+      rig.Click("nextFileButton");
       ExpectResponsive(rig, "Next File past the last row");
-      RunModeByTimer(rig, deep ? "cmdLinear" : "cmdAutoJoke", 25);
+      RunModeByTimer(rig, deep ? "linearButton" : "randomButton", 25);
     }
   });
 }

@@ -56,12 +56,13 @@ TEST(KeyboardTest, TabWalksTheMainWindowInLayoutOrder) {
   WindowRig rig;
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
-  EXPECT_EQ(TabCycle(&rig.Window(), rig.Find("List1")),
-            (std::vector<std::string>{"List1", "List2", "cmdPrevLine", "cmdNextLine", "cmdPrevFile",
-                                      "cmdNextFile", "cmdResetLines", "cmdResetFiles",
-                                      "cmdSettings", "cmdLinear", "cmdAutoJoke", "cmdExit"}));
+  EXPECT_EQ(TabCycle(&rig.Window(), rig.Find("fileList")),
+            (std::vector<std::string>{"fileList", "entryList", "previousLineButton",
+                                      "nextLineButton", "previousFileButton", "nextFileButton",
+                                      "resetLinesButton", "resetFilesButton", "settingsButton",
+                                      "linearButton", "randomButton", "exitButton"}));
   // Taking the focus by Tab picks no row: the file on display stays.
-  EXPECT_EQ(rig.Text("Label3").toStdString(), "Current File   : a.txt");
+  EXPECT_EQ(rig.Text("currentFileLabel").toStdString(), "Current File   : a.txt");
 }
 
 TEST(KeyboardTest, AccessKeysPressTheirButtons) {
@@ -70,12 +71,13 @@ TEST(KeyboardTest, AccessKeysPressTheirButtons) {
   ASSERT_TRUE(rig.Start());
   Activate(&rig.Window());
   QTest::keyClick(&rig.Window(), Qt::Key_N, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Text("Label1") == "One"; }));
+  EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Text("jokePanel") == "One"; }));
   QTest::keyClick(&rig.Window(), Qt::Key_T, Qt::AltModifier); // Reset Files
-  EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Text("Label1") == "Alpha"; }));
-  rig.Click("cmdNextFile");
+  EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Text("jokePanel") == "Alpha"; }));
+  rig.Click("nextFileButton");
   QTest::keyClick(&rig.Window(), Qt::Key_R, Qt::AltModifier); // Previous File
-  EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Text("Label3") == "Current File   : a.txt"; }));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&rig] { return rig.Text("currentFileLabel") == "Current File   : a.txt"; }));
   QTest::keyClick(&rig.Window(), Qt::Key_X, Qt::AltModifier);
   EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Main().Ended(); }));
 }
@@ -93,9 +95,9 @@ TEST(KeyboardTest, SharedAccessKeysTakeTurnsAndSpacePressesTheButton) {
     const char *button;
     const char *then; // a menu, or a second button
   } shared[] = {
-      {Qt::Key_F, "cmdNextFile", "mnuFile"},
-      {Qt::Key_P, "cmdPrevLine", "mnuPrefrences"},
-      {Qt::Key_S, "cmdResetLines", "cmdSettings"},
+      {Qt::Key_F, "nextFileButton", "fileMenu"},
+      {Qt::Key_P, "previousLineButton", "preferencesMenu"},
+      {Qt::Key_S, "resetLinesButton", "settingsButton"},
   };
   for (const auto &keys : shared) {
     const std::string name = QKeySequence(Qt::ALT | keys.key).toString().toStdString();
@@ -107,11 +109,11 @@ TEST(KeyboardTest, SharedAccessKeysTakeTurnsAndSpacePressesTheButton) {
     CloseMenus();
   }
   // Nothing was pressed so far; Space presses the button that has the focus.
-  EXPECT_EQ(rig.Text("Label3").toStdString(), "Current File   : a.txt");
+  EXPECT_EQ(rig.Text("currentFileLabel").toStdString(), "Current File   : a.txt");
   QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
-  ASSERT_EQ(FocusIn(window), "cmdNextFile");
+  ASSERT_EQ(FocusIn(window), "nextFileButton");
   QTest::keyClick(window->focusWidget(), Qt::Key_Space);
-  EXPECT_EQ(rig.Text("Label3").toStdString(), "Current File   : b.txt");
+  EXPECT_EQ(rig.Text("currentFileLabel").toStdString(), "Current File   : b.txt");
 }
 
 // The Mode menu has no access key of its own; the arrow keys reach it and every other item from
@@ -132,33 +134,35 @@ TEST(KeyboardTest, ArrowKeysReachEveryMenuItem) {
     }
     QTest::keyClick(menu, Qt::Key_Right);
   }
-  EXPECT_EQ(reached, (std::set<std::string>{"mnuResetL", "mnuResetF", "mnuExit", "mnuLinear",
-                                            "mnuRandom", "mnuPrevL", "mnuNextL", "mnuPrevF",
-                                            "mnuNextF", "mnuSettings", "mnuAbout"}));
+  EXPECT_EQ(reached, (std::set<std::string>{"resetLinesItem", "resetFilesItem", "exitItem",
+                                            "linearItem", "randomItem", "previousLineItem",
+                                            "nextLineItem", "previousFileItem", "nextFileItem",
+                                            "settingsItem", "aboutItem"}));
   CloseMenus();
 
   // Enter runs the item: Mode, from Jokes one to the left, opens on its first item.
   QTest::keyClick(&rig.Window(), Qt::Key_J, Qt::AltModifier);
   QTest::keyClick(OpenMenu(), Qt::Key_Left);
-  ASSERT_EQ(OpenMenu()->objectName(), "mnuMode");
-  ASSERT_EQ(OpenMenu()->activeAction()->objectName(), "mnuLinear");
+  ASSERT_EQ(OpenMenu()->objectName(), "modeMenu");
+  ASSERT_EQ(OpenMenu()->activeAction()->objectName(), "linearItem");
   QTest::keyClick(OpenMenu(), Qt::Key_Return);
-  EXPECT_EQ(rig.Find<QPushButton>("cmdLinear")->text().toStdString(), "Linear  Off");
+  EXPECT_EQ(rig.Find<QPushButton>("linearButton")->text().toStdString(), "Linear  Off");
 }
 
 void CheckSettingsKeys(QWidget *settings) {
-  EXPECT_EQ(TabCycle(settings, settings->findChild<QWidget *>("HScroll4")),
-            (std::vector<std::string>{"HScroll4", "HScroll8", "cmdDefaultTimeDelay", "HScroll1",
-                                      "HScroll2", "HScroll3", "HScroll7", "HScroll6", "HScroll5",
-                                      "cmdFont", "cmdExitSettings"}));
-  auto *perChar = settings->findChild<QScrollBar *>("HScroll8");
+  EXPECT_EQ(TabCycle(settings, settings->findChild<QWidget *>("baseDelayBar")),
+            (std::vector<std::string>{"baseDelayBar", "perCharDelayBar", "defaultDelaysButton",
+                                      "textRedBar", "textGreenBar", "textBlueBar", "backRedBar",
+                                      "backGreenBar", "backBlueBar", "changeFontButton",
+                                      "exitSettingsButton"}));
+  auto *perChar = settings->findChild<QScrollBar *>("perCharDelayBar");
   QTest::keyClick(perChar, Qt::Key_Right);
-  EXPECT_EQ(settings->findChild<QLabel *>("Label15")->text().toStdString(), "34")
+  EXPECT_EQ(settings->findChild<QLabel *>("perCharDelayValue")->text().toStdString(), "34")
       << "Right raises the value";
-  auto *backRed = settings->findChild<QScrollBar *>("HScroll7");
+  auto *backRed = settings->findChild<QScrollBar *>("backRedBar");
   QTest::keyClick(backRed, Qt::Key_End);
-  EXPECT_EQ(settings->findChild<QLabel *>("Label13")->text().toStdString(), "255");
-  auto *deflt = settings->findChild<QPushButton *>("cmdDefaultTimeDelay");
+  EXPECT_EQ(settings->findChild<QLabel *>("backRedValue")->text().toStdString(), "255");
+  auto *deflt = settings->findChild<QPushButton *>("defaultDelaysButton");
   QTest::keyClick(deflt, Qt::Key_Space);
   EXPECT_EQ(perChar->value(), 33);
 }
@@ -168,13 +172,13 @@ TEST(KeyboardTest, SettingsWindowTabsThroughItsGroupsAndArrowsMoveTheScrollBars)
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
   bool ran = false;
-  WhenModal([](QWidget *w) { return Named(w, "Form2"); },
+  WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); },
             [&ran](QWidget *settings) {
               ran = true;
               CheckSettingsKeys(settings);
               QTest::keyClick(settings, Qt::Key_Escape);
             });
-  rig.Click("cmdSettings");
+  rig.Click("settingsButton");
   EXPECT_TRUE(ran);
 }
 

@@ -18,7 +18,7 @@
 #include "platform/posix/clock_random.h"
 #include "tests/windows/window_rig.h"
 #include "windows/binding.h"
-#include "windows/form1.h"
+#include "windows/main_window.h"
 
 namespace quibbix {
 namespace {
@@ -98,7 +98,7 @@ TEST(PacedCountdown, AdvancesOnTheFirstTickBelowOneThroughTheRealWindow) {
   SharedState shared;
   Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd});
   dialogs.Attach(reader, clock);
-  Form1 form(reader);
+  MainWindow form(reader);
   ASSERT_TRUE(reader.Deliver([&] { reader.Load(); }));
   form.show();
 
@@ -111,14 +111,14 @@ TEST(PacedCountdown, AdvancesOnTheFirstTickBelowOneThroughTheRealWindow) {
   };
   std::vector<Tick> ticks;
   float start = 0;
-  auto *timer3 = form.findChild<QTimer *>("Timer3");
+  auto *timer3 = form.findChild<QTimer *>("countdownTimer");
   ASSERT_NE(timer3, nullptr);
   // Connected after the binding, so it sees each tick once it is done.
   QObject::connect(timer3, &QTimer::timeout, &form, [&] {
     ticks.push_back({shared.CountDown, shared.StartTime != start});
     start = shared.StartTime;
   });
-  form.findChild<QPushButton *>("cmdAutoJoke")->click();
+  form.findChild<QPushButton *>("randomButton")->click();
   start = shared.StartTime;
   const auto advances = [&] {
     int n = 0;
@@ -134,8 +134,8 @@ TEST(PacedCountdown, AdvancesOnTheFirstTickBelowOneThroughTheRealWindow) {
   // Far fewer ticks than milliseconds: the timer ran at the frame pace between deadlines.
   EXPECT_LT(ticks.size(), 4u * 40u);
   ASSERT_TRUE(QTest::qWaitFor([&] {
-    return form.findChild<QLabel *>("Label9")->text() ==
-           QString::fromStdString(reader.Label9.Caption());
+    return form.findChild<QLabel *>("timingLine")->text() ==
+           QString::fromStdString(reader.timingLine.Caption());
   })) << "the timing line never caught up with the engine";
 }
 

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/windows/window_rig.h"
-#include "windows/frm_about.h"
-#include "windows/frm_splash.h"
+#include "windows/about_window.h"
 #include "windows/logo.h"
+#include "windows/splash_window.h"
 
 namespace quibbix {
 namespace {
@@ -25,24 +25,25 @@ QString LabelText(QWidget *window, const char *name) {
 }
 
 TEST(SplashTest, LooksAsDesigned) {
-  frmSplash splash;
+  SplashWindow splash;
   EXPECT_EQ(splash.size(), QSize(600, 277));
   EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(splash.windowType(), Qt::Tool) << "kept out of the task bar";
   EXPECT_EQ(splash.geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
-  EXPECT_EQ(LabelText(&splash, "lblProductName") + LabelText(&splash, "Label1"), "Quibbix");
-  EXPECT_EQ(LabelText(&splash, "lblPlatform"), "for Windows");
-  EXPECT_EQ(LabelText(&splash, "lblVersion"), "0.11 beta");
-  EXPECT_EQ(LabelText(&splash, "lblWarning"), "Warning: You Mght Laugh alot!");
-  EXPECT_EQ(splash.findChild<QLabel *>("imgLogo")->geometry(), QRect(0, 8, 313, 279));
+  EXPECT_EQ(LabelText(&splash, "productNameLabel") + LabelText(&splash, "productNameTailLabel"),
+            "Quibbix");
+  EXPECT_EQ(LabelText(&splash, "platformLabel"), "for Windows");
+  EXPECT_EQ(LabelText(&splash, "versionLabel"), "0.11 beta");
+  EXPECT_EQ(LabelText(&splash, "warningLabel"), "Warning: You Mght Laugh alot!");
+  EXPECT_EQ(splash.findChild<QLabel *>("logo")->geometry(), QRect(0, 8, 313, 279));
   EXPECT_EQ(LogoPixmap().size(), QSize(867, 1200));
 }
 
 TEST(SplashTest, CharacterKeysCloseItButArrowsFunctionKeysAndModifiersDoNot) {
-  frmSplash splash;
+  SplashWindow splash;
   bool stayedOpen = false;
   WhenModal(
-      [](QWidget *w) { return Named(w, "frmSplash"); },
+      [](QWidget *w) { return Named(w, "splashWindow"); },
       [&](QWidget *window) {
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_F1, Qt::Key_Shift, Qt::Key_Control})
           QTest::keyClick(window, key);
@@ -55,14 +56,14 @@ TEST(SplashTest, CharacterKeysCloseItButArrowsFunctionKeysAndModifiersDoNot) {
 }
 
 TEST(SplashTest, AClickOnTheBareFrameClosesItButNotOnThePictureOrALabel) {
-  frmSplash splash;
+  SplashWindow splash;
   bool stayedOpen = false;
-  WhenModal([](QWidget *w) { return Named(w, "frmSplash"); },
+  WhenModal([](QWidget *w) { return Named(w, "splashWindow"); },
             [&](QWidget *window) {
-              for (const char *name : {"imgLogo", "lblWarning", "lblPlatform"})
+              for (const char *name : {"logo", "warningLabel", "platformLabel"})
                 QTest::mouseClick(window->findChild<QWidget *>(name), Qt::LeftButton);
               stayedOpen = window->isVisible();
-              QWidget *frame = window->findChild<QWidget *>("Frame1");
+              QWidget *frame = window->findChild<QWidget *>("splashFrame");
               QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier,
                                 frame->mapFrom(window, QPoint(590, 150)));
             });
@@ -77,16 +78,16 @@ TEST(AboutTest, OneWindowShownAgainByEveryAboutCommand) {
   ASSERT_TRUE(rig.Start());
   std::vector<QWidget *> shown;
   for (int i = 0; i < 2; ++i) {
-    WhenModal([](QWidget *w) { return Named(w, "frmAbout"); },
+    WhenModal([](QWidget *w) { return Named(w, "aboutWindow"); },
               [&shown](QWidget *about) {
                 shown.push_back(about);
                 EXPECT_EQ(about->windowTitle(), "About");
                 EXPECT_EQ(about->size(), QSize(452, 237));
-                EXPECT_EQ(about->findChild<QWidget *>("cmdOK")->geometry(),
+                EXPECT_EQ(about->findChild<QWidget *>("okButton")->geometry(),
                           QRect(160, 184, 273, 41));
-                QTest::mouseClick(about->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+                QTest::mouseClick(about->findChild<QPushButton *>("okButton"), Qt::LeftButton);
               });
-    rig.Trigger("mnuAbout");
+    rig.Trigger("aboutItem");
   }
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], shown[1]);
@@ -101,7 +102,7 @@ TEST(StartUpTest, DecliningTheRealDisclaimerEndsWithNoWindowShown) {
   rig.TwoFiles();
   rig.dialogs.RealSplash = true;
   rig.dialogs.Answer = std::nullopt;
-  WhenModal([](QWidget *w) { return Named(w, "frmSplash"); },
+  WhenModal([](QWidget *w) { return Named(w, "splashWindow"); },
             [](QWidget *splash) { QTest::keyClick(splash, 'x'); });
   WhenModal([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
             [](QWidget *window) {
@@ -117,7 +118,7 @@ TEST(StartUpTest, DecliningTheRealDisclaimerEndsWithNoWindowShown) {
   EXPECT_TRUE(rig.Main().Ended());
   EXPECT_EQ(rig.programEnd.Ends, 1);
   EXPECT_FALSE(rig.Window().isVisible());
-  EXPECT_EQ(rig.Find<QListWidget>("List1")->count(), 0) << "the library was never scanned";
+  EXPECT_EQ(rig.Find<QListWidget>("fileList")->count(), 0) << "the library was never scanned";
 }
 
 // Nobody touches the splash: the main window's splash timer closes it, then Yes goes on.
@@ -131,7 +132,7 @@ TEST(StartUpTest, TheSplashTimerClosesTheSplashAndYesShowsTheMainWindow) {
       [](QWidget *box) { qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click(); });
   ASSERT_TRUE(rig.Start());
   EXPECT_GT(rig.Main().State().SplashTicks, 30);
-  EXPECT_EQ(rig.Text("Label1"), "Alpha");
+  EXPECT_EQ(rig.Text("jokePanel"), "Alpha");
   EXPECT_TRUE(rig.Window().isVisible());
 }
 

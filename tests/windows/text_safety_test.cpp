@@ -43,17 +43,17 @@ TEST(TextSafety, MarkupInJokesAndNamesIsShownAsWritten) {
 
     for (const QLabel *label : rig.Window().findChildren<QLabel *>())
       EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
-    EXPECT_EQ(rig.Text("Label1"), title);
-    EXPECT_EQ(rig.Text("Label7"), "Title  [" + title + "]   (1024x768)");
-    EXPECT_EQ(rig.Text("Label3"), "Current File   : " + name);
-    EXPECT_EQ(rig.Find<QListWidget>("List1")->item(0)->text(), name);
+    EXPECT_EQ(rig.Text("jokePanel"), title);
+    EXPECT_EQ(rig.Text("titleLine"), "Title  [" + title + "]   (1024x768)");
+    EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + name);
+    EXPECT_EQ(rig.Find<QListWidget>("fileList")->item(0)->text(), name);
     EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [" + name + "]  ")
         << "the title the desktop shows, \"[*]\" included";
 
-    rig.Click("cmdNextLine");
-    EXPECT_EQ(rig.Text("Label1"), QString::fromUtf8(c.joke));
-    rig.ClickRow("List2", 0);
-    EXPECT_EQ(rig.Text("Label1"), title) << "the top row shows the title again";
+    rig.Click("nextLineButton");
+    EXPECT_EQ(rig.Text("jokePanel"), QString::fromUtf8(c.joke));
+    rig.ClickRow("entryList", 0);
+    EXPECT_EQ(rig.Text("jokePanel"), title) << "the top row shows the title again";
   }
 }
 

@@ -54,7 +54,7 @@ bool WindowRig::Start() {
   reader_ = std::make_unique<Reader>(
       shared, Services{directory, files, clock, random, display, dialogs, programEnd});
   dialogs.Attach(*reader_, clock);
-  form_ = std::make_unique<Form1>(*reader_);
+  form_ = std::make_unique<MainWindow>(*reader_);
   if (!reader_->Deliver([this] { reader_->Load(); }))
     return false;
   form_->show();
@@ -81,11 +81,11 @@ void WindowRig::Trigger(const char *action) {
 }
 
 void WindowRig::Settle() {
-  const QTimer *timer3 = form_->findChild<QTimer *>(QStringLiteral("Timer3"));
+  const QTimer *timer3 = form_->findChild<QTimer *>(QStringLiteral("countdownTimer"));
   if (!timer3 || !timer3->isActive())
     return;
   const bool counting =
-      QTest::qWaitFor([this] { return Text("Label9").startsWith(QLatin1String("CountDown")); });
+      QTest::qWaitFor([this] { return Text("timingLine").startsWith(QLatin1String("CountDown")); });
   EXPECT_TRUE(counting) << "the countdown never showed";
 }
 

@@ -21,7 +21,7 @@
 #include "tests/fakes/fake_services.h"
 #include "tests/fakes/temp_tree.h"
 #include "windows/binding.h"
-#include "windows/form1.h"
+#include "windows/main_window.h"
 #include "windows/qt_services.h"
 
 class QWidget;
@@ -59,7 +59,7 @@ public:
   bool Start();
 
   Reader &Main() { return *reader_; }
-  Form1 &Window() { return *form_; }
+  MainWindow &Window() { return *form_; }
   template <typename T = QWidget> T *Find(const char *name) const {
     return form_->findChild<T *>(QLatin1String(name));
   }
@@ -85,7 +85,7 @@ public:
 
 private:
   std::unique_ptr<Reader> reader_;
-  std::unique_ptr<Form1> form_;
+  std::unique_ptr<MainWindow> form_;
 };
 
 // Runs act on the first modal window that match accepts, once it is up. A window that never

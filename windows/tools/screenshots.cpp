@@ -76,9 +76,9 @@ int main(int argc, char *argv[]) {
   QDir().mkpath(g_folder);
 
   quibbix::Program program;
-  quibbix::Form1 &form = program.form();
+  quibbix::MainWindow &form = program.form();
 
-  WhenModal([](QWidget *w) { return Named(w, "frmSplash"); },
+  WhenModal([](QWidget *w) { return Named(w, "splashWindow"); },
             [](QWidget *splash) {
               Save(splash, "splash.png");
               TypeKey(splash, 'x');
@@ -94,26 +94,26 @@ int main(int argc, char *argv[]) {
   QTimer::singleShot(500, &form, [&form] {
     Save(&form, "main.png");
 
-    WhenModal([](QWidget *w) { return Named(w, "Form2"); },
+    WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); },
               [](QWidget *settings) {
                 Save(settings, "settings.png");
-                Press(settings, "cmdExitSettings");
+                Press(settings, "exitSettingsButton");
               });
-    Trigger(&form, "mnuSettings");
+    Trigger(&form, "settingsItem");
 
-    WhenModal([](QWidget *w) { return Named(w, "frmAbout"); },
+    WhenModal([](QWidget *w) { return Named(w, "aboutWindow"); },
               [](QWidget *about) {
                 Save(about, "about.png");
-                Press(about, "cmdOK");
+                Press(about, "okButton");
               });
-    Trigger(&form, "mnuAbout");
+    Trigger(&form, "aboutItem");
 
-    Press(&form, "cmdNextLine");
-    Press(&form, "cmdNextLine");
+    Press(&form, "nextLineButton");
+    Press(&form, "nextLineButton");
     Save(&form, "main-joke.png");
-    Press(&form, "cmdAutoJoke");
+    Press(&form, "randomButton");
     Save(&form, "main-random.png");
-    Press(&form, "cmdExit");
+    Press(&form, "exitButton");
   });
   const int status = app.exec();
   return status != 0 ? status : (g_failures ? 1 : 0);

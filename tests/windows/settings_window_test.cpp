@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/windows/window_rig.h"
-#include "windows/form2.h"
+#include "windows/settings_window.h"
 
 namespace quibbix {
 namespace {
@@ -26,16 +26,16 @@ QScrollBar *Bar(QWidget *window, const char *name) { return window->findChild<QS
 // Opens the settings window with the settings button and runs body in it; body must leave it.
 void InSettings(WindowRig &rig, const std::function<void(QWidget *)> &body) {
   bool ran = false;
-  WhenModal([](QWidget *w) { return Named(w, "Form2"); },
+  WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); },
             [&](QWidget *settings) {
               ran = true;
               body(settings);
             });
-  rig.Click("cmdSettings");
+  rig.Click("settingsButton");
   EXPECT_TRUE(ran);
 }
 
-TEST(Form2Test, LayoutAndRangesFollowTheDesign) {
+TEST(SettingsWindowTest, LayoutAndRangesFollowTheDesign) {
   WindowRig rig;
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
@@ -47,75 +47,76 @@ TEST(Form2Test, LayoutAndRangesFollowTheDesign) {
       const char *name;
       QRect pixels; // twips / 15, relative to the enclosing frame
     } places[] = {
-        {"Frame3Delay", {24, 16, 161, 161}},     {"Label16", {24, 24, 121, 25}},
-        {"HScroll8", {88, 88, 57, 25}},          {"Frame4", {192, 144, 217, 121}},
-        {"HScroll5", {64, 80, 81, 25}},          {"cmdFont", {16, 24, 121, 41}},
-        {"cmdExitSettings", {24, 272, 161, 49}}, {"Label8", {192, 272, 217, 49}},
+        {"delayGroup", {24, 16, 161, 161}},         {"readingTimeValue", {24, 24, 121, 25}},
+        {"perCharDelayBar", {88, 88, 57, 25}},      {"backColorGroup", {192, 144, 217, 121}},
+        {"backBlueBar", {64, 80, 81, 25}},          {"changeFontButton", {16, 24, 121, 41}},
+        {"exitSettingsButton", {24, 272, 161, 49}}, {"banner", {192, 272, 217, 49}},
     };
     for (const auto &place : places) {
       const QWidget *widget = settings->findChild<QWidget *>(place.name);
       ASSERT_NE(widget, nullptr) << place.name;
       EXPECT_EQ(widget->geometry(), place.pixels) << place.name;
     }
-    EXPECT_EQ(Bar(settings, "HScroll4")->minimum(), 1);
-    EXPECT_EQ(Bar(settings, "HScroll4")->maximum(), 8000);
-    EXPECT_EQ(Bar(settings, "HScroll8")->maximum(), 66);
-    EXPECT_EQ(Bar(settings, "HScroll6")->maximum(), 255);
-    settings->findChild<QPushButton *>("cmdExitSettings")->click();
+    EXPECT_EQ(Bar(settings, "baseDelayBar")->minimum(), 1);
+    EXPECT_EQ(Bar(settings, "baseDelayBar")->maximum(), 8000);
+    EXPECT_EQ(Bar(settings, "perCharDelayBar")->maximum(), 66);
+    EXPECT_EQ(Bar(settings, "backGreenBar")->maximum(), 255);
+    settings->findChild<QPushButton *>("exitSettingsButton")->click();
   });
 }
 
-TEST(Form2Test, ChangesShowAtOnceInBothWindows) {
+TEST(SettingsWindowTest, ChangesShowAtOnceInBothWindows) {
   WindowRig rig;
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
   InSettings(rig, [&rig](QWidget *settings) {
     // Loaded before it shows: the start values, and the reading time of "Alpha".
-    EXPECT_EQ(TextOf(settings, "Label7"), "3333");
-    EXPECT_EQ(TextOf(settings, "Label15"), "33");
-    EXPECT_EQ(TextOf(settings, "Label16"), QString::number(3333 + 33 * 5));
-    EXPECT_EQ(TextOf(settings, "Label2") + TextOf(settings, "Label4") + TextOf(settings, "Label6"),
+    EXPECT_EQ(TextOf(settings, "baseDelayValue"), "3333");
+    EXPECT_EQ(TextOf(settings, "perCharDelayValue"), "33");
+    EXPECT_EQ(TextOf(settings, "readingTimeValue"), QString::number(3333 + 33 * 5));
+    EXPECT_EQ(TextOf(settings, "textRedValue") + TextOf(settings, "textGreenValue") +
+                  TextOf(settings, "textBlueValue"),
               "254254254");
-    EXPECT_EQ(TextOf(settings, "Label13") + "," + TextOf(settings, "Label11") + "," +
-                  TextOf(settings, "Label9"),
+    EXPECT_EQ(TextOf(settings, "backRedValue") + "," + TextOf(settings, "backGreenValue") + "," +
+                  TextOf(settings, "backBlueValue"),
               "0,0,84");
-    EXPECT_EQ(Bar(settings, "HScroll5")->value(), 84);
+    EXPECT_EQ(Bar(settings, "backBlueBar")->value(), 84);
 
-    Bar(settings, "HScroll7")->triggerAction(QAbstractSlider::SliderToMaximum);
-    EXPECT_EQ(TextOf(settings, "Label13"), "255");
-    EXPECT_EQ(RoleColour(rig.Find("Label1"), QPalette::Window), Rgb(255, 0, 84));
-    EXPECT_EQ(RoleColour(rig.Find("Label12"), QPalette::Window), Rgb(255, 0, 84));
-    EXPECT_EQ(RoleColour(rig.Find("List2"), QPalette::Base), Rgb(255, 0, 84));
-    EXPECT_EQ(RoleColour(settings->findChild<QLabel *>("Label8"), QPalette::Window),
+    Bar(settings, "backRedBar")->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(TextOf(settings, "backRedValue"), "255");
+    EXPECT_EQ(RoleColour(rig.Find("jokePanel"), QPalette::Window), Rgb(255, 0, 84));
+    EXPECT_EQ(RoleColour(rig.Find("modeMarker"), QPalette::Window), Rgb(255, 0, 84));
+    EXPECT_EQ(RoleColour(rig.Find("entryList"), QPalette::Base), Rgb(255, 0, 84));
+    EXPECT_EQ(RoleColour(settings->findChild<QLabel *>("banner"), QPalette::Window),
               Rgb(255, 0, 84));
 
-    Bar(settings, "HScroll2")->triggerAction(QAbstractSlider::SliderToMinimum);
-    EXPECT_EQ(RoleColour(rig.Find("Label3"), QPalette::WindowText), Rgb(254, 0, 254));
-    EXPECT_EQ(RoleColour(rig.Find("Label12"), QPalette::WindowText), Rgb(254, 254, 254))
+    Bar(settings, "textGreenBar")->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(RoleColour(rig.Find("currentFileLabel"), QPalette::WindowText), Rgb(254, 0, 254));
+    EXPECT_EQ(RoleColour(rig.Find("modeMarker"), QPalette::WindowText), Rgb(254, 254, 254))
         << "the marker label keeps its text colour";
 
-    Bar(settings, "HScroll8")->triggerAction(QAbstractSlider::SliderToMinimum);
-    EXPECT_EQ(TextOf(settings, "Label15"), "0");
-    EXPECT_EQ(TextOf(settings, "Label16"), "3333");
-    QTest::mouseClick(settings->findChild<QPushButton *>("cmdDefaultTimeDelay"), Qt::LeftButton);
-    EXPECT_EQ(Bar(settings, "HScroll8")->value(), 33);
-    EXPECT_EQ(TextOf(settings, "Label16"), QString::number(3333 + 33 * 5));
-    settings->findChild<QPushButton *>("cmdExitSettings")->click();
+    Bar(settings, "perCharDelayBar")->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(TextOf(settings, "perCharDelayValue"), "0");
+    EXPECT_EQ(TextOf(settings, "readingTimeValue"), "3333");
+    QTest::mouseClick(settings->findChild<QPushButton *>("defaultDelaysButton"), Qt::LeftButton);
+    EXPECT_EQ(Bar(settings, "perCharDelayBar")->value(), 33);
+    EXPECT_EQ(TextOf(settings, "readingTimeValue"), QString::number(3333 + 33 * 5));
+    settings->findChild<QPushButton *>("exitSettingsButton")->click();
   });
   EXPECT_EQ(rig.shared.BackRed, 255);
 }
 
-TEST(Form2Test, FontChooserChangesThePanelAndCancelKeepsIt) {
+TEST(SettingsWindowTest, FontChooserChangesThePanelAndCancelKeepsIt) {
   WindowRig rig;
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
-  const QFont start = rig.Find("Label1")->font();
+  const QFont start = rig.Find("jokePanel")->font();
   InSettings(rig, [&](QWidget *settings) {
-    auto *change = settings->findChild<QPushButton *>("cmdFont");
+    auto *change = settings->findChild<QPushButton *>("changeFontButton");
     WhenModal([](QWidget *w) { return qobject_cast<QFontDialog *>(w) != nullptr; },
               [](QWidget *chooser) { qobject_cast<QFontDialog *>(chooser)->reject(); });
     QTest::mouseClick(change, Qt::LeftButton);
-    EXPECT_EQ(rig.Find("Label1")->font(), start) << "a cancelled chooser changes nothing";
+    EXPECT_EQ(rig.Find("jokePanel")->font(), start) << "a cancelled chooser changes nothing";
 
     WhenModal([](QWidget *w) { return qobject_cast<QFontDialog *>(w) != nullptr; },
               [](QWidget *chooser) {
@@ -127,9 +128,9 @@ TEST(Form2Test, FontChooserChangesThePanelAndCancelKeepsIt) {
                 dialog->accept();
               });
     QTest::mouseClick(change, Qt::LeftButton);
-    settings->findChild<QPushButton *>("cmdExitSettings")->click();
+    settings->findChild<QPushButton *>("exitSettingsButton")->click();
   });
-  const QFont panel = rig.Find("Label1")->font();
+  const QFont panel = rig.Find("jokePanel")->font();
   EXPECT_EQ(panel.family(), "DejaVu Serif");
   EXPECT_EQ(panel.pixelSize(), 20);
   EXPECT_TRUE(panel.italic());
@@ -137,13 +138,13 @@ TEST(Form2Test, FontChooserChangesThePanelAndCancelKeepsIt) {
 
 // Escape presses Exit, which resumes a running mode; the close box closes without it and leaves
 // the countdown paused.
-TEST(Form2Test, EscapeResumesTheCountdownAndTheCloseBoxDoesNot) {
+TEST(SettingsWindowTest, EscapeResumesTheCountdownAndTheCloseBoxDoesNot) {
   for (const bool byEscape : {true, false}) {
     WindowRig rig;
     rig.TwoFiles();
     ASSERT_TRUE(rig.Start());
-    rig.Click("cmdLinear");
-    auto *timer3 = rig.Window().findChild<QTimer *>("Timer3");
+    rig.Click("linearButton");
+    auto *timer3 = rig.Window().findChild<QTimer *>("countdownTimer");
     ASSERT_TRUE(timer3->isActive());
     InSettings(rig, [&](QWidget *settings) {
       EXPECT_FALSE(timer3->isActive()) << "paused while the window is open";

@@ -6,9 +6,9 @@
 
 namespace quibbix {
 
-class frmAbout : public QDialog {
+class AboutWindow : public QDialog {
 public:
-  explicit frmAbout(QWidget *parent = nullptr);
+  explicit AboutWindow(QWidget *parent = nullptr);
 
   static constexpr QSize kClientSize{452, 237};
 };

@@ -9,9 +9,9 @@ class QKeyEvent;
 
 namespace quibbix {
 
-class frmSplash : public QDialog {
+class SplashWindow : public QDialog {
 public:
-  explicit frmSplash(QWidget *parent = nullptr);
+  explicit SplashWindow(QWidget *parent = nullptr);
 
   static constexpr QSize kClientSize{600, 277};
 

@@ -1,6 +1,6 @@
 // The main window's widgets at their design places, bound to the reader's controls.
 
-#include "windows/form1.h"
+#include "windows/main_window.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -33,78 +33,85 @@ struct LabelPlace {
   const char *role;
 };
 
-// Label1 comes before Label12, Label11 and Label10, which lie over its lower edge and must be
-// drawn above it.
+// jokePanel comes before modeMarker, panelFileNote and panelLineNote, which lie over its lower edge
+// and must be drawn above it.
 const std::array<LabelPlace, 12> kLabels{{
-    {&Reader::Label7, "Label7", {120, 120, 11295, 375}, "", kTitleFont, true, false, "Title"},
-    {&Reader::Label1, "Label1", {120, 600, 11295, 5895}, "", kPanelFont, true, false, "Joke"},
-    {&Reader::Label12, "Label12", {240, 6240, 2055, 255}, ".", kMarkerFont, false, true, "Marker"},
-    {&Reader::Label11,
-     "Label11",
+    {&Reader::titleLine, "titleLine", {120, 120, 11295, 375}, "", kTitleFont, true, false, "Title"},
+    {&Reader::jokePanel, "jokePanel", {120, 600, 11295, 5895}, "", kPanelFont, true, false, "Joke"},
+    {&Reader::modeMarker,
+     "modeMarker",
+     {240, 6240, 2055, 255},
+     ".",
+     kMarkerFont,
+     false,
+     true,
+     "Marker"},
+    {&Reader::panelFileNote,
+     "panelFileNote",
      {8760, 6000, 2055, 255},
      "Line",
      kMarkerFont,
      false,
      true,
      "File and unopened count"},
-    {&Reader::Label10,
-     "Label10",
+    {&Reader::panelLineNote,
+     "panelLineNote",
      {8760, 6240, 2535, 255},
      "Line",
      kMarkerFont,
      false,
      true,
      "Line and unread count"},
-    {&Reader::Label2,
-     "Label2",
+    {&Reader::fileCountLabel,
+     "fileCountLabel",
      {120, 6600, 2775, 255},
      " Data",
      kStatusFont,
      true,
      false,
      "Joke files"},
-    {&Reader::Label3,
-     "Label3",
+    {&Reader::currentFileLabel,
+     "currentFileLabel",
      {120, 6840, 2775, 255},
      " Data",
      kStatusFont,
      true,
      false,
      "Current file"},
-    {&Reader::Label4,
-     "Label4",
+    {&Reader::jokeCountLabel,
+     "jokeCountLabel",
      {120, 7080, 2775, 255},
      " Data",
      kStatusFont,
      true,
      false,
      "Jokes in file"},
-    {&Reader::Label5,
-     "Label5",
+    {&Reader::currentLineLabel,
+     "currentLineLabel",
      {120, 7320, 2775, 255},
      " Data",
      kStatusFont,
      true,
      false,
      "Current line"},
-    {&Reader::Label6,
-     "Label6",
+    {&Reader::fileProgressLabel,
+     "fileProgressLabel",
      {120, 7560, 2775, 255},
      " Data",
      kStatusFont,
      true,
      false,
      "File progress"},
-    {&Reader::Label8,
-     "Label8",
+    {&Reader::lineProgressLabel,
+     "lineProgressLabel",
      {120, 7800, 2775, 255},
      " Data",
      kStatusFont,
      true,
      false,
      "Reading progress"},
-    {&Reader::Label9,
-     "Label9",
+    {&Reader::timingLine,
+     "timingLine",
      {120, 8040, 2775, 255},
      " Data",
      kStatusFont,
@@ -121,16 +128,16 @@ struct ButtonPlace {
 };
 
 const std::array<ButtonPlace, 10> kButtons{{
-    {&Reader::cmdPrevLine, "cmdPrevLine", {6120, 6600, 1455, 375}, "&Previous Line"},
-    {&Reader::cmdNextLine, "cmdNextLine", {7560, 6600, 1455, 375}, "&Next Line"},
-    {&Reader::cmdPrevFile, "cmdPrevFile", {6120, 6960, 1455, 375}, "P&revious File"},
-    {&Reader::cmdNextFile, "cmdNextFile", {7560, 6960, 1455, 375}, "Next &File"},
-    {&Reader::cmdResetLines, "cmdResetLines", {6120, 7320, 1455, 495}, "Re&set Lines"},
-    {&Reader::cmdResetFiles, "cmdResetFiles", {7560, 7320, 1455, 495}, "Rese&t Files"},
-    {&Reader::cmdSettings, "cmdSettings", {6120, 7800, 2895, 495}, "&Settings"},
-    {&Reader::cmdLinear, "cmdLinear", {9000, 6600, 2415, 615}, "&Linear Mode"},
-    {&Reader::cmdAutoJoke, "cmdAutoJoke", {9000, 7200, 2415, 615}, "&Random Mode"},
-    {&Reader::cmdExit, "cmdExit", {9000, 7800, 2415, 495}, "E&xit"},
+    {&Reader::previousLineButton, "previousLineButton", {6120, 6600, 1455, 375}, "&Previous Line"},
+    {&Reader::nextLineButton, "nextLineButton", {7560, 6600, 1455, 375}, "&Next Line"},
+    {&Reader::previousFileButton, "previousFileButton", {6120, 6960, 1455, 375}, "P&revious File"},
+    {&Reader::nextFileButton, "nextFileButton", {7560, 6960, 1455, 375}, "Next &File"},
+    {&Reader::resetLinesButton, "resetLinesButton", {6120, 7320, 1455, 495}, "Re&set Lines"},
+    {&Reader::resetFilesButton, "resetFilesButton", {7560, 7320, 1455, 495}, "Rese&t Files"},
+    {&Reader::settingsButton, "settingsButton", {6120, 7800, 2895, 495}, "&Settings"},
+    {&Reader::linearButton, "linearButton", {9000, 6600, 2415, 615}, "&Linear Mode"},
+    {&Reader::randomButton, "randomButton", {9000, 7200, 2415, 615}, "&Random Mode"},
+    {&Reader::exitButton, "exitButton", {9000, 7800, 2415, 495}, "E&xit"},
 }};
 
 QRect Place(const QRect &twips) {
@@ -139,8 +146,8 @@ QRect Place(const QRect &twips) {
 
 } // namespace
 
-Form1::Form1(Reader &reader) : reader_(reader), binder_(GateOf(reader)) {
-  setObjectName(QStringLiteral("Form1"));
+MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)) {
+  setObjectName(QStringLiteral("mainWindow"));
   // Fixed single border: a title bar with a close box, no minimise or maximise button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -160,12 +167,13 @@ Form1::Form1(Reader &reader) : reader_(reader), binder_(GateOf(reader)) {
   BuildButtons(client);
   // Tab follows the layout: the two lists, the button block beside them row by row, then the
   // mode buttons and Exit on the right.
-  SetTabOrder(client, {"List1", "List2", "cmdPrevLine", "cmdNextLine", "cmdPrevFile", "cmdNextFile",
-                       "cmdResetLines", "cmdResetFiles", "cmdSettings", "cmdLinear", "cmdAutoJoke",
-                       "cmdExit"});
+  SetTabOrder(client,
+              {"fileList", "entryList", "previousLineButton", "nextLineButton",
+               "previousFileButton", "nextFileButton", "resetLinesButton", "resetFilesButton",
+               "settingsButton", "linearButton", "randomButton", "exitButton"});
   BuildMenus();
   BuildTimers();
-  binder_.BindWindow(reader.Form1, this, client);
+  binder_.BindWindow(reader.mainWindow, this, client);
   binder_.BindPointer(reader.Pointer);
 
   const int menuHeight = menuBar()->sizeHint().height();
@@ -174,7 +182,7 @@ Form1::Form1(Reader &reader) : reader_(reader), binder_(GateOf(reader)) {
               kClientSize.height() + menuHeight);
 }
 
-void Form1::BuildLabels(QWidget *client) {
+void MainWindow::BuildLabels(QWidget *client) {
   for (const LabelPlace &place : kLabels) {
     auto *label = new QLabel(client);
     label->setObjectName(QLatin1String(place.name));
@@ -190,7 +198,7 @@ void Form1::BuildLabels(QWidget *client) {
   }
 }
 
-void Form1::BuildLists(QWidget *client) {
+void MainWindow::BuildLists(QWidget *client) {
   struct ListPlace {
     ListBox Reader::*list;
     const char *name;
@@ -198,8 +206,8 @@ void Form1::BuildLists(QWidget *client) {
     const char *role;
   };
   const ListPlace lists[] = {
-      {&Reader::List1, "List1", {3000, 6600, 2175, 1620}, "File list"},
-      {&Reader::List2, "List2", {5280, 6600, 735, 1620}, "Entry list"},
+      {&Reader::fileList, "fileList", {3000, 6600, 2175, 1620}, "File list"},
+      {&Reader::entryList, "entryList", {5280, 6600, 735, 1620}, "Entry list"},
   };
   for (const ListPlace &place : lists) {
     auto *list = new PickList(client);
@@ -211,7 +219,7 @@ void Form1::BuildLists(QWidget *client) {
   }
 }
 
-void Form1::BuildButtons(QWidget *client) {
+void MainWindow::BuildButtons(QWidget *client) {
   for (const ButtonPlace &place : kButtons) {
     auto *button = new QPushButton(client);
     button->setObjectName(QLatin1String(place.name));
@@ -221,7 +229,7 @@ void Form1::BuildButtons(QWidget *client) {
   }
 }
 
-void Form1::BuildMenus() {
+void MainWindow::BuildMenus() {
   struct Item {
     const MenuItem Reader::*item; // null: a separator
     const char *name;
@@ -232,26 +240,26 @@ void Form1::BuildMenus() {
     std::vector<Item> items;
   };
   const Menu menus[] = {
-      {"mnuFile",
+      {"fileMenu",
        "&File",
-       {{&Reader::mnuResetL, "mnuResetL"},
-        {&Reader::mnuResetF, "mnuResetF"},
-        {nullptr, "mnuSep4"},
-        {&Reader::mnuExit, "mnuExit"}}},
-      {"mnuMode",
+       {{&Reader::resetLinesItem, "resetLinesItem"},
+        {&Reader::resetFilesItem, "resetFilesItem"},
+        {nullptr, "fileSeparator"},
+        {&Reader::exitItem, "exitItem"}}},
+      {"modeMenu",
        "Mode",
-       {{&Reader::mnuLinear, "mnuLinear"},
-        {nullptr, "mnuSep3"},
-        {&Reader::mnuRandom, "mnuRandom"}}},
-      {"mnuJokes",
+       {{&Reader::linearItem, "linearItem"},
+        {nullptr, "modeSeparator"},
+        {&Reader::randomItem, "randomItem"}}},
+      {"jokesMenu",
        "&Jokes",
-       {{&Reader::mnuPrevL, "mnuPrevL"},
-        {&Reader::mnuNextL, "mnuNextL"},
-        {nullptr, "mnuSep2"},
-        {&Reader::mnuPrevF, "mnuPrevF"},
-        {&Reader::mnuNextF, "mnuNextF"}}},
-      {"mnuPrefrences", "&Preferences", {{&Reader::mnuSettings, "mnuSettings"}}},
-      {"mnuHelp", "&Help", {{&Reader::mnuAbout, "mnuAbout"}}},
+       {{&Reader::previousLineItem, "previousLineItem"},
+        {&Reader::nextLineItem, "nextLineItem"},
+        {nullptr, "jokesSeparator"},
+        {&Reader::previousFileItem, "previousFileItem"},
+        {&Reader::nextFileItem, "nextFileItem"}}},
+      {"preferencesMenu", "&Preferences", {{&Reader::settingsItem, "settingsItem"}}},
+      {"helpMenu", "&Help", {{&Reader::aboutItem, "aboutItem"}}},
   };
   for (const Menu &menu : menus) {
     QMenu *qmenu = menuBar()->addMenu(QString::fromLatin1(menu.caption));
@@ -265,17 +273,18 @@ void Form1::BuildMenus() {
   }
 }
 
-void Form1::BuildTimers() {
-  auto *timer3 = new QTimer(this);
-  timer3->setObjectName(QStringLiteral("Timer3"));
+void MainWindow::BuildTimers() {
+  auto *countdown = new QTimer(this);
+  countdown->setObjectName(QStringLiteral("countdownTimer"));
   // Paced by the countdown: ticks at the display's pace until its reading time is nearly over.
-  binder_.BindTimer(reader_.Timer3, timer3, true, [this] { return reader_.MillisecondsLeft(); });
-  auto *timer4 = new QTimer(this);
-  timer4->setObjectName(QStringLiteral("Timer4"));
-  binder_.BindTimer(reader_.Timer4, timer4, false);
+  binder_.BindTimer(reader_.countdownTimer, countdown, true,
+                    [this] { return reader_.MillisecondsLeft(); });
+  auto *splash = new QTimer(this);
+  splash->setObjectName(QStringLiteral("splashTimer"));
+  binder_.BindTimer(reader_.splashTimer, splash, false);
 }
 
-void Form1::closeEvent(QCloseEvent *event) {
+void MainWindow::closeEvent(QCloseEvent *event) {
   // The close box ends the program like Exit; once it has ended, closing is all that is left.
   if (!reader_.Ended())
     reader_.Deliver([this] { reader_.Exit(); });

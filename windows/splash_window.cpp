@@ -1,6 +1,6 @@
 // The splash window's contents and the ways it closes.
 
-#include "windows/frm_splash.h"
+#include "windows/splash_window.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -46,8 +46,8 @@ constexpr int kFrameTop = -120;
 
 } // namespace
 
-frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmSplash"));
+SplashWindow::SplashWindow(QWidget *parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("splashWindow"));
   // No caption, no control box, not in the task bar.
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   setFixedSize(kClientSize);
@@ -58,28 +58,28 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
   }
 
   auto *frame = new SplashFrame(this, [this] { done(QDialog::Accepted); });
-  frame->setObjectName(QStringLiteral("Frame1"));
+  frame->setObjectName(QStringLiteral("splashFrame"));
   frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
   frame->setLineWidth(2);
   frame->setGeometry(TwipsRect(0, kFrameTop, 9000, 4290));
 
   auto *logo = new QLabel(frame);
-  logo->setObjectName(QStringLiteral("imgLogo"));
+  logo->setObjectName(QStringLiteral("logo"));
   logo->setGeometry(TwipsRect(0, 120, 4695, 4185));
   logo->setPixmap(LogoPixmap(logo->size(), logo->devicePixelRatioF()));
   logo->setScaledContents(true);
   logo->setAccessibleName(QStringLiteral("Quibbix logo"));
 
   const Text texts[] = {
-      {"lblProductName", 4800, 1080, "Quib", {"Verdana", 32.25, true, false, false}},
-      {"Label1", 5520, 1800, "bix", {"Verdana", 32.25, true, false, false}},
-      {"lblPlatform", 6735, 2640, "for Windows", {"Arial", 15.75, true, false, false}},
-      {"lblVersion", 7485, 3120, "0.11 beta", {"Arial", 12, true, false, false}},
+      {"productNameLabel", 4800, 1080, "Quib", {"Verdana", 32.25, true, false, false}},
+      {"productNameTailLabel", 5520, 1800, "bix", {"Verdana", 32.25, true, false, false}},
+      {"platformLabel", 6735, 2640, "for Windows", {"Arial", 15.75, true, false, false}},
+      {"versionLabel", 7485, 3120, "0.11 beta", {"Arial", 12, true, false, false}},
       // Small fixed words that take no part in the program's working.
-      {"lblWord1", 4920, 360, "Read.", {"Arial", 8.25, false, true, false}},
-      {"lblWord2", 6120, 360, "Smile.", {"Arial", 8.25, false, true, false}},
-      {"lblWord3", 7320, 360, "Repeat.", {"Arial", 8.25, false, true, false}},
-      {"lblMaker",
+      {"readWordLabel", 4920, 360, "Read.", {"Arial", 8.25, false, true, false}},
+      {"smileWordLabel", 6120, 360, "Smile.", {"Arial", 8.25, false, true, false}},
+      {"repeatWordLabel", 7320, 360, "Repeat.", {"Arial", 8.25, false, true, false}},
+      {"makerLabel",
        5280,
        3840,
        "Made by the Quibbix developers",
@@ -94,13 +94,13 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent) {
     label->adjustSize();
   }
   auto *warning = new QLabel(QStringLiteral("Warning: You Mght Laugh alot!"), frame);
-  warning->setObjectName(QStringLiteral("lblWarning"));
+  warning->setObjectName(QStringLiteral("warningLabel"));
   warning->setTextFormat(Qt::PlainText);
   warning->setFont(ToQtFont({"Arial", 8.25, false, false, false}));
   warning->setGeometry(TwipsRect(5280, 3480, 3255, 195));
 }
 
-void frmSplash::keyPressEvent(QKeyEvent *event) {
+void SplashWindow::keyPressEvent(QKeyEvent *event) {
   // A key that types a character closes the window; arrows, function keys and modifiers alone
   // carry no text and leave it open.
   if (!event->text().isEmpty())

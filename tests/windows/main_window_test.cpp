@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "tests/windows/window_rig.h"
@@ -25,27 +27,28 @@ QStringList Rows(const QListWidget *list) {
   return rows;
 }
 
-TEST(Form1Test, StartUpShowsTheFirstFileInTheStartLook) {
+TEST(MainWindowTest, StartUpShowsTheFirstFileInTheStartLook) {
   WindowRig rig;
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
 
-  EXPECT_EQ(rig.Text("Label1"), "Alpha");
-  EXPECT_EQ(rig.Find<QPushButton>("cmdLinear")->text(), "Linear  on");
-  EXPECT_EQ(rig.Find<QPushButton>("cmdAutoJoke")->text(), "Random   On");
-  EXPECT_EQ(rig.Text("Label9"), QString("TimeDelay  : %1").arg(3333 + 33 * 5));
-  EXPECT_EQ(rig.Text("Label7"), "Title  [Alpha]   (1024x768)");
-  EXPECT_EQ(rig.Text("Label12"), " ");
-  for (const char *label : {"Label2", "Label3", "Label4", "Label5", "Label6", "Label8"})
+  EXPECT_EQ(rig.Text("jokePanel"), "Alpha");
+  EXPECT_EQ(rig.Find<QPushButton>("linearButton")->text(), "Linear  on");
+  EXPECT_EQ(rig.Find<QPushButton>("randomButton")->text(), "Random   On");
+  EXPECT_EQ(rig.Text("timingLine"), QString("TimeDelay  : %1").arg(3333 + 33 * 5));
+  EXPECT_EQ(rig.Text("titleLine"), "Title  [Alpha]   (1024x768)");
+  EXPECT_EQ(rig.Text("modeMarker"), " ");
+  for (const char *label : {"fileCountLabel", "currentFileLabel", "jokeCountLabel",
+                            "currentLineLabel", "fileProgressLabel", "lineProgressLabel"})
     EXPECT_NE(rig.Text(label), " Data") << label;
   EXPECT_EQ(rig.Window().windowTitle(), "Quibbix  [a.txt]  ");
-  EXPECT_EQ(Rows(rig.Find<QListWidget>("List1")), (QStringList{"a.txt", "b.txt"}));
-  EXPECT_EQ(Rows(rig.Find<QListWidget>("List2")), (QStringList{" ", "0", "1", "2"}));
-  EXPECT_EQ(rig.Find<QListWidget>("List1")->currentRow(), 0);
-  EXPECT_EQ(rig.Find<QListWidget>("List2")->currentRow(), 0);
+  EXPECT_EQ(Rows(rig.Find<QListWidget>("fileList")), (QStringList{"a.txt", "b.txt"}));
+  EXPECT_EQ(Rows(rig.Find<QListWidget>("entryList")), (QStringList{" ", "0", "1", "2"}));
+  EXPECT_EQ(rig.Find<QListWidget>("fileList")->currentRow(), 0);
+  EXPECT_EQ(rig.Find<QListWidget>("entryList")->currentRow(), 0);
 
   // Near-white on dark blue, on a dark grey window, with grey buttons.
-  const QLabel *panel = rig.Find<QLabel>("Label1");
+  const QLabel *panel = rig.Find<QLabel>("jokePanel");
   EXPECT_EQ(RoleColour(panel, QPalette::Window), Rgb(0, 0, 84));
   EXPECT_EQ(RoleColour(panel, QPalette::WindowText), Rgb(254, 254, 254));
   EXPECT_TRUE(panel->autoFillBackground());
@@ -53,15 +56,16 @@ TEST(Form1Test, StartUpShowsTheFirstFileInTheStartLook) {
   EXPECT_EQ(panel->font().pixelSize(), 24) << "size 18 at 96 dots per inch";
   EXPECT_TRUE(panel->font().bold());
   EXPECT_EQ(RoleColour(rig.Find("client"), QPalette::Window), Rgb(64, 64, 64));
-  EXPECT_EQ(RoleColour(rig.Find<QListWidget>("List1"), QPalette::Base), Rgb(0, 0, 84));
-  EXPECT_EQ(RoleColour(rig.Find<QListWidget>("List2"), QPalette::Text), Rgb(254, 254, 254));
-  EXPECT_EQ(RoleColour(rig.Find<QPushButton>("cmdExit"), QPalette::Button), Rgb(200, 200, 200));
-  EXPECT_EQ(RoleColour(rig.Find<QPushButton>("cmdLinear"), QPalette::Button), Rgb(200, 200, 200));
-  for (const char *label : {"Label10", "Label11", "Label12"})
+  EXPECT_EQ(RoleColour(rig.Find<QListWidget>("fileList"), QPalette::Base), Rgb(0, 0, 84));
+  EXPECT_EQ(RoleColour(rig.Find<QListWidget>("entryList"), QPalette::Text), Rgb(254, 254, 254));
+  EXPECT_EQ(RoleColour(rig.Find<QPushButton>("exitButton"), QPalette::Button), Rgb(200, 200, 200));
+  EXPECT_EQ(RoleColour(rig.Find<QPushButton>("linearButton"), QPalette::Button),
+            Rgb(200, 200, 200));
+  for (const char *label : {"panelLineNote", "panelFileNote", "modeMarker"})
     EXPECT_FALSE(rig.Find<QLabel>(label)->autoFillBackground()) << label << " is transparent";
 }
 
-TEST(Form1Test, LayoutFollowsTheTwipsTable) {
+TEST(MainWindowTest, LayoutFollowsTheTwipsTable) {
   WindowRig rig;
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
@@ -69,11 +73,11 @@ TEST(Form1Test, LayoutFollowsTheTwipsTable) {
     const char *name;
     QRect twips;
   } places[] = {
-      {"Label7", {120, 120, 11295, 375}},       {"Label1", {120, 600, 11295, 5895}},
-      {"Label12", {240, 6240, 2055, 255}},      {"Label10", {8760, 6240, 2535, 255}},
-      {"Label9", {120, 8040, 2775, 255}},       {"List1", {3000, 6600, 2175, 1620}},
-      {"List2", {5280, 6600, 735, 1620}},       {"cmdNextFile", {7560, 6960, 1455, 375}},
-      {"cmdSettings", {6120, 7800, 2895, 495}}, {"cmdExit", {9000, 7800, 2415, 495}},
+      {"titleLine", {120, 120, 11295, 375}},       {"jokePanel", {120, 600, 11295, 5895}},
+      {"modeMarker", {240, 6240, 2055, 255}},      {"panelLineNote", {8760, 6240, 2535, 255}},
+      {"timingLine", {120, 8040, 2775, 255}},      {"fileList", {3000, 6600, 2175, 1620}},
+      {"entryList", {5280, 6600, 735, 1620}},      {"nextFileButton", {7560, 6960, 1455, 375}},
+      {"settingsButton", {6120, 7800, 2895, 495}}, {"exitButton", {9000, 7800, 2415, 495}},
   };
   for (const auto &place : places) {
     const QWidget *widget = rig.Find(place.name);
@@ -87,19 +91,19 @@ TEST(Form1Test, LayoutFollowsTheTwipsTable) {
   const QWidget *client = rig.Find("client");
   EXPECT_EQ(client->size(), QSize(768, 558));
   EXPECT_EQ(client->mapToGlobal(QPoint(0, 0)), QPoint(32, 70));
-  Form1 &window = rig.Window();
+  MainWindow &window = rig.Window();
   EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "fixed size";
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
   // The transparent labels are drawn above the joke panel they overlap.
   const QObjectList &children = client->children();
-  const qsizetype panel = children.indexOf(rig.Find("Label1"));
-  for (const char *label : {"Label10", "Label11", "Label12"})
+  const qsizetype panel = children.indexOf(rig.Find("jokePanel"));
+  for (const char *label : {"panelLineNote", "panelFileNote", "modeMarker"})
     EXPECT_GT(children.indexOf(rig.Find(label)), panel) << label;
 }
 
-TEST(Form1Test, MenuBarHoldsTheCommandsInOrder) {
+TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
   WindowRig rig;
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
@@ -121,21 +125,26 @@ TEST(Form1Test, MenuBarHoldsTheCommandsInOrder) {
 
 // A button and its menu twin, each pressed in its own window after the same first step, leave
 // the same screen behind.
-TEST(Form1Test, EveryButtonAndItsMenuTwinDoTheSame) {
+TEST(MainWindowTest, EveryButtonAndItsMenuTwinDoTheSame) {
   const struct {
     const char *button;
     const char *menu;
   } twins[] = {
-      {"cmdPrevLine", "mnuPrevL"}, {"cmdNextLine", "mnuNextL"},    {"cmdPrevFile", "mnuPrevF"},
-      {"cmdNextFile", "mnuNextF"}, {"cmdResetLines", "mnuResetL"}, {"cmdResetFiles", "mnuResetF"},
-      {"cmdLinear", "mnuLinear"},  {"cmdAutoJoke", "mnuRandom"},
+      {"previousLineButton", "previousLineItem"},
+      {"nextLineButton", "nextLineItem"},
+      {"previousFileButton", "previousFileItem"},
+      {"nextFileButton", "nextFileItem"},
+      {"resetLinesButton", "resetLinesItem"},
+      {"resetFilesButton", "resetFilesItem"},
+      {"linearButton", "linearItem"},
+      {"randomButton", "randomItem"},
   };
   for (const auto &twin : twins) {
     WindowRig byButton, byMenu;
     for (WindowRig *rig : {&byButton, &byMenu}) {
       rig->TwoFiles();
       ASSERT_TRUE(rig->Start());
-      rig->Click("cmdNextLine");
+      rig->Click("nextLineButton");
     }
     const auto before = byButton.Snapshot();
     byButton.Click(twin.button);
@@ -145,76 +154,77 @@ TEST(Form1Test, EveryButtonAndItsMenuTwinDoTheSame) {
   }
 }
 
-TEST(Form1Test, SettingsAndExitWorkFromButtonAndMenu) {
-  for (const char *command : {"cmdSettings", "mnuSettings"}) {
+TEST(MainWindowTest, SettingsAndExitWorkFromButtonAndMenu) {
+  for (const char *command : {"settingsButton", "settingsItem"}) {
     WindowRig rig;
     rig.TwoFiles();
     ASSERT_TRUE(rig.Start());
     int shown = 0;
-    WhenModal([](QWidget *w) { return Named(w, "Form2"); },
+    WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); },
               [&shown](QWidget *settings) {
                 ++shown;
-                settings->findChild<QPushButton *>("cmdExitSettings")->click();
+                settings->findChild<QPushButton *>("exitSettingsButton")->click();
               });
-    command[0] == 'c' ? rig.Click(command) : rig.Trigger(command);
+    std::string_view(command).ends_with("Button") ? rig.Click(command) : rig.Trigger(command);
     EXPECT_EQ(shown, 1) << command;
   }
-  for (const char *command : {"cmdExit", "mnuExit"}) {
+  for (const char *command : {"exitButton", "exitItem"}) {
     WindowRig rig;
     rig.TwoFiles();
     ASSERT_TRUE(rig.Start());
-    command[0] == 'c' ? rig.Click(command) : rig.Trigger(command);
+    std::string_view(command).ends_with("Button") ? rig.Click(command) : rig.Trigger(command);
     EXPECT_TRUE(rig.Main().Ended()) << command;
     EXPECT_EQ(rig.programEnd.Ends, 1) << command;
   }
 }
 
-TEST(Form1Test, ClickingAndArrowingThroughTheListsShowsEntriesAndFiles) {
+TEST(MainWindowTest, ClickingAndArrowingThroughTheListsShowsEntriesAndFiles) {
   WindowRig rig;
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
-  rig.ClickRow("List2", 1); // the row reading 0 is the first joke
-  EXPECT_EQ(rig.Text("Label1"), "One");
-  QTest::keyClick(rig.Find<QListWidget>("List2"), Qt::Key_Down);
-  EXPECT_EQ(rig.Text("Label1"), "Two");
-  EXPECT_EQ(rig.Text("Label5"), "Current Line   : 2  of  3");
+  rig.ClickRow("entryList", 1); // the row reading 0 is the first joke
+  EXPECT_EQ(rig.Text("jokePanel"), "One");
+  QTest::keyClick(rig.Find<QListWidget>("entryList"), Qt::Key_Down);
+  EXPECT_EQ(rig.Text("jokePanel"), "Two");
+  EXPECT_EQ(rig.Text("currentLineLabel"), "Current Line   : 2  of  3");
 
   // A click on the row already selected shows that entry again with a fresh reading time.
   rig.clock.Advance(2);
-  rig.ClickRow("List2", 2);
+  rig.ClickRow("entryList", 2);
   EXPECT_FLOAT_EQ(rig.shared.StartTime, static_cast<float>(rig.clock.Now()));
 
-  rig.ClickRow("List1", 1);
-  EXPECT_EQ(rig.Text("Label1"), "Beta");
+  rig.ClickRow("fileList", 1);
+  EXPECT_EQ(rig.Text("jokePanel"), "Beta");
   EXPECT_EQ(rig.Window().windowTitle(), "Quibbix  [b.txt]  ");
-  EXPECT_EQ(Rows(rig.Find<QListWidget>("List2")), (QStringList{" ", "0", "1"}));
-  EXPECT_EQ(rig.Find<QListWidget>("List1")->currentRow(), 1);
+  EXPECT_EQ(Rows(rig.Find<QListWidget>("entryList")), (QStringList{" ", "0", "1"}));
+  EXPECT_EQ(rig.Find<QListWidget>("fileList")->currentRow(), 1);
 }
 
-TEST(Form1Test, RandomModeCountsDownThroughTheRealTimer) {
+TEST(MainWindowTest, RandomModeCountsDownThroughTheRealTimer) {
   WindowRig rig;
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
-  auto *timer3 = rig.Window().findChild<QTimer *>("Timer3");
+  auto *timer3 = rig.Window().findChild<QTimer *>("countdownTimer");
   ASSERT_NE(timer3, nullptr);
   EXPECT_EQ(timer3->timerType(), Qt::PreciseTimer);
   EXPECT_EQ(timer3->interval(), 1);
   EXPECT_FALSE(timer3->isActive()) << "start-up switches both modes off";
 
-  rig.Click("cmdAutoJoke");
+  rig.Click("randomButton");
   EXPECT_TRUE(timer3->isActive());
-  EXPECT_EQ(RoleColour(rig.Find<QPushButton>("cmdAutoJoke"), QPalette::Button), Rgb(255, 255, 0));
+  EXPECT_EQ(RoleColour(rig.Find<QPushButton>("randomButton"), QPalette::Button), Rgb(255, 255, 0));
   rig.clock.Advance(1);
   QTest::qWait(20);
-  EXPECT_TRUE(rig.Text("Label9").startsWith("CountDown  : ")) << rig.Text("Label9").toStdString();
+  EXPECT_TRUE(rig.Text("timingLine").startsWith("CountDown  : "))
+      << rig.Text("timingLine").toStdString();
   rig.clock.Advance(60); // long past any reading time: the next tick draws a joke
   // The next tick comes within a frame of the display, and what it shows with the next frame.
   EXPECT_TRUE(QTest::qWaitFor([&] {
-    return QStringList({"One", "Two", "Uno", ""}).contains(rig.Text("Label1"));
-  })) << rig.Text("Label1").toStdString();
+    return QStringList({"One", "Two", "Uno", ""}).contains(rig.Text("jokePanel"));
+  })) << rig.Text("jokePanel").toStdString();
 }
 
-TEST(Form1Test, CloseBoxEndsTheProgram) {
+TEST(MainWindowTest, CloseBoxEndsTheProgram) {
   WindowRig rig;
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
@@ -222,38 +232,38 @@ TEST(Form1Test, CloseBoxEndsTheProgram) {
   EXPECT_TRUE(rig.Main().Ended());
   EXPECT_EQ(rig.programEnd.Ends, 1);
   EXPECT_FALSE(rig.Window().isVisible());
-  const QString before = rig.Text("Label1");
-  rig.Find<QPushButton>("cmdNextLine")->click();
-  EXPECT_EQ(rig.Text("Label1"), before) << "no handler runs after the end";
+  const QString before = rig.Text("jokePanel");
+  rig.Find<QPushButton>("nextLineButton")->click();
+  EXPECT_EQ(rig.Text("jokePanel"), before) << "no handler runs after the end";
 }
 
-TEST(Form1Test, TextThatLooksLikeMarkupIsShownAsWritten) {
+TEST(MainWindowTest, TextThatLooksLikeMarkupIsShownAsWritten) {
   WindowRig rig;
   rig.Joke("R&D [*].txt", WindowRig::Entries({"<b>x</b>", "&amp; a & b"}));
   ASSERT_TRUE(rig.Start());
-  const QLabel *panel = rig.Find<QLabel>("Label1");
+  const QLabel *panel = rig.Find<QLabel>("jokePanel");
   EXPECT_EQ(panel->text(), "<b>x</b>");
   EXPECT_EQ(panel->textFormat(), Qt::PlainText);
-  rig.Click("cmdNextLine");
+  rig.Click("nextLineButton");
   EXPECT_EQ(panel->text(), "&amp; a & b");
-  EXPECT_EQ(rig.Text("Label3"), "Current File   : R&D [*].txt");
-  EXPECT_EQ(rig.Find<QListWidget>("List1")->item(0)->text(), "R&D [*].txt");
+  EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : R&D [*].txt");
+  EXPECT_EQ(rig.Find<QListWidget>("fileList")->item(0)->text(), "R&D [*].txt");
   EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [R&D [*].txt]  ");
 }
 
-TEST(Form1Test, AssistiveTechnologiesReadCaptionsListsAndButtons) {
+TEST(MainWindowTest, AssistiveTechnologiesReadCaptionsListsAndButtons) {
   WindowRig rig;
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
   auto name = [](QWidget *widget) {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
   };
-  EXPECT_EQ(name(rig.Find("Label1")), "Alpha") << "a label reads its caption";
-  EXPECT_EQ(rig.Find("Label1")->accessibleDescription(), "Joke");
-  EXPECT_EQ(name(rig.Find("List1")), "File list");
-  EXPECT_EQ(name(rig.Find("List2")), "Entry list");
-  EXPECT_EQ(name(rig.Find("cmdPrevFile")), "Previous File");
-  QAccessibleInterface *list = QAccessible::queryAccessibleInterface(rig.Find("List1"));
+  EXPECT_EQ(name(rig.Find("jokePanel")), "Alpha") << "a label reads its caption";
+  EXPECT_EQ(rig.Find("jokePanel")->accessibleDescription(), "Joke");
+  EXPECT_EQ(name(rig.Find("fileList")), "File list");
+  EXPECT_EQ(name(rig.Find("entryList")), "Entry list");
+  EXPECT_EQ(name(rig.Find("previousFileButton")), "Previous File");
+  QAccessibleInterface *list = QAccessible::queryAccessibleInterface(rig.Find("fileList"));
   ASSERT_GE(list->childCount(), 1);
   EXPECT_EQ(list->child(0)->text(QAccessible::Name), "a.txt");
 }

@@ -13,9 +13,9 @@ class QTimer;
 
 namespace quibbix {
 
-class Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
 public:
-  explicit Form1(Reader &reader);
+  explicit MainWindow(Reader &reader);
 
   // The client area below the menu bar; the layout is measured from its top-left.
   static constexpr QSize kClientSize{768, 558};

@@ -15,10 +15,10 @@ class QPushButton;
 
 namespace quibbix {
 
-class Form2 : public QDialog {
+class SettingsWindow : public QDialog {
 public:
   // Events go through the main reader's gate, like every other event of the program.
-  Form2(Settings &settings, Reader &gate, QWidget *parent = nullptr);
+  SettingsWindow(Settings &settings, Reader &gate, QWidget *parent = nullptr);
 
   static constexpr QRect kClientGeometry{178, 120, 441, 353};
 
@@ -26,9 +26,9 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
 
 private:
-  void BuildDelayFrame(QWidget *frame1);
-  void BuildColourFrame(QWidget *frame1, bool background);
-  void BuildFontFrame(QWidget *frame1);
+  void BuildDelayFrame(QWidget *content);
+  void BuildColourFrame(QWidget *content, bool background);
+  void BuildFontFrame(QWidget *content);
 
   Settings &settings_;
   Binder binder_;

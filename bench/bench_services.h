@@ -21,6 +21,9 @@ public:
   void ShowSettingsModal() override {}
   void ShowAboutModal() override {}
   std::optional<FontChoice> ChooseFont(const FontChoice &) override { return std::nullopt; }
+  std::optional<std::string> ChooseLibraryFolder(const std::string &) override {
+    return std::nullopt;
+  }
 };
 
 class FixedDisplay : public DisplayMetrics {

@@ -19,6 +19,8 @@ set(desktop_file ${data_out}/${QUIBBIX_APP_ID}.desktop)
 set(metainfo_file ${data_out}/${QUIBBIX_APP_ID}.metainfo.xml)
 configure_file(${PROJECT_SOURCE_DIR}/data/quibbix.desktop.in ${desktop_file} @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/data/quibbix.metainfo.xml.in ${metainfo_file} @ONLY)
+set(QUIBBIX_MANUAL_PAGE ${data_out}/quibbix.6)
+configure_file(${PROJECT_SOURCE_DIR}/data/quibbix.6.in ${QUIBBIX_MANUAL_PAGE} @ONLY)
 
 # Icons are drawn from the full-size logo at build time, one PNG per size.
 set(logo ${PROJECT_SOURCE_DIR}/windows/resources/logo.jpg)
@@ -40,6 +42,7 @@ if(TARGET quibbix)
 endif()
 install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${QUIBBIX_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(DIRECTORY ${data_out}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/jokes DESTINATION ${CMAKE_INSTALL_DATADIR}/quibbix)
 

@@ -171,7 +171,7 @@ void ScanLibrary(LibraryView &view) {
   view.fileList.Clear();
   std::int16_t fileCount = 0;
   std::int16_t folderCount = 0;
-  FindFilesAPI(view, kLibraryFolder, kAllEntries, fileCount, folderCount);
+  FindFilesAPI(view, view.folder, kAllEntries, fileCount, folderCount);
   view.pointer.Set(MousePointer::Default);
 }
 

@@ -36,6 +36,8 @@ struct LibraryView {
   DirectoryListing &directory;
   TextFileSource &files;
   std::function<void()> RefreshFileStatus;
+  // The folder the walk starts from, ending in "/": kLibraryFolder unless the user chose another.
+  std::string folder = kLibraryFolder;
 };
 
 void ScanLibrary(LibraryView &view);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace quibbix {
 
@@ -71,6 +72,7 @@ Reader::Reader(SharedState &shared, const Services &services)
       ResetFilesCmd([this] { ResetFilesCommand(); }), ExitCommand([this] { Exit(); }),
       LinearCommand([this] { LinearToggle(); }), RandomCommand([this] { RandomToggle(); }),
       SettingsCmd([this] { SettingsCommand(); }), AboutCmd([this] { AboutCommand(); }),
+      OpenLibraryCmd([this] { OpenLibraryCommand(); }),
       resetLinesItem("Reset Lines", &ResetLinesCmd), resetFilesItem("Reset Files", &ResetFilesCmd),
       exitItem("E&xit", &ExitCommand), linearItem("Linear Mode", &LinearCommand),
       randomItem("Random Mode", &RandomCommand),
@@ -78,7 +80,8 @@ Reader::Reader(SharedState &shared, const Services &services)
       nextLineItem("Next Line", &NextLineCommand),
       previousFileItem("Previous File", &PrevFileCommand),
       nextFileItem("Next File", &NextFileCommand), settingsItem("Settings", &SettingsCmd),
-      aboutItem("&About", &AboutCmd), shared_(shared), services_(services),
+      aboutItem("&About", &AboutCmd), openLibraryItem("&Open Library...", &OpenLibraryCmd),
+      shared_(shared), services_(services),
       gate_([this] { services_.programEnd.End(); }), library_{state_,
                                                               fileList,
                                                               entryList,
@@ -168,6 +171,57 @@ void Reader::Load() {
   ColourStatusLabels();
 }
 
+void Reader::SetLibraryFolder(const std::string &folder) {
+  library_.folder = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  if (library_.folder.empty())
+    library_.folder = kLibraryFolder;
+}
+
+std::string Reader::LibraryPath() {
+  std::string folder = library_.folder;
+  if (folder.size() > 1 && folder.back() == '/')
+    folder.pop_back();
+  return services_.directory.FullPath(folder);
+}
+
+void Reader::SwitchLibrary(const std::string &folder) {
+  SetLibraryFolder(folder);
+  ProbeDisplay();
+  // Nothing of the old library may outlive the switch: its catalogue, its entries, the cycles
+  // of drawn files and entries.
+  state_.Catalogue.fill(JokeFile{});
+  state_.FileCount = 0;
+  ResetOpenedFiles(state_);
+  ResetLines(state_, titleLine);
+  state_.CurrentFile = 0;
+  ComputeTimeDelay(shared_, jokePanel.Caption());
+  timingLine.SetCaption(DelayText(shared_));
+
+  ScanLibrary(library_);
+  PickRandomFile();
+  RefreshFileStatus();
+  ShowCurrentLine();
+
+  shared_.LinearMode = kModeOff;
+  ApplyLinearMode();
+  shared_.RandomMode = kModeOff;
+  ApplyRandomMode();
+  ArmCountdown();
+
+  fileList.SetListIndex(0);
+  entryList.SetListIndex(0);
+  ColourStatusLabels();
+}
+
+void Reader::OpenLibraryCommand() {
+  const std::optional<std::string> chosen = services_.dialogs.ChooseLibraryFolder(LibraryPath());
+  if (!chosen || chosen->empty())
+    return;
+  SwitchLibrary(*chosen);
+  if (services_.memory)
+    services_.memory->Remember(*chosen);
+}
+
 void Reader::ApplyStartLook() {
   mainWindow.SetBackColor(kWindowGrey);
   for (Button *button : {&exitButton, &previousLineButton, &nextLineButton, &previousFileButton,
@@ -244,7 +298,7 @@ void Reader::SplashTick() {
 
 std::string Reader::PanelText() {
   if (state_.FileCount <= 0)
-    return "No joke files were found in " + services_.directory.FullPath("jokes") + ".";
+    return "No joke files were found in " + LibraryPath() + ".";
   if (state_.CurrentLine == 0 && !state_.LoadNotice.empty())
     return state_.LoadNotice;
   if (state_.CurrentLine < 0 || state_.CurrentLine >= kLinesSize)

@@ -71,6 +71,9 @@ public:
   void LinearToggle();
   void SettingsCommand();
   void AboutCommand();
+  // File > Open Library: asks for a folder and, unless cancelled, switches to it and keeps it
+  // for the next run.
+  void OpenLibraryCommand();
 
   // Milliseconds until a countdown tick would advance, by the clock now; zero or less when one
   // would advance now. Changes nothing, so a view may ask it to tick only as often as needed.
@@ -89,6 +92,17 @@ public:
   void ShowDisclaimer();
   void ProbeDisplay();
 
+  // The library is the folder jokes/ below the working directory unless set here, before Load:
+  // a path, absolute or relative to the working directory, that takes the place of jokes/.
+  void SetLibraryFolder(const std::string &folder);
+  // The library folder's absolute path, for messages and the folder chooser.
+  std::string LibraryPath();
+  // Reads another library for the rest of the run: what start-up does from the library on
+  // (counters and histories cleared, the scan, a first file drawn and loaded, both modes off,
+  // the countdown armed, the first rows selected), without splash or disclaimer and keeping
+  // the reading-time settings, the colours and the font.
+  void SwitchLibrary(const std::string &folder);
+
   // Controls of the main window.
   Window mainWindow;
   MousePointer Pointer;
@@ -100,13 +114,14 @@ public:
 
   // Commands: each button and its menu twin hold the same one.
   const Command PrevLineCommand, NextLineCommand, PrevFileCommand, NextFileCommand, ResetLinesCmd,
-      ResetFilesCmd, ExitCommand, LinearCommand, RandomCommand, SettingsCmd, AboutCmd;
+      ResetFilesCmd, ExitCommand, LinearCommand, RandomCommand, SettingsCmd, AboutCmd,
+      OpenLibraryCmd;
 
   Button previousLineButton, nextLineButton, previousFileButton, nextFileButton, resetLinesButton,
       resetFilesButton, settingsButton, linearButton, randomButton, exitButton;
 
   MenuItem resetLinesItem, resetFilesItem, exitItem, linearItem, randomItem, previousLineItem,
-      nextLineItem, previousFileItem, nextFileItem, settingsItem, aboutItem;
+      nextLineItem, previousFileItem, nextFileItem, settingsItem, aboutItem, openLibraryItem;
 
 private:
   // The window's look at start-up, before and after the first rows are selected.

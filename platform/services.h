@@ -59,6 +59,16 @@ public:
   virtual void ShowAboutModal() = 0;
   // The font chooser (screen fonts, effects, font must exist); nothing when cancelled.
   virtual std::optional<FontChoice> ChooseFont(const FontChoice &current) = 0;
+  // A folder chooser opened on current; the chosen folder's path, nothing when cancelled.
+  virtual std::optional<std::string> ChooseLibraryFolder(const std::string &current) = 0;
+};
+
+// Where the library the user last opened is kept between runs. Keeping it may fail (a read-only
+// home, a full disk); that is not the reader's concern, so nothing is reported.
+class LibraryMemory {
+public:
+  virtual ~LibraryMemory() = default;
+  virtual void Remember(const std::string &folder) = 0;
 };
 
 class ProgramEnd {
@@ -76,6 +86,8 @@ struct Services {
   DisplayMetrics &display;
   Dialogs &dialogs;
   ProgramEnd &programEnd;
+  // Null: nothing is kept between runs.
+  LibraryMemory *memory = nullptr;
 };
 
 } // namespace quibbix

@@ -3,6 +3,7 @@
 #include "windows/main_window.h"
 
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -233,6 +234,7 @@ void MainWindow::BuildMenus() {
   struct Item {
     const MenuItem Reader::*item; // null: a separator
     const char *name;
+    QKeySequence shortcut = {};
   };
   struct Menu {
     const char *name;
@@ -242,7 +244,9 @@ void MainWindow::BuildMenus() {
   const Menu menus[] = {
       {"fileMenu",
        "&File",
-       {{&Reader::resetLinesItem, "resetLinesItem"},
+       {{&Reader::openLibraryItem, "openLibraryItem", QKeySequence::Open},
+        {nullptr, "openLibrarySeparator"},
+        {&Reader::resetLinesItem, "resetLinesItem"},
         {&Reader::resetFilesItem, "resetFilesItem"},
         {nullptr, "fileSeparator"},
         {&Reader::exitItem, "exitItem"}}},
@@ -269,6 +273,7 @@ void MainWindow::BuildMenus() {
       action->setObjectName(QLatin1String(item.name));
       if (item.item)
         binder_.BindMenuItem(reader_.*item.item, action);
+      action->setShortcut(item.shortcut);
     }
   }
 }

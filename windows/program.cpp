@@ -2,10 +2,12 @@
 
 namespace quibbix {
 
-Program::Program()
-    : reader_(shared_,
-              Services{directory_, files_, clock_, random_, display_, dialogs_, programEnd_}),
+Program::Program(const std::string &libraryFolder, LibraryMemory *memory)
+    : reader_(shared_, Services{directory_, files_, clock_, random_, display_, dialogs_,
+                                programEnd_, memory}),
       form_(reader_) {
+  if (!libraryFolder.empty())
+    reader_.SetLibraryFolder(libraryFolder);
   // The dialogs open the settings window over this reader, so they meet it only now.
   dialogs_.Attach(reader_, clock_);
 }

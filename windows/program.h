@@ -14,7 +14,9 @@ namespace quibbix {
 
 class Program {
 public:
-  Program();
+  // Reads libraryFolder (an absolute path) in place of jokes/ below the working directory when
+  // it is not empty; memory keeps the library the user opens from the File menu.
+  explicit Program(const std::string &libraryFolder = {}, LibraryMemory *memory = nullptr);
   Program(const Program &) = delete;
   Program &operator=(const Program &) = delete;
 

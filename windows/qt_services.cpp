@@ -3,9 +3,13 @@
 #include "windows/qt_services.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 
 #include "engine/settings.h"
@@ -64,6 +68,48 @@ void QtDialogs::ShowAboutModal() {
   if (!about_)
     about_ = std::make_unique<AboutWindow>();
   about_->exec();
+}
+
+std::optional<std::string> QtDialogs::ChooseLibraryFolder(const std::string &current) {
+  const QString folder = QFileDialog::getExistingDirectory(
+      QApplication::activeWindow(), QStringLiteral("Open Library"),
+      QFile::decodeName(current.c_str()), QFileDialog::ShowDirsOnly);
+  if (folder.isEmpty())
+    return std::nullopt;
+  return QFile::encodeName(folder).toStdString();
+}
+
+namespace {
+
+constexpr const char *kLibraryKey = "library";
+
+// The user's settings file of Quibbix. A prvalue, so no copy is made of what cannot be copied.
+QSettings UserSettings() {
+  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("quibbix"),
+                   QStringLiteral("quibbix"));
+}
+
+} // namespace
+
+void QtLibraryMemory::Remember(const std::string &folder) {
+  QSettings settings = UserSettings();
+  settings.setValue(QLatin1String(kLibraryKey),
+                    QFileInfo(QFile::decodeName(folder.c_str())).absoluteFilePath());
+  // A settings file that cannot be written leaves the status set, and nothing else.
+  settings.sync();
+}
+
+std::optional<std::string> QtLibraryMemory::Recall() const {
+  const QSettings settings = UserSettings();
+  if (settings.status() != QSettings::NoError)
+    return std::nullopt;
+  const QVariant value = settings.value(QLatin1String(kLibraryKey));
+  if (value.typeId() != QMetaType::QString)
+    return std::nullopt;
+  const QString folder = value.toString();
+  if (folder.isEmpty() || !QFileInfo(folder).isAbsolute() || !QFileInfo(folder).isDir())
+    return std::nullopt;
+  return QFile::encodeName(folder).toStdString();
 }
 
 std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {

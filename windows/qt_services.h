@@ -28,6 +28,7 @@ public:
   void ShowSettingsModal() override;
   void ShowAboutModal() override;
   std::optional<FontChoice> ChooseFont(const FontChoice &current) override;
+  std::optional<std::string> ChooseLibraryFolder(const std::string &current) override;
 
   // The splash window while it is shown, else null.
   SplashWindow *Splash() const { return splash_; }
@@ -39,6 +40,16 @@ private:
   Clock *clock_ = nullptr;
   SplashWindow *splash_ = nullptr;
   std::unique_ptr<AboutWindow> about_;
+};
+
+// The library last opened, in the user's settings file (QSettings, native format: on Linux
+// $XDG_CONFIG_HOME/quibbix/quibbix.conf). The one thing Quibbix writes. A settings file that cannot
+// be read or names nothing usable is ignored, and one that cannot be written is left as it is.
+class QtLibraryMemory : public LibraryMemory {
+public:
+  void Remember(const std::string &folder) override;
+  // The folder remembered, when there is one and it is still a folder; else nothing.
+  std::optional<std::string> Recall() const;
 };
 
 class QtDisplayMetrics : public DisplayMetrics {

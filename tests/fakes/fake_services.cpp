@@ -88,4 +88,9 @@ std::optional<FontChoice> FakeDialogs::ChooseFont(const FontChoice &current) {
   return Font;
 }
 
+std::optional<std::string> FakeDialogs::ChooseLibraryFolder(const std::string &current) {
+  FolderRequests.push_back(current);
+  return Folder;
+}
+
 } // namespace quibbix

@@ -101,9 +101,20 @@ public:
   std::vector<FontChoice> FontRequests;
   std::optional<FontChoice> ChooseFont(const FontChoice &current) override;
 
+  // What the folder chooser yields; nullopt is a cancelled chooser.
+  std::optional<std::string> Folder;
+  std::vector<std::string> FolderRequests;
+  std::optional<std::string> ChooseLibraryFolder(const std::string &current) override;
+
 private:
   Reader *reader_ = nullptr;
   FakeClock *clock_ = nullptr;
+};
+
+class FakeLibraryMemory : public LibraryMemory {
+public:
+  std::vector<std::string> Remembered;
+  void Remember(const std::string &folder) override { Remembered.push_back(folder); }
 };
 
 class FakeProgramEnd : public ProgramEnd {

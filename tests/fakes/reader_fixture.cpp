@@ -33,7 +33,7 @@ void ReaderFixture::FullCatalogue() {
 Reader &ReaderFixture::Main() {
   if (!main_) {
     main_ = std::make_unique<Reader>(
-        shared, Services{directory, files, clock, random, display, dialogs, programEnd});
+        shared, Services{directory, files, clock, random, display, dialogs, programEnd, &memory});
     dialogs.Attach(*main_, clock);
   }
   return *main_;

@@ -59,6 +59,7 @@ public:
   FakeDisplay display;
   FakeDialogs dialogs;
   FakeProgramEnd programEnd;
+  FakeLibraryMemory memory;
   SharedState shared;
 
 private:

@@ -25,13 +25,17 @@ check_tree() {
   local entry=$share/applications/$id.desktop
   [[ -f $entry ]] || fail "no desktop entry at $entry"
   [[ -f $share/metainfo/$id.metainfo.xml ]] || fail "no AppStream metadata"
+  [[ -f $share/man/man6/quibbix.6 || -f $share/man/man6/quibbix.6.gz ]] || fail "no manual page"
 
   local exec path icon
   exec=$(desktop_key "$entry" Exec)
   path=$(desktop_key "$entry" Path)
   icon=$(desktop_key "$entry" Icon)
+  # Started from the menu, the program reopens the library last opened, else it reads jokes/
+  # below its working directory.
+  [[ $exec == *" --last-library" ]] || fail "Exec=$exec does not ask for the last library"
+  exec=${exec% --last-library}
   [[ $exec == "$prefix"/* && -x $root$exec && -f $root$exec ]] || fail "Exec=$exec is no program"
-  # Started from the menu, the program reads jokes/ below its working directory.
   [[ $path == "$prefix"/* && -d $root$path/jokes ]] || fail "Path=$path holds no jokes folder"
   diff -r "$source/examples/jokes" "$root$path/jokes" >/dev/null ||
     fail "the installed sample library differs from examples/jokes"

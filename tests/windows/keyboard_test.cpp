@@ -134,10 +134,10 @@ TEST(KeyboardTest, ArrowKeysReachEveryMenuItem) {
     }
     QTest::keyClick(menu, Qt::Key_Right);
   }
-  EXPECT_EQ(reached, (std::set<std::string>{"resetLinesItem", "resetFilesItem", "exitItem",
-                                            "linearItem", "randomItem", "previousLineItem",
-                                            "nextLineItem", "previousFileItem", "nextFileItem",
-                                            "settingsItem", "aboutItem"}));
+  EXPECT_EQ(reached, (std::set<std::string>{"openLibraryItem", "resetLinesItem", "resetFilesItem",
+                                            "exitItem", "linearItem", "randomItem",
+                                            "previousLineItem", "nextLineItem", "previousFileItem",
+                                            "nextFileItem", "settingsItem", "aboutItem"}));
   CloseMenus();
 
   // Enter runs the item: Mode, from Jokes one to the left, opens on its first item.

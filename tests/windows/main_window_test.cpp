@@ -115,7 +115,7 @@ TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
     seen << menu->text() + ": " + items.join(", ");
   }
   EXPECT_EQ(seen, (QStringList{
-                      "&File: Reset Lines, Reset Files, -, E&xit",
+                      "&File: &Open Library..., -, Reset Lines, Reset Files, -, E&xit",
                       "Mode: Linear Mode, -, Random Mode",
                       "&Jokes: Previous Line, Next Line, -, Previous File, Next File",
                       "&Preferences: Settings",

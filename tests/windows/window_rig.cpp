@@ -26,6 +26,11 @@ bool RigDialogs::AskYesNo(const std::string &text, const std::string &title) {
   return Answer ? *Answer : QtDialogs::AskYesNo(text, title);
 }
 
+std::optional<std::string> RigDialogs::ChooseLibraryFolder(const std::string &current) {
+  FolderRequests.push_back(current);
+  return Folder;
+}
+
 WindowRig::WindowRig() : directory(tree.Root()), files(tree.Root()) {}
 
 WindowRig::~WindowRig() {

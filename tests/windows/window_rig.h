@@ -38,6 +38,11 @@ public:
 
   void ShowSplashModal() override;
   bool AskYesNo(const std::string &text, const std::string &title) override;
+
+  // What the folder chooser yields (nullopt: cancelled), and where each one opened.
+  std::optional<std::string> Folder;
+  std::vector<std::string> FolderRequests;
+  std::optional<std::string> ChooseLibraryFolder(const std::string &current) override;
 };
 
 class WindowRig {

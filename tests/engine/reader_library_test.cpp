@@ -1,0 +1,175 @@
+// Reading another library than jokes/ below the working directory: a folder given before
+// start-up, and File > Open Library during the run, which must leave the reader exactly as a
+// fresh start on that folder would, with the user's reading time, colours and font kept.
+
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/settings.h"
+#include "engine/state.h"
+#include "tests/fakes/reader_fixture.h"
+
+namespace quibbix {
+namespace {
+
+// Everything the user can see of the reader, and the counters and histories behind it; not the
+// clock's StartTime, nor what the reading-time settings make of the text on display.
+std::map<std::string, std::string> Seen(Reader &m) {
+  const ReaderState &s = m.State();
+  std::map<std::string, std::string> seen;
+  const std::pair<const char *, const Label *> labels[] = {
+      {"jokePanel", &m.jokePanel},
+      {"titleLine", &m.titleLine},
+      {"fileCountLabel", &m.fileCountLabel},
+      {"currentFileLabel", &m.currentFileLabel},
+      {"jokeCountLabel", &m.jokeCountLabel},
+      {"currentLineLabel", &m.currentLineLabel},
+      {"fileProgressLabel", &m.fileProgressLabel},
+      {"lineProgressLabel", &m.lineProgressLabel},
+      {"panelLineNote", &m.panelLineNote},
+      {"panelFileNote", &m.panelFileNote},
+      {"modeMarker", &m.modeMarker},
+  };
+  for (const auto &[name, label] : labels)
+    seen[name] = label->Caption();
+  for (const auto &[name, list] :
+       {std::pair{"fileList", &m.fileList}, {"entryList", &m.entryList}}) {
+    std::string rows;
+    for (const std::string &row : list->Rows())
+      rows += row + "|";
+    seen[name] = rows + " selected " + std::to_string(list->ListIndex());
+  }
+  seen["linearButton"] = m.linearButton.Caption();
+  seen["randomButton"] = m.randomButton.Caption();
+  seen["countdown"] = m.countdownTimer.Enabled() ? "on" : "off";
+  seen["modes"] = Decimal(m.Shared().LinearMode) + " " + Decimal(m.Shared().RandomMode);
+  std::string catalogue;
+  for (const JokeFile &file : s.Catalogue)
+    catalogue += file.Path + file.Name + "=" + LineCountText(file.LineCount) + ";";
+  seen["catalogue"] = catalogue;
+  std::string lines;
+  for (const std::string &line : s.Lines)
+    lines += line + "|";
+  seen["lines"] = lines;
+  std::string opened, read;
+  for (const int file : s.OpenedHistory)
+    opened += std::to_string(file) + ",";
+  for (const int line : s.ReadHistory)
+    read += std::to_string(line) + ",";
+  seen["histories"] =
+      opened + " / " + read + " / " + s.FilesDrawn.to_string() + " / " + s.LinesDrawn.to_string();
+  seen["counters"] = std::to_string(s.FileCount) + " " + std::to_string(s.CurrentFile) + " " +
+                     std::to_string(s.CurrentLine) + " " + std::to_string(s.LinesRead) + " " +
+                     std::to_string(s.FilesOpened) + " " + s.CurrentPath + " " + s.LoadNotice;
+  return seen;
+}
+
+void WriteTwoLibraries(ReaderFixture &f) {
+  f.Joke("a.txt", ReaderFixture::Entries({"Alpha", "A one", "A two"}));
+  f.Joke("b.txt", ReaderFixture::Entries({"Beta", "B one"}));
+  f.tree.File("mine/c.txt", ReaderFixture::Entries({"Gamma", "C one", "C two", "C three"}));
+  f.tree.File("mine/sub/d.txt", ReaderFixture::Entries({"Delta", "D one"}));
+  f.tree.File("mine/e.txt", ReaderFixture::Entries({"Epsilon"}));
+}
+
+TEST(LibraryFolderTest, OpenLibraryLeavesTheReaderAsAFreshStartOnThatFolderWithTheUsersSettings) {
+  ReaderFixture f;
+  WriteTwoLibraries(f);
+  ASSERT_TRUE(f.Start());
+  Reader &m = f.Main();
+  // The user reads for a while in random mode, with a reading time, colours and font of their own.
+  f.random.Fallback = 0.6f;
+  ASSERT_TRUE(f.Do([&] { m.randomButton.Click(); }));
+  for (int i = 0; i < 6; ++i)
+    ASSERT_TRUE(f.TickAfter(60));
+  ASSERT_TRUE(f.Do([&] { m.nextLineButton.Click(); }));
+  f.OnSettings([](Settings &w) {
+    w.baseDelayBar.SetValue(1000);
+    w.perCharDelayBar.SetValue(10);
+    w.textRedBar.SetValue(10);
+    w.backBlueBar.SetValue(200);
+  });
+  ASSERT_TRUE(f.Do([&] { m.settingsButton.Click(); }));
+  FontSpec font = m.jokePanel.Font();
+  font.name = "Serif";
+  font.italic = true;
+  m.jokePanel.SetFont(font);
+  f.random.Fallback = 0;
+
+  f.dialogs.Folder = f.tree.Path("mine");
+  ASSERT_TRUE(f.Do([&] { m.openLibraryItem.Click(); }));
+  EXPECT_EQ(f.dialogs.FolderRequests, (std::vector<std::string>{f.tree.Path("jokes")}))
+      << "the chooser opens on the library in use";
+  EXPECT_EQ(f.memory.Remembered, (std::vector<std::string>{f.tree.Path("mine")}));
+
+  ReaderFixture fresh;
+  fresh.Main().SetLibraryFolder(f.tree.Path("mine"));
+  ASSERT_TRUE(fresh.Start());
+  EXPECT_EQ(Seen(m), Seen(fresh.Main()));
+  EXPECT_EQ(m.jokePanel.Caption(), "Gamma");
+
+  // What the user set stays, and the reading time is the user's own.
+  EXPECT_EQ(f.shared.BaseDelay, 1000);
+  EXPECT_EQ(f.shared.PerCharDelay, 10);
+  EXPECT_EQ(f.shared.TextColour(), Rgb(10, 254, 254));
+  EXPECT_EQ(m.jokePanel.ForeColor(), Rgb(10, 254, 254));
+  EXPECT_EQ(m.fileList.BackColor(), Rgb(0, 0, 200));
+  EXPECT_EQ(m.jokePanel.Font(), font);
+  EXPECT_EQ(m.timingLine.Caption(), "TimeDelay  : " + std::to_string(1000 + 10 * 5));
+}
+
+TEST(LibraryFolderTest, ACancelledChooserChangesNothingAndAnEmptyOrVanishedFolderSaysWhere) {
+  ReaderFixture f;
+  WriteTwoLibraries(f);
+  f.tree.Folder("empty");
+  ASSERT_TRUE(f.Start());
+  Reader &m = f.Main();
+  ASSERT_TRUE(f.Do([&] { m.nextFileButton.Click(); }));
+
+  const auto before = Seen(m);
+  f.dialogs.Folder.reset();
+  ASSERT_TRUE(f.Do([&] { m.openLibraryItem.Click(); }));
+  EXPECT_EQ(Seen(m), before);
+  EXPECT_TRUE(f.memory.Remembered.empty());
+
+  for (const char *folder : {"empty", "gone"}) {
+    SCOPED_TRACE(folder);
+    f.dialogs.Folder = f.tree.Path(folder);
+    ASSERT_TRUE(f.Do([&] { m.openLibraryItem.Click(); }));
+    EXPECT_EQ(m.State().FileCount, 0);
+    EXPECT_EQ(m.fileList.ListCount(), 0);
+    EXPECT_EQ(m.jokePanel.Caption(), "No joke files were found in " + f.tree.Path(folder) + ".");
+    // Commands on no library stay harmless.
+    ASSERT_TRUE(f.Do([&] { m.nextFileButton.Click(); }));
+    ASSERT_TRUE(f.Do([&] { m.linearButton.Click(); }));
+    ASSERT_TRUE(f.TickAfter(60));
+  }
+  // And back to a real library.
+  f.dialogs.Folder = f.tree.Path("jokes");
+  ASSERT_TRUE(f.Do([&] { m.openLibraryItem.Click(); }));
+  EXPECT_EQ(m.fileList.Rows(), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(m.jokePanel.Caption(), "Alpha");
+}
+
+TEST(LibraryFolderTest, AFolderGivenBeforeStartUpTakesThePlaceOfJokes) {
+  const struct {
+    const char *folder; // relative to the tree, or absolute when marked
+    bool absolute;
+  } cases[] = {{"mine", true}, {"mine/", true}, {"mine", false}, {"mine/", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + (c.absolute ? " absolute" : " relative"));
+    ReaderFixture f;
+    WriteTwoLibraries(f);
+    f.Main().SetLibraryFolder(c.absolute ? f.tree.Path(c.folder) : c.folder);
+    ASSERT_TRUE(f.Start());
+    EXPECT_EQ(f.Main().fileList.Rows(),
+              (std::vector<std::string>{"c.txt", "e.txt", "sub", "d.txt"}));
+    EXPECT_EQ(f.Main().jokePanel.Caption(), "Gamma");
+    EXPECT_EQ(f.Main().LibraryPath(), f.tree.Path("mine"));
+  }
+}
+
+} // namespace
+} // namespace quibbix

@@ -141,7 +141,7 @@ TEST(LibraryMemoryTest, KeepsTheFolderAndIgnoresWhatCannotServe) {
         {"a file, not a folder", "[General]\nlibrary=" + file + "\n"},
         {"a relative path", "[General]\nlibrary=mine\n"},
         {"not text", "[General]\nlibrary=@ByteArray(\\0\\x1)\n"},
-        {"garbage", std::string("\0\xff[[=\n\x01library", 16)},
+        {"garbage", std::string("\0\xff[[=\n\x01library", 14)},
         {"empty", ""},
     };
     for (const auto &u : unusable) {

@@ -154,6 +154,15 @@ void Reader::Load() {
   ComputeTimeDelay(shared_, jokePanel.Caption());
   timingLine.SetCaption(DelayText(shared_));
 
+  ReadLibrary();
+
+  ApplyStartLook();
+  fileList.SetListIndex(0);
+  entryList.SetListIndex(0);
+  ColourStatusLabels();
+}
+
+void Reader::ReadLibrary() {
   ScanLibrary(library_);
   PickRandomFile();
   RefreshFileStatus();
@@ -164,11 +173,6 @@ void Reader::Load() {
   shared_.RandomMode = kModeOff;
   ApplyRandomMode();
   ArmCountdown();
-
-  ApplyStartLook();
-  fileList.SetListIndex(0);
-  entryList.SetListIndex(0);
-  ColourStatusLabels();
 }
 
 void Reader::SetLibraryFolder(const std::string &folder) {
@@ -197,16 +201,7 @@ void Reader::SwitchLibrary(const std::string &folder) {
   ComputeTimeDelay(shared_, jokePanel.Caption());
   timingLine.SetCaption(DelayText(shared_));
 
-  ScanLibrary(library_);
-  PickRandomFile();
-  RefreshFileStatus();
-  ShowCurrentLine();
-
-  shared_.LinearMode = kModeOff;
-  ApplyLinearMode();
-  shared_.RandomMode = kModeOff;
-  ApplyRandomMode();
-  ArmCountdown();
+  ReadLibrary();
 
   fileList.SetListIndex(0);
   entryList.SetListIndex(0);

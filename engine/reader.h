@@ -124,6 +124,9 @@ public:
       nextLineItem, previousFileItem, nextFileItem, settingsItem, aboutItem, openLibraryItem;
 
 private:
+  // What start-up and a library switch share: the scan, a first file drawn, loaded and shown,
+  // both modes off and the countdown armed.
+  void ReadLibrary();
   // The window's look at start-up, before and after the first rows are selected.
   void ApplyStartLook();
   void ColourStatusLabels();

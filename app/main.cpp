@@ -9,7 +9,7 @@ int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quibbix"));
   // Lets the desktop match the window to its menu entry and icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.quibbix.Quibbix"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quibbix.quibbix"));
 
   quibbix::Program program;
   if (!program.Start())

@@ -41,6 +41,15 @@ check_tree() {
   report=$(appstreamcli validate-tree --no-net "$root$prefix" 2>&1) ||
     fail "appstreamcli validate-tree: $report"
 
+  # Debian's places: the program with the games, the manual page compressed in section 6, and
+  # the licence and changelog in the package's documentation folder.
+  [[ $exec == "$prefix/games/quibbix" ]] || fail "Exec=$exec, expected $prefix/games/quibbix"
+  local man=$share/man/man6/quibbix.6.gz
+  gzip -t "$man" 2>/dev/null || fail "no compressed manual page at $man"
+  local doc=$share/doc/quibbix
+  cmp -s "$doc/copyright" "$source/data/copyright" || fail "no copyright file in $doc"
+  gzip -t "$doc/changelog.Debian.gz" 2>/dev/null || fail "no compressed changelog in $doc"
+
   [[ $icon == "$id" ]] || fail "Icon=$icon, expected $id"
   local size
   for size in 16 22 24 32 48 64 128 256 512; do

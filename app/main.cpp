@@ -78,7 +78,7 @@ int main(int argc, char *argv[]) {
     qWarning().noquote() << warning;
   QApplication::setApplicationName(QStringLiteral("Quibbix"));
   // Lets the desktop match the window to its menu entry and icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.quibbix.Quibbix"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quibbix.quibbix"));
 
   // A folder named on the command line is the library, and the one the desktop menu reopens.
   quibbix::QtLibraryMemory memory;

@@ -25,7 +25,6 @@ check_tree() {
   local entry=$share/applications/$id.desktop
   [[ -f $entry ]] || fail "no desktop entry at $entry"
   [[ -f $share/metainfo/$id.metainfo.xml ]] || fail "no AppStream metadata"
-  [[ -f $share/man/man6/quibbix.6 || -f $share/man/man6/quibbix.6.gz ]] || fail "no manual page"
 
   local exec path icon
   exec=$(desktop_key "$entry" Exec)
@@ -44,6 +43,15 @@ check_tree() {
   local report
   report=$(appstreamcli validate-tree --no-net "$root$prefix" 2>&1) ||
     fail "appstreamcli validate-tree: $report"
+
+  # Debian's places: the program with the games, the manual page compressed in section 6, and
+  # the licence and changelog in the package's documentation folder.
+  [[ $exec == "$prefix/games/quibbix" ]] || fail "Exec=$exec, expected $prefix/games/quibbix"
+  local man=$share/man/man6/quibbix.6.gz
+  gzip -t "$man" 2>/dev/null || fail "no compressed manual page at $man"
+  local doc=$share/doc/quibbix
+  cmp -s "$doc/copyright" "$source/data/copyright" || fail "no copyright file in $doc"
+  gzip -t "$doc/changelog.Debian.gz" 2>/dev/null || fail "no compressed changelog in $doc"
 
   [[ $icon == "$id" ]] || fail "Icon=$icon, expected $id"
   local size

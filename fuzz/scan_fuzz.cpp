@@ -377,30 +377,26 @@ struct ExpectedLoad {
 
 ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
   const std::string quoted = "\"" + RepairUtf8(name) + "\"";
-  const int fd = open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
+  // Only a regular file is ever opened: what an entry is comes from stat.
+  struct stat info {};
+  if (stat(fullPath.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR)
       return {quoted + " is no longer there.", {}};
-    if (errno == ENXIO || errno == ENODEV)
-      return {quoted + " is not a plain file.", {}};
     return {quoted + " could not be read.", {}};
   }
-  struct stat info {};
-  fstat(fd, &info);
-  ExpectedLoad expected;
-  if (S_ISDIR(info.st_mode)) {
-    expected.notice = quoted + " is a folder, not a joke file.";
-  } else if (!S_ISREG(info.st_mode)) {
-    expected.notice = quoted + " is not a plain file.";
-  } else {
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    expected.entries = ReadEntries(bytes, {kMaxEntries, kMaxEntryCharacters});
-  }
+  if (S_ISDIR(info.st_mode))
+    return {quoted + " is a folder, not a joke file.", {}};
+  if (!S_ISREG(info.st_mode))
+    return {quoted + " is not a plain file.", {}};
+  const int fd = open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return {quoted + (errno == ENOENT ? " is no longer there." : " could not be read."), {}};
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(got));
   close(fd);
-  return expected;
+  return {{}, ReadEntries(bytes, {kMaxEntries, kMaxEntryCharacters})};
 }
 
 struct Rig {

@@ -174,7 +174,7 @@ TEST(HostileLibrary, EntriesThatVanishOrChangeAfterTheScanSayWhatHappened) {
         {0, "\"a.txt\" is no longer there."},
         {1, "\"b.txt\" is a folder, not a joke file."},
         {2, "\"c.txt\" is not a plain file."},
-        {3, DeviceNotice("d.txt")},
+        {3, "\"d.txt\" is not a plain file."},
         {4, "Rewritten"},
     };
     for (const auto &c : cases) {

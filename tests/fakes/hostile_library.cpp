@@ -53,11 +53,6 @@ std::string Quoted(const std::string &name) { return "\"" + name + "\""; }
 
 } // namespace
 
-std::string DeviceNotice(const std::string &name) {
-  return Quoted(name) +
-         (access("/dev/zero", R_OK) == 0 ? " is not a plain file." : " could not be read.");
-}
-
 std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree) {
   Require(Unprivileged(), "a hostile library as root (run it through RunUnprivileged)");
   const auto at = [&](const std::string &name) { return tree.Path("jokes/" + name); };
@@ -112,9 +107,10 @@ std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree) {
           {"jokes/mixed-ends.txt", "One"},
           {"jokes/sparse.txt", "Sparse title"},
           {"jokes/unreadable-file.txt", Quoted("unreadable-file.txt") + " could not be read."},
-          {"jokes/unreadable-folder", Quoted("unreadable-folder") + " could not be read."},
+          {"jokes/unreadable-folder",
+           Quoted("unreadable-folder") + " is a folder, not a joke file."},
           {"jokes/up", Quoted("up") + " is a folder, not a joke file."},
-          {"jokes/zero", DeviceNotice("zero")},
+          {"jokes/zero", Quoted("zero") + " is not a plain file."},
           {"jokes/folder/inner.txt", "Inner"},
       });
   expected.push_back({"jokes/up/jokes", Quoted("jokes") + " is a folder, not a joke file."});

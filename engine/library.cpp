@@ -123,6 +123,7 @@ std::string FailureNotice(OpenFailure failure, const std::string &shownName) {
 struct ReadOutcome {
   std::vector<std::string> entries;
   OpenFailure failure = OpenFailure::None;
+  bool binary = false; // read, but not text: no entries to show
 };
 
 // Reads at most kMaxFileBytes through the entry reader, a chunk at a time.
@@ -149,7 +150,8 @@ ReadOutcome ReadJokeFile(TextFileSource &files, const std::string &path) {
       break;
   }
   opened.stream.reset(); // closed before the entries are handed on
-  return {reader.Finish(reachedEnd), OpenFailure::None};
+  std::vector<std::string> entries = reader.Finish(reachedEnd);
+  return {std::move(entries), OpenFailure::None, reader.Binary()};
 }
 
 } // namespace
@@ -195,6 +197,8 @@ void LoadCurrentFile(LibraryView &view) {
     ReadOutcome outcome = ReadJokeFile(view.files, state.CurrentPath);
     if (outcome.failure != OpenFailure::None) {
       state.LoadNotice = FailureNotice(outcome.failure, shownName);
+    } else if (outcome.binary) {
+      state.LoadNotice = "\"" + shownName + "\" is not a text file.";
     } else {
       state.LoadNotice.clear();
       for (std::string &entry : outcome.entries) {

@@ -396,6 +396,11 @@ ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
   for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
     bytes.append(buffer, static_cast<std::size_t>(got));
   close(fd);
+  // A NUL among the first 8000 bytes of a file without a UTF-16 mark: no text.
+  const std::string_view head = std::string_view(bytes).substr(0, 8000);
+  if (!head.starts_with("\xFF\xFE") && !head.starts_with("\xFE\xFF") &&
+      head.find('\0') != std::string_view::npos)
+    return {quoted + " is not a text file.", {}};
   return {{}, ReadEntries(bytes, {kMaxEntries, kMaxEntryCharacters})};
 }
 

@@ -26,6 +26,9 @@ struct HostileEntry {
 // cannot be read whoever reads it.
 std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree);
 
+// The second line of the hostile library's sparse.txt, which reaches past the binary window.
+std::string SparseFiller();
+
 // jokes/ with a chain of folders this deep, each holding one folder "d", and a joke at the bottom.
 void MakeDeepLibrary(TempTree &tree, int depth);
 // jokes/ with this many empty files in it.

@@ -174,6 +174,9 @@ void ScanLibrary(LibraryView &view) {
   std::int16_t fileCount = 0;
   std::int16_t folderCount = 0;
   FindFilesAPI(view, kLibraryFolder, kAllEntries, fileCount, folderCount);
+  // Nothing found in a folder that could not be listed is no empty library.
+  view.state.LibraryUnreadable =
+      view.state.FileCount == 0 && view.directory.FolderUnreadable(kLibraryFolder);
   view.pointer.Set(MousePointer::Default);
 }
 
@@ -191,8 +194,9 @@ void LoadCurrentFile(LibraryView &view) {
 
   const std::string shownName = RepairUtf8(file.Name);
   if (file.Name.empty()) {
-    state.LoadNotice = state.FileCount > 0 ? "There is no joke file here."
-                                           : "No joke files were found in the jokes folder.";
+    state.LoadNotice = state.FileCount > 0       ? "There is no joke file here."
+                       : state.LibraryUnreadable ? "The jokes folder could not be read."
+                                                 : "No joke files were found in the jokes folder.";
   } else {
     ReadOutcome outcome = ReadJokeFile(view.files, state.CurrentPath);
     if (outcome.failure != OpenFailure::None) {

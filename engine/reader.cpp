@@ -243,8 +243,11 @@ void Reader::SplashTick() {
 // ---- Display and status panel ---------------------------------------------------------------
 
 std::string Reader::PanelText() {
-  if (state_.FileCount <= 0)
-    return "No joke files were found in " + services_.directory.FullPath("jokes") + ".";
+  if (state_.FileCount <= 0) {
+    const std::string folder = services_.directory.FullPath("jokes");
+    return state_.LibraryUnreadable ? "The folder " + folder + " could not be read."
+                                    : "No joke files were found in " + folder + ".";
+  }
   if (state_.CurrentLine == 0 && !state_.LoadNotice.empty())
     return state_.LoadNotice;
   if (state_.CurrentLine < 0 || state_.CurrentLine >= kLinesSize)

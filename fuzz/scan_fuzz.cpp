@@ -328,6 +328,7 @@ public:
   std::optional<FolderId> IdentifyFolder(const std::string &path) override {
     return inner_.IdentifyFolder(path);
   }
+  bool FolderUnreadable(const std::string &path) override { return inner_.FolderUnreadable(path); }
 
 private:
   // A file more, or one less: neither changes which subfolders the walk goes on to.
@@ -369,6 +370,17 @@ void AgeFolders(const std::string &root) {
 }
 
 // ---- What a load should give ----
+
+// A folder that is there but cannot be listed.
+bool FolderShut(const std::string &path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    return false;
+  DIR *dir = opendir(path.c_str());
+  if (dir)
+    closedir(dir);
+  return dir == nullptr;
+}
 
 struct ExpectedLoad {
   std::string notice; // empty when the file is read
@@ -435,7 +447,9 @@ void CheckLoad(Rig &rig, const TempTree &tree, int index) {
   ExpectedLoad expected;
   if (name.empty())
     expected.notice = state.FileCount > 0 ? "There is no joke file here."
-                                          : "No joke files were found in the jokes folder.";
+                      : FolderShut(tree.Path("jokes"))
+                          ? "The jokes folder could not be read."
+                          : "No joke files were found in the jokes folder.";
   else
     expected = Expected(tree.Path(file->Path + file->Name), name);
 

@@ -16,6 +16,7 @@
 #include "platform/posix/posix_files.h"
 #include "tests/fakes/listing_names.h"
 #include "tests/fakes/temp_tree.h"
+#include "tests/fakes/unprivileged.h"
 
 namespace quibbix {
 namespace {
@@ -80,6 +81,25 @@ TEST(PosixDirectoryListing, FollowsLinksForAttributesAndIdentity) {
   EXPECT_EQ(listing.IdentifyFolder("jokes/to-folder/"), listing.IdentifyFolder("jokes/folder"));
   EXPECT_NE(listing.IdentifyFolder("jokes/folder"), listing.IdentifyFolder("jokes"));
   EXPECT_FALSE(listing.IdentifyFolder("jokes/file.txt").has_value());
+}
+
+// Run without root's rights, for whom no folder is shut.
+TEST(PosixDirectoryListing, TellsAFolderThatCannotBeListedFromAnEmptyOne) {
+  RunUnprivileged([] {
+    TempTree tree;
+    tree.Folder("empty");
+    tree.File("shut/a.txt", "");
+    tree.File("file", "");
+    ASSERT_TRUE(tree.SetMode("shut", 0));
+    fs::create_directory_symlink("shut", tree.Path("to-shut"));
+    PosixDirectoryListing listing(tree.Root());
+
+    EXPECT_TRUE(ListedNames(listing, "shut/*").empty());
+    EXPECT_TRUE(listing.FolderUnreadable("shut"));
+    EXPECT_TRUE(listing.FolderUnreadable("to-shut/"));
+    for (const char *path : {"empty", "file", "missing", "."})
+      EXPECT_FALSE(listing.FolderUnreadable(path)) << path;
+  });
 }
 
 std::string ReadAll(ByteStream &stream) {

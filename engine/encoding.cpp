@@ -1,4 +1,4 @@
-// UTF-8 checking and repair, Windows-1252 decoding.
+// UTF-8 checking and repair, Windows-1252 and UTF-16 decoding.
 
 #include "engine/encoding.h"
 
@@ -41,12 +41,22 @@ void AppendUtf8(std::string &out, std::uint32_t cp) {
   } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | (cp >> 6));
     out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 constexpr std::uint16_t kWindows1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -76,6 +86,54 @@ void Utf8Check::Take(unsigned char byte) {
   pending_ = lead.continuations;
   low_ = lead.low;
   high_ = lead.high;
+}
+
+void Utf16Decoder::Decode(std::string_view bytes, std::string &out) {
+  std::size_t i = 0;
+  if (oddByte_ && !bytes.empty()) {
+    const auto second = static_cast<unsigned char>(bytes[i++]);
+    oddByte_ = false;
+    TakeUnit(bigEndian_ ? static_cast<std::uint16_t>(low_ << 8 | second)
+                        : static_cast<std::uint16_t>(second << 8 | low_),
+             out);
+  }
+  for (; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    TakeUnit(bigEndian_ ? static_cast<std::uint16_t>(first << 8 | second)
+                        : static_cast<std::uint16_t>(second << 8 | first),
+             out);
+  }
+  if (i < bytes.size()) {
+    low_ = static_cast<unsigned char>(bytes[i]);
+    oddByte_ = true;
+  }
+}
+
+void Utf16Decoder::TakeUnit(std::uint16_t unit, std::string &out) {
+  if (high_ != 0) {
+    const std::uint16_t high = high_;
+    high_ = 0;
+    if (IsLowSurrogate(unit)) {
+      AppendUtf8(out, 0x10000 + ((static_cast<std::uint32_t>(high) - 0xD800) << 10) +
+                          (static_cast<std::uint32_t>(unit) - 0xDC00));
+      return;
+    }
+    AppendUtf8(out, kReplacement);
+  }
+  if (IsHighSurrogate(unit))
+    high_ = unit;
+  else
+    AppendUtf8(out, IsLowSurrogate(unit) ? kReplacement : unit);
+}
+
+void Utf16Decoder::Finish(std::string &out) {
+  if (high_ != 0)
+    AppendUtf8(out, kReplacement);
+  if (oddByte_)
+    AppendUtf8(out, kReplacement);
+  high_ = 0;
+  oddByte_ = false;
 }
 
 bool IsValidUtf8(std::string_view bytes) {

@@ -1,9 +1,11 @@
 #pragma once
-// Text encodings of joke files and file names. Files are UTF-8 when every byte is, otherwise
-// Windows-1252; everything the engine holds is UTF-8. The check runs byte by byte so a file can
-// be judged while it streams past.
+// Text encodings of joke files and file names. A file that starts with a UTF-16 byte order mark
+// is UTF-16; any other is UTF-8 when every byte is, otherwise Windows-1252. Everything the engine
+// holds is UTF-8. Checking and decoding run a piece at a time so a file can be judged while it
+// streams past.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,24 @@ private:
   int pending_ = 0;          // continuation bytes still expected
   unsigned char low_ = 0x80; // bounds of the next continuation byte
   unsigned char high_ = 0xBF;
+};
+
+// Turns UTF-16 of either byte order into UTF-8, one piece at a time: a code unit or a surrogate
+// pair split between two pieces is joined. A surrogate without its partner becomes U+FFFD.
+class Utf16Decoder {
+public:
+  explicit Utf16Decoder(bool bigEndian) : bigEndian_(bigEndian) {}
+  void Decode(std::string_view bytes, std::string &out);
+  // The end of the text: a lone high surrogate or an odd last byte becomes U+FFFD.
+  void Finish(std::string &out);
+
+private:
+  void TakeUnit(std::uint16_t unit, std::string &out);
+
+  bool bigEndian_;
+  bool oddByte_ = false; // the first byte of a code unit is waiting in low_
+  unsigned char low_ = 0;
+  std::uint16_t high_ = 0; // a high surrogate waiting for its low half; 0 for none
 };
 
 bool IsValidUtf8(std::string_view bytes);

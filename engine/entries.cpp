@@ -1,6 +1,7 @@
 // The entry reader: a byte-level state machine. Every character that steers it (comma, quote,
 // CR, LF, space, tab) is ASCII, and neither UTF-8 nor Windows-1252 uses ASCII bytes inside
 // other characters, so entries can be split before the encoding is known and decoded at the end.
+// UTF-16, which does, is known from its mark and turned into UTF-8 before the state machine.
 
 #include "engine/entries.h"
 
@@ -10,8 +11,10 @@ namespace quibbix {
 
 namespace {
 
-constexpr char kBom[] = "\xEF\xBB\xBF";
-constexpr std::size_t kBomLength = 3;
+using namespace std::string_view_literals;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF"sv;
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE"sv;
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF"sv;
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 bool EndsUnquoted(unsigned char c) { return c == ',' || c == '\r' || c == '\n'; }
@@ -28,26 +31,68 @@ EntryReader::EntryReader(EntryLimits limits)
 
 bool EntryReader::Feed(std::string_view bytes) {
   std::size_t i = 0;
-  for (; !started_ && i < bytes.size() && !Full(); ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    // Hold back what may be a byte order mark until it is complete or proves to be none.
-    if (c == static_cast<unsigned char>(kBom[bomSeen_])) {
-      if (++bomSeen_ == kBomLength) {
-        started_ = true;
-        bomSeen_ = 0;
-      }
-      continue;
-    }
-    started_ = true;
-    for (std::size_t k = 0; k < bomSeen_ && !Full(); ++k)
-      Take(static_cast<unsigned char>(kBom[k]));
-    bomSeen_ = 0;
-    if (!Full())
-      Take(c);
+  while (form_ == Form::Unknown && i < bytes.size()) {
+    head_ += bytes[i++];
+    Settle(false);
   }
-  while (i < bytes.size() && !Full())
-    i += TakeRun(bytes.substr(i));
-  return !Full();
+  if (form_ == Form::Unknown)
+    return true;
+  return Pass(bytes.substr(i));
+}
+
+void EntryReader::Settle(bool atEnd) {
+  const std::string_view head = head_;
+  std::size_t mark = 0;
+  if (head.starts_with(kUtf16LeMark) || head.starts_with(kUtf16BeMark)) {
+    form_ = Form::Utf16;
+    utf16_.emplace(head.starts_with(kUtf16BeMark));
+    mark = kUtf16LeMark.size();
+  } else if (head.starts_with(kUtf8Mark)) {
+    form_ = Form::Bytes;
+    mark = kUtf8Mark.size();
+  } else if (!atEnd && (kUtf8Mark.starts_with(head) || kUtf16LeMark.starts_with(head) ||
+                        kUtf16BeMark.starts_with(head))) {
+    return; // a mark may still be coming
+  } else {
+    form_ = Form::Bytes;
+  }
+  const std::string rest = head_.substr(mark);
+  head_.clear();
+  offset_ = mark;
+  Pass(rest);
+}
+
+bool EntryReader::Pass(std::string_view bytes) {
+  if (form_ == Form::Utf16) {
+    if (!Full()) {
+      decoded_.clear();
+      utf16_->Decode(bytes, decoded_);
+      Parse(decoded_);
+    }
+    return !Done();
+  }
+  if (binary_)
+    return false;
+  if (offset_ < kBinaryWindow &&
+      bytes.substr(0, kBinaryWindow - offset_).find('\0') != std::string_view::npos)
+    binary_ = true;
+  offset_ += bytes.size();
+  if (!binary_)
+    Parse(bytes);
+  return !Done();
+}
+
+bool EntryReader::Done() const {
+  if (binary_)
+    return true;
+  // A full table settles the entries, but a NUL still to come in the window would void them.
+  return Full() && (form_ == Form::Utf16 || offset_ >= kBinaryWindow);
+}
+
+void EntryReader::Parse(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && !Full())
+    i += TakeRun(text.substr(i));
 }
 
 std::size_t EntryReader::TakeRun(std::string_view bytes) {
@@ -185,11 +230,17 @@ void EntryReader::EndEntry(bool trim) {
 }
 
 std::vector<std::string> EntryReader::Finish(bool reachedEnd) {
-  // A byte order mark broken off by the end of the input was text after all.
-  if (!started_) {
-    started_ = true;
-    for (std::size_t k = 0; k < bomSeen_ && !Full(); ++k)
-      Take(static_cast<unsigned char>(kBom[k]));
+  // Leading bytes that were still waiting for a mark are text after all.
+  if (form_ == Form::Unknown)
+    Settle(true);
+  if (binary_) {
+    raw_.clear();
+    return {};
+  }
+  if (form_ == Form::Utf16 && reachedEnd && !Full()) {
+    decoded_.clear();
+    utf16_->Finish(decoded_);
+    Parse(decoded_);
   }
   // Judged before the last entry is closed: an input that ends just as its last entry fills the
   // table was still read to its end.

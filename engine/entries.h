@@ -6,10 +6,16 @@
 // and after an unquoted one, are dropped. An entry that begins with a double quote runs to the
 // next double quote, commas and line ends included (line ends kept as "\n"); what follows the
 // closing quote up to the next comma or line end is dropped. A line end just before the end of
-// the input yields no further entry. A leading byte order mark and every NUL byte are ignored.
-// The input is read as UTF-8 when all of it is valid UTF-8, otherwise as Windows-1252.
+// the input yields no further entry.
+//
+// An input that starts with a UTF-16 byte order mark (FF FE or FE FF) is UTF-16 of that byte
+// order. Any other is binary, and yields no entries, when a NUL byte comes within its first
+// kBinaryWindow bytes (the rule of git and grep); otherwise it is read as UTF-8 when all of it is
+// valid UTF-8, else as Windows-1252, with a leading UTF-8 byte order mark and every later NUL
+// ignored.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +23,9 @@
 #include "engine/encoding.h"
 
 namespace quibbix {
+
+// Leading bytes of an input in which a NUL makes it binary.
+inline constexpr std::size_t kBinaryWindow = 8000;
 
 struct EntryLimits {
   std::size_t maxEntries;    // entries past this many are not kept
@@ -27,19 +36,34 @@ class EntryReader {
 public:
   explicit EntryReader(EntryLimits limits);
 
-  // Takes the next bytes of the input. False once maxEntries entries are complete: nothing
-  // later can change the result, so the caller may stop reading.
+  // Takes the next bytes of the input. False once nothing later can change the result (the
+  // input is binary, or maxEntries entries are complete and the binary window is past), so the
+  // caller may stop reading.
   bool Feed(std::string_view bytes);
   // The entries as UTF-8. reachedEnd tells whether the input ended here or reading stopped early
   // (a character broken off by stopping does not make the input invalid UTF-8).
   std::vector<std::string> Finish(bool reachedEnd = true);
 
   bool Full() const { return raw_.size() >= limits_.maxEntries; }
+  // A NUL came within the binary window of an input that is not UTF-16; it then has no entries.
+  bool Binary() const { return binary_; }
+  bool ReadAsUtf16() const { return form_ == Form::Utf16; }
   // Known after Finish.
   bool ReadAsUtf8() const { return utf8_; }
 
 private:
   enum class Where { BeforeEntry, Unquoted, Quoted, AfterQuote };
+  // What the leading bytes say the input is; Unknown while they may still be a byte order mark.
+  enum class Form { Unknown, Bytes, Utf16 };
+
+  // Settles form_ once the leading bytes tell (or the input ended) and passes on what follows
+  // the mark.
+  void Settle(bool atEnd);
+  // Takes bytes of the input past the mark; the same result as Feed.
+  bool Pass(std::string_view bytes);
+  bool Done() const;
+  // Takes text whose encoding is settled through the state machine.
+  void Parse(std::string_view text);
 
   // Takes one byte, or a whole run of bytes that cannot end the entry; returns how many.
   std::size_t TakeRun(std::string_view bytes);
@@ -58,8 +82,12 @@ private:
   bool overflowed_ = false;  // a byte other than space or tab came after rawLimit_
   bool afterLineEnd_ = true; // nothing since the start or the last line end outside quotes
   bool afterCr_ = false;     // an LF right now belongs to the CR before it
-  std::size_t bomSeen_ = 0;  // leading bytes matching the byte order mark so far
-  bool started_ = false;     // past the place where a byte order mark can be
+  Form form_ = Form::Unknown;
+  std::string head_;                  // leading bytes held back while form_ is Unknown
+  std::optional<Utf16Decoder> utf16_; // set for Form::Utf16
+  std::string decoded_;               // one piece of UTF-16 input as UTF-8
+  std::size_t offset_ = 0;            // input bytes taken so far, marks included (Form::Bytes)
+  bool binary_ = false;
   bool utf8_ = true;
 };
 

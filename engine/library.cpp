@@ -123,6 +123,7 @@ std::string FailureNotice(OpenFailure failure, const std::string &shownName) {
 struct ReadOutcome {
   std::vector<std::string> entries;
   OpenFailure failure = OpenFailure::None;
+  bool binary = false; // read, but not text: no entries to show
 };
 
 // Reads at most kMaxFileBytes through the entry reader, a chunk at a time.
@@ -149,7 +150,8 @@ ReadOutcome ReadJokeFile(TextFileSource &files, const std::string &path) {
       break;
   }
   opened.stream.reset(); // closed before the entries are handed on
-  return {reader.Finish(reachedEnd), OpenFailure::None};
+  std::vector<std::string> entries = reader.Finish(reachedEnd);
+  return {std::move(entries), OpenFailure::None, reader.Binary()};
 }
 
 } // namespace
@@ -172,6 +174,9 @@ void ScanLibrary(LibraryView &view) {
   std::int16_t fileCount = 0;
   std::int16_t folderCount = 0;
   FindFilesAPI(view, view.folder, kAllEntries, fileCount, folderCount);
+  // Nothing found in a folder that could not be listed is no empty library.
+  view.state.LibraryUnreadable =
+      view.state.FileCount == 0 && view.directory.FolderUnreadable(view.folder);
   view.pointer.Set(MousePointer::Default);
 }
 
@@ -189,12 +194,15 @@ void LoadCurrentFile(LibraryView &view) {
 
   const std::string shownName = RepairUtf8(file.Name);
   if (file.Name.empty()) {
-    state.LoadNotice = state.FileCount > 0 ? "There is no joke file here."
-                                           : "No joke files were found in the jokes folder.";
+    state.LoadNotice = state.FileCount > 0       ? "There is no joke file here."
+                       : state.LibraryUnreadable ? "The jokes folder could not be read."
+                                                 : "No joke files were found in the jokes folder.";
   } else {
     ReadOutcome outcome = ReadJokeFile(view.files, state.CurrentPath);
     if (outcome.failure != OpenFailure::None) {
       state.LoadNotice = FailureNotice(outcome.failure, shownName);
+    } else if (outcome.binary) {
+      state.LoadNotice = "\"" + shownName + "\" is not a text file.";
     } else {
       state.LoadNotice.clear();
       for (std::string &entry : outcome.entries) {

@@ -45,7 +45,8 @@ void FindFilesAPI(LibraryView &view, std::string path, const std::string &patter
                   std::int16_t &fileCount, std::int16_t &folderCount);
 // Cuts text before its first NUL, stores the result back and returns it.
 std::string &TrimAtNul(std::string &text);
-// Reads Catalogue(CurrentFile) into Lines and entryList; sets LoadNotice when it cannot be read.
+// Reads Catalogue(CurrentFile) into Lines and entryList; sets LoadNotice when it cannot be read
+// or holds no text.
 void LoadCurrentFile(LibraryView &view);
 
 } // namespace quibbix

@@ -292,8 +292,11 @@ void Reader::SplashTick() {
 // ---- Display and status panel ---------------------------------------------------------------
 
 std::string Reader::PanelText() {
-  if (state_.FileCount <= 0)
-    return "No joke files were found in " + LibraryPath() + ".";
+  if (state_.FileCount <= 0) {
+    const std::string folder = LibraryPath();
+    return state_.LibraryUnreadable ? "The folder " + folder + " could not be read."
+                                    : "No joke files were found in " + folder + ".";
+  }
   if (state_.CurrentLine == 0 && !state_.LoadNotice.empty())
     return state_.LoadNotice;
   if (state_.CurrentLine < 0 || state_.CurrentLine >= kLinesSize)

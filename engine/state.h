@@ -73,6 +73,8 @@ struct ReaderState {
 
   // Why the loaded file could not be read, in one plain sentence; empty when it was read.
   std::string LoadNotice;
+  // The library folder is there but could not be listed, so nothing was catalogued.
+  bool LibraryUnreadable = false;
 
   // The current catalogue entry, or null when CurrentFile lies outside the table.
   const JokeFile *Current() const;

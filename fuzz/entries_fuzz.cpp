@@ -1,7 +1,8 @@
 // Fuzzes the entry reader with arbitrary bytes fed in arbitrary chunks. The result must not depend
-// on the chunking, must match a plain byte-at-a-time reading of the format written out below, and
-// must stay within the limits: at most maxEntries entries, each valid UTF-8 of at most
-// maxCharacters characters, with no NUL and no CR left in it.
+// on the chunking, must match a plain byte-at-a-time reading of the format written out below
+// (UTF-16 decoded whole beforehand, binary inputs yielding nothing), and must stay within the
+// limits: at most maxEntries entries, each valid UTF-8 of at most maxCharacters characters, with
+// no NUL and no CR left in it.
 //
 // Input: one byte that steers the chunk sizes and a second limit pair, then the file's bytes.
 
@@ -30,14 +31,14 @@ using Entries = std::vector<std::string>;
 
 bool Blank(unsigned char c) { return c == ' ' || c == '\t'; }
 
-// The format read one byte at a time over the whole input, with no byte limit per entry: a second
-// reading to hold the streaming reader's runs, chunk seams and per-entry byte cap against.
-Entries Reference(std::string_view in, EntryLimits limits) {
+// The format read one byte at a time over the whole text from textStart on, with no byte limit
+// per entry: a second reading to hold the streaming reader's runs, chunk seams and per-entry byte
+// cap against.
+Entries ReferenceText(std::string_view in, std::size_t textStart, EntryLimits limits) {
   enum { Before, Unquoted, Quoted, AfterQuote } where = Before;
   std::vector<std::string> raw;
   std::string current;
-  std::size_t i = in.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  const std::size_t textStart = i;
+  std::size_t i = textStart;
   std::size_t consumed = in.size();
   bool afterLineEnd = true, afterCr = false;
   const auto full = [&] { return raw.size() >= limits.maxEntries; };
@@ -126,6 +127,50 @@ Entries Reference(std::string_view in, EntryLimits limits) {
     entries.push_back(quibbix::CutToCharacters(std::move(text), limits.maxCharacters));
   }
   return entries;
+}
+
+void PutUtf8(std::string &out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+    return;
+  }
+  const int tail = cp < 0x800 ? 1 : cp < 0x10000 ? 2 : 3;
+  static constexpr unsigned char kLeadBits[] = {0, 0xC0, 0xE0, 0xF0};
+  out += static_cast<char>(kLeadBits[tail] | (cp >> (6 * tail)));
+  for (int k = tail - 1; k >= 0; --k)
+    out += static_cast<char>(0x80 | ((cp >> (6 * k)) & 0x3F));
+}
+
+// UTF-16 read whole as code units: pairs joined, any other surrogate and an odd last byte U+FFFD.
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+  std::vector<std::uint32_t> units;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    units.push_back(bigEndian ? (a << 8 | b) : (b << 8 | a));
+  }
+  const auto high = [](std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+  const auto low = [](std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+  std::string out;
+  for (std::size_t k = 0; k < units.size(); ++k) {
+    if (high(units[k]) && k + 1 < units.size() && low(units[k + 1])) {
+      PutUtf8(out, 0x10000 + ((units[k] - 0xD800) << 10) + (units[k + 1] - 0xDC00));
+      ++k;
+    } else {
+      PutUtf8(out, high(units[k]) || low(units[k]) ? 0xFFFD : units[k]);
+    }
+  }
+  if (bytes.size() % 2 != 0)
+    PutUtf8(out, 0xFFFD);
+  return out;
+}
+
+Entries Reference(std::string_view in, EntryLimits limits) {
+  if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF"))
+    return ReferenceText(DecodeUtf16(in.substr(2), in[0] == '\xFE'), 0, limits);
+  if (in.substr(0, quibbix::kBinaryWindow).find('\0') != std::string_view::npos)
+    return {};
+  return ReferenceText(in, in.starts_with("\xEF\xBB\xBF") ? 3 : 0, limits);
 }
 
 // Checked here from first principles rather than with the engine's own checker.

@@ -328,6 +328,7 @@ public:
   std::optional<FolderId> IdentifyFolder(const std::string &path) override {
     return inner_.IdentifyFolder(path);
   }
+  bool FolderUnreadable(const std::string &path) override { return inner_.FolderUnreadable(path); }
 
 private:
   // A file more, or one less: neither changes which subfolders the walk goes on to.
@@ -370,6 +371,17 @@ void AgeFolders(const std::string &root) {
 
 // ---- What a load should give ----
 
+// A folder that is there but cannot be listed.
+bool FolderShut(const std::string &path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    return false;
+  DIR *dir = opendir(path.c_str());
+  if (dir)
+    closedir(dir);
+  return dir == nullptr;
+}
+
 struct ExpectedLoad {
   std::string notice; // empty when the file is read
   std::vector<std::string> entries;
@@ -377,30 +389,31 @@ struct ExpectedLoad {
 
 ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
   const std::string quoted = "\"" + RepairUtf8(name) + "\"";
-  const int fd = open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
+  // Only a regular file is ever opened: what an entry is comes from stat.
+  struct stat info {};
+  if (stat(fullPath.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR)
       return {quoted + " is no longer there.", {}};
-    if (errno == ENXIO || errno == ENODEV)
-      return {quoted + " is not a plain file.", {}};
     return {quoted + " could not be read.", {}};
   }
-  struct stat info {};
-  fstat(fd, &info);
-  ExpectedLoad expected;
-  if (S_ISDIR(info.st_mode)) {
-    expected.notice = quoted + " is a folder, not a joke file.";
-  } else if (!S_ISREG(info.st_mode)) {
-    expected.notice = quoted + " is not a plain file.";
-  } else {
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    expected.entries = ReadEntries(bytes, {kMaxEntries, kMaxEntryCharacters});
-  }
+  if (S_ISDIR(info.st_mode))
+    return {quoted + " is a folder, not a joke file.", {}};
+  if (!S_ISREG(info.st_mode))
+    return {quoted + " is not a plain file.", {}};
+  const int fd = open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return {quoted + (errno == ENOENT ? " is no longer there." : " could not be read."), {}};
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(got));
   close(fd);
-  return expected;
+  // A NUL among the first 8000 bytes of a file without a UTF-16 mark: no text.
+  const std::string_view head = std::string_view(bytes).substr(0, 8000);
+  if (!head.starts_with("\xFF\xFE") && !head.starts_with("\xFE\xFF") &&
+      head.find('\0') != std::string_view::npos)
+    return {quoted + " is not a text file.", {}};
+  return {{}, ReadEntries(bytes, {kMaxEntries, kMaxEntryCharacters})};
 }
 
 struct Rig {
@@ -434,7 +447,9 @@ void CheckLoad(Rig &rig, const TempTree &tree, int index) {
   ExpectedLoad expected;
   if (name.empty())
     expected.notice = state.FileCount > 0 ? "There is no joke file here."
-                                          : "No joke files were found in the jokes folder.";
+                      : FolderShut(tree.Path("jokes"))
+                          ? "The jokes folder could not be read."
+                          : "No joke files were found in the jokes folder.";
   else
     expected = Expected(tree.Path(file->Path + file->Name), name);
 

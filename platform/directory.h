@@ -47,6 +47,12 @@ public:
   virtual std::uint32_t GetFileAttributes(const std::string &path) = 0;
   // Absolute form of a path relative to the working directory, for messages to the user.
   virtual std::string FullPath(const std::string &relative) = 0;
+  // True when path is a folder that is there but cannot be listed (no read permission, say), so
+  // a walk that found nothing can tell an unreadable folder from an empty one.
+  virtual bool FolderUnreadable(const std::string &path) {
+    (void)path;
+    return false;
+  }
   // Lets a walk see that it has reached a folder again through a link, so a link cycle cannot
   // loop it. Nothing when the path is no folder or the listing cannot tell; a listing without
   // links need not answer.

@@ -255,4 +255,16 @@ std::optional<FolderId> PosixDirectoryListing::IdentifyFolder(const std::string 
   return FolderId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+bool PosixDirectoryListing::FolderUnreadable(const std::string &path) {
+  const std::string resolved = ResolveAgainst(root_, path);
+  struct stat info {};
+  if (stat(resolved.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    return false;
+  DIR *dir = opendir(resolved.c_str());
+  if (!dir)
+    return true;
+  closedir(dir);
+  return false;
+}
+
 } // namespace quibbix

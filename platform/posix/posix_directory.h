@@ -22,6 +22,7 @@ public:
   std::uint32_t GetFileAttributes(const std::string &path) override;
   std::string FullPath(const std::string &relative) override;
   std::optional<FolderId> IdentifyFolder(const std::string &path) override;
+  bool FolderUnreadable(const std::string &path) override;
 
   struct Listing;
   struct FolderRead;

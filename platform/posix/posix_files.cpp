@@ -1,4 +1,4 @@
-// open/fstat/read behind the text file interface.
+// stat/open/fstat/read behind the text file interface.
 
 #include "platform/posix/posix_files.h"
 
@@ -40,7 +40,7 @@ OpenFailure FailureOf(int error) {
   case ENOENT:
   case ENOTDIR:
     return OpenFailure::Missing;
-  case ENXIO: // a socket, or a device with nothing behind it
+  case ENXIO: // a socket, or a device with nothing behind it, put in place after the check
   case ENODEV:
     return OpenFailure::NotRegular;
   default:
@@ -48,28 +48,45 @@ OpenFailure FailureOf(int error) {
   }
 }
 
+// What an entry is, links followed; None for a regular file.
+OpenFailure KindOf(const struct stat &info) {
+  if (S_ISREG(info.st_mode))
+    return OpenFailure::None;
+  return S_ISDIR(info.st_mode) ? OpenFailure::Folder : OpenFailure::NotRegular;
+}
+
 } // namespace
 
-PosixTextFiles::PosixTextFiles(std::string root) : root_(std::move(root)) {}
+PosixTextFiles::PosixTextFiles(std::string root, CheckedHook afterCheck)
+    : root_(std::move(root)), afterCheck_(std::move(afterCheck)) {}
 
 OpenResult PosixTextFiles::Open(const std::string &path) {
   if (path.empty())
     return {nullptr, OpenFailure::Missing};
-  // O_NONBLOCK keeps a FIFO without a writer from stalling the open; the fstat below then
-  // refuses it. A regular file reads the same with or without the flag.
-  const int fd =
-      open(ResolveAgainst(root_, path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  // Opening a device can act on it (a terminal multiplexer makes a new terminal, a watchdog
+  // arms), so the entry is looked at first and only a regular file is opened.
+  const std::string resolved = ResolveAgainst(root_, path);
+  struct stat checked {};
+  if (stat(resolved.c_str(), &checked) != 0)
+    return {nullptr, FailureOf(errno)};
+  if (const OpenFailure kind = KindOf(checked); kind != OpenFailure::None)
+    return {nullptr, kind};
+  if (afterCheck_)
+    afterCheck_(resolved);
+
+  // Something else may have taken the entry's place since: O_NONBLOCK keeps a FIFO without a
+  // writer from stalling the open, and the file opened must be the one looked at.
+  const int fd = open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0)
     return {nullptr, FailureOf(errno)};
-
-  struct stat info {};
+  struct stat opened {};
   OpenFailure failure = OpenFailure::None;
-  if (fstat(fd, &info) != 0)
+  if (fstat(fd, &opened) != 0)
     failure = OpenFailure::Unreadable;
-  else if (S_ISDIR(info.st_mode))
-    failure = OpenFailure::Folder;
-  else if (!S_ISREG(info.st_mode))
-    failure = OpenFailure::NotRegular;
+  else if (KindOf(opened) != OpenFailure::None)
+    failure = KindOf(opened);
+  else if (opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino)
+    failure = OpenFailure::Missing; // replaced by another file: the one looked at is gone
   if (failure != OpenFailure::None) {
     close(fd);
     return {nullptr, failure};

@@ -93,11 +93,8 @@ TEST(HostileLibrary, EveryOddEntryLoadsInTimeAndSaysWhyWhenItCannotBeRead) {
     EXPECT_EQ(entriesOf("invalid-utf8.txt"),
               (Names{"Caf\xC3\xA9", "\xC3\xBF\xC3\xBE na\xC3\xAFve"}));
     EXPECT_EQ(entriesOf("mixed-ends.txt"), (Names{"One", "Two", "Three", "Four", "", "Five"}));
-    EXPECT_EQ(entriesOf("sparse.txt"), (Names{"Sparse title"}));
-    for (const std::string &entry : entriesOf("binary.bin")) {
-      EXPECT_LE(CharacterCount(entry), static_cast<int>(kMaxEntryCharacters));
-      EXPECT_EQ(entry.find('\0'), std::string::npos);
-    }
+    EXPECT_EQ(entriesOf("sparse.txt"), (Names{"Sparse title", SparseFiller()}));
+    EXPECT_EQ(entriesOf("binary.bin"), Names{});
 
     // The modes then run over the library; the two huge files, whose every load reads 64 MB, have
     // had their turn and now vanish instead. Enough ticks for the linear walk to pass every entry.
@@ -174,7 +171,7 @@ TEST(HostileLibrary, EntriesThatVanishOrChangeAfterTheScanSayWhatHappened) {
         {0, "\"a.txt\" is no longer there."},
         {1, "\"b.txt\" is a folder, not a joke file."},
         {2, "\"c.txt\" is not a plain file."},
-        {3, DeviceNotice("d.txt")},
+        {3, "\"d.txt\" is not a plain file."},
         {4, "Rewritten"},
     };
     for (const auto &c : cases) {

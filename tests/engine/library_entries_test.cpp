@@ -1,6 +1,8 @@
-// The entry reader on raw bytes: separators, quotes, line ends, limits and the two encodings.
+// The entry reader on raw bytes: separators, quotes, line ends, limits, the encodings and binary
+// files.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,7 +15,34 @@ namespace quibbix {
 namespace {
 
 using Names = std::vector<std::string>;
+using namespace std::string_literals;
+using namespace std::string_view_literals;
 constexpr EntryLimits kLimits{static_cast<std::size_t>(kMaxEntries), kMaxEntryCharacters};
+
+// The text as UTF-16 with its byte order mark, as Windows editors save "Unicode".
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+std::string Utf16Le(std::u16string_view text) { return Utf16(text, false); }
+
+// "Unicode jokes", then Greek, a Latin-1 letter, a quoted comma and a letter past the first
+// plane, with Windows line ends.
+constexpr std::u16string_view kUnicodeJokes =
+    u"Unicode jokes\r\n\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac, caf\u00e9\r\n"
+    u"\"a, b\"\r\n\U0001F600 grin\r\n"sv;
+const Names kUnicodeEntries = {
+    "Unicode jokes",         "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",
+    "caf\xC3\xA9",           "a, b",
+    "\xF0\x9F\x98\x80 grin",
+};
+constexpr const char *kReplacement = "\xEF\xBF\xBD";
 
 std::string Repeat(const std::string &piece, int times) {
   std::string out;
@@ -51,7 +80,31 @@ const EntryCase kEntryCases[] = {
     {"blanks before a quote", "  \"spaced \"  \n", {"spaced "}},
     {"empty quotes", "\"\"\n", {""}},
     {"unterminated quote", "\"to the, end\nof it", {"to the, end\nof it"}},
-    {"NUL bytes ignored", std::string("ca\0t\r\0\n\0", 8), {"cat"}},
+    {"NUL bytes past the binary window ignored",
+     "T" + std::string(kBinaryWindow, ' ') + "\nca\0t\r\0\n\0"s,
+     {"T", "cat"}},
+    {"a NUL makes a file binary", "ca\0t\n"s, {}},
+    {"a NUL at the last byte of the window", std::string(kBinaryWindow - 1, 'x') + '\0', {}},
+    {"a NUL just past the window",
+     std::string(kBinaryWindow, 'x') + "\0y"s,
+     {std::string(kBinaryWindow, 'x') + "y"}},
+    {"a NUL after a UTF-8 byte order mark",
+     "\xEF\xBB\xBF"
+     "a\0"s,
+     {}},
+    {"UTF-16 LE", Utf16(kUnicodeJokes, false), kUnicodeEntries},
+    {"UTF-16 BE", Utf16(kUnicodeJokes, true), kUnicodeEntries},
+    {"UTF-16 NUL characters ignored", Utf16Le(u"a\0b"sv), {"ab"}},
+    {"UTF-16 lone surrogates",
+     Utf16Le(std::u16string{0xD800, u'a', 0xDC00, u'b', 0xD83D, 0xD83D, 0xDE00}),
+     {kReplacement + "a"s + kReplacement + "b" + kReplacement + "\xF0\x9F\x98\x80"}},
+    {"UTF-16 high surrogate at the end",
+     Utf16Le(std::u16string{u'a', 0xD83D}),
+     {"a"s + kReplacement}},
+    {"UTF-16 odd last byte", Utf16Le(u"a") + "b", {"a"s + kReplacement}},
+    {"UTF-16 mark only", "\xFF\xFE", {}},
+    {"half a UTF-16 mark is text", "\xFF", {"\xC3\xBF"}},
+    {"a UTF-16 mark's bytes later on are text", "A\xFF\xFE", {"A\xC3\xBF\xC3\xBE"}},
     {"byte order mark", "\xEF\xBB\xBF\"Title, here\"\n", {"Title, here"}},
     {"only a byte order mark", "\xEF\xBB\xBF", {}},
     {"byte order mark broken off", "\xEF\xBB", {"\xC3\xAF\xC2\xBB"}},
@@ -91,13 +144,26 @@ TEST(EntryReader, GivesTheSameEntriesHoweverTheBytesArrive) {
   }
 }
 
-TEST(EntryReader, StopsOnceTheEntriesAreComplete) {
+TEST(EntryReader, StopsOnceNothingLaterCanChangeTheEntries) {
   EntryReader reader({3, 10});
   EXPECT_TRUE(reader.Feed("a,b"));
-  EXPECT_FALSE(reader.Feed(",c,d,e"));
+  EXPECT_TRUE(reader.Feed(",c,d,e")) << "full, but a NUL may still come within the window";
+  EXPECT_FALSE(reader.Feed(std::string(kBinaryWindow, 'x')));
   EXPECT_FALSE(reader.Feed("\xE9")); // after the limit: cannot change the encoding
   EXPECT_EQ(reader.Finish(false), (Names{"a", "b", "c"}));
   EXPECT_TRUE(reader.ReadAsUtf8());
+  EXPECT_FALSE(reader.Binary());
+
+  EntryReader late({3, 10});
+  EXPECT_TRUE(late.Feed("a,b,c,d"));
+  EXPECT_FALSE(late.Feed("x\0"sv)) << "a NUL late in the window voids even a full table";
+  EXPECT_TRUE(late.Binary());
+  EXPECT_EQ(late.Finish(false), Names{});
+
+  EntryReader utf16({2, 10});
+  EXPECT_FALSE(utf16.Feed(Utf16Le(u"a,b,c"))) << "UTF-16 has no binary window";
+  EXPECT_TRUE(utf16.ReadAsUtf16());
+  EXPECT_EQ(utf16.Finish(false), (Names{"a", "b"}));
 }
 
 TEST(EntryReader, ACharacterBrokenOffByStoppingEarlyKeepsTheFileUtf8) {

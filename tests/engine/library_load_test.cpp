@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "engine/entries.h"
 #include "tests/engine/library_rig.h"
 
 namespace quibbix {
@@ -17,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
+using namespace std::string_literals;
 
 // Leaves the traces of a file read before, so a test can see that the load cleared them.
 void Dirty(ReaderState &state) {
@@ -202,7 +204,9 @@ TEST(LoadCurrentFile, CutsAnEnormousLineToTheEntryLimit) {
 
 TEST(LoadCurrentFile, StopsReadingAfterTheByteLimit) {
   TempTree tree;
-  tree.File("jokes/sparse.txt", "first\n");
+  // Text past the binary window, so the hole after it reads as NULs inside a text file.
+  const std::string filler(kBinaryWindow, '-');
+  tree.File("jokes/sparse.txt", "first\n" + filler + "\n");
   {
     // A gigabyte of holes with one more entry far past the limit.
     std::fstream file(tree.Path("jokes/sparse.txt"), std::ios::in | std::ios::out);
@@ -214,7 +218,44 @@ TEST(LoadCurrentFile, StopsReadingAfterTheByteLimit) {
 
   rig.Load(0);
 
-  EXPECT_EQ(rig.Entries(), (Names{"first"}));
+  EXPECT_EQ(rig.Entries(), (Names{"first", filler}));
+  EXPECT_EQ(rig.state.LoadNotice, "");
+}
+
+// A folder as fortune collections come: text files with binary index files beside them, and a
+// file saved by a Windows editor as "Unicode" (UTF-16 LE with its byte order mark).
+TEST(LoadCurrentFile, ReadsUtf16ByItsMarkAndShowsABinaryFileAsNoText) {
+  TempTree tree;
+  tree.File("jokes/art", "Art\n%\nA painter walked in.\n");
+  // An index: version 2, big-endian counts, the delimiter, then offsets.
+  tree.File("jokes/art.dat", "\0\0\0\x02\0\0\0\x01\0\0\0\x15\0\0\0\x15"
+                             "\0\0\0\0%\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x0C"s);
+  std::string notepad = "\xFF\xFE";
+  for (const char16_t unit : std::u16string(u"Unicode jokes\r\n\u20AC\u0151\u0416, ok\r\n")) {
+    notepad += static_cast<char>(unit & 0xFF);
+    notepad += static_cast<char>(unit >> 8);
+  }
+  tree.File("jokes/notepad.txt", notepad);
+  LibraryRig rig(tree);
+  ScanLibrary(rig.view);
+  ASSERT_EQ(rig.fileList.Rows(), (Names{"art", "art.dat", "notepad.txt"}));
+
+  rig.Load(2);
+  EXPECT_EQ(rig.Entries(), (Names{"Unicode jokes", "\xE2\x82\xAC\xC5\x91\xD0\x96", "ok"}));
+  EXPECT_EQ(rig.state.LoadNotice, "");
+
+  Dirty(rig.state);
+  rig.Load(1);
+  EXPECT_EQ(rig.state.LoadNotice, "\"art.dat\" is not a text file.");
+  EXPECT_EQ(rig.state.Catalogue[1].LineCount, 0);
+  for (const std::string &line : rig.state.Lines)
+    ASSERT_EQ(line, "");
+  EXPECT_EQ(rig.entryList.Rows(), (Names{" "}));
+  EXPECT_EQ(rig.form.Title(), "Quibbix  [art.dat]  ");
+  EXPECT_EQ(rig.state.FileCount, 3) << "still catalogued";
+
+  rig.Load(0);
+  EXPECT_EQ(rig.Entries(), (Names{"Art", "%", "A painter walked in."}));
   EXPECT_EQ(rig.state.LoadNotice, "");
 }
 

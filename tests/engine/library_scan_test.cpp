@@ -109,6 +109,7 @@ public:
   std::optional<FolderId> IdentifyFolder(const std::string &path) override {
     return inner_.IdentifyFolder(path);
   }
+  bool FolderUnreadable(const std::string &path) override { return inner_.FolderUnreadable(path); }
   Names listed;
 
 private:

@@ -131,6 +131,8 @@ TEST_F(NavigationTest, FileClickFromAnEntryFlashesTheOldTitle) {
                 "jokePanel Birds",
             }));
   EXPECT_EQ(M().entryList.ListIndex(), -1) << "the new entry list has no row selected";
+  // The old entry list's click wrote "Unread"; the new file's refresh writes last.
+  EXPECT_EQ(M().panelLineNote.Caption(), "Line :  0  UnRead: 2");
 }
 
 TEST_F(NavigationTest, NextFilePastTheEndLoadsNothingAndCountsOn) {

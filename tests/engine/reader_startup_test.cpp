@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/fakes/reader_fixture.h"
+#include "tests/fakes/unprivileged.h"
 
 namespace quibbix {
 namespace {
@@ -195,46 +196,68 @@ TEST_F(StartupTest, SplashCounterStopsAtItsLargestValueAndKeepsClosing) {
   EXPECT_EQ(f.dialogs.CloseSplashCalls, closes + 2);
 }
 
-TEST(StartupEmptyLibraryTest, SaysWhereItLookedAndEveryCommandStaysHarmless) {
-  for (bool folderMissing : {false, true}) {
-    SCOPED_TRACE(folderMissing ? "no jokes folder" : "empty jokes folder");
-    ReaderFixture f;
-    if (folderMissing)
-      std::filesystem::remove(f.tree.Path("jokes"));
-    ASSERT_TRUE(f.Start());
-    Reader &m = f.Main();
-    const std::string sentence =
-        "No joke files were found in " + f.directory.FullPath("jokes") + ".";
-    EXPECT_NE(sentence.find(f.tree.Root()), std::string::npos) << sentence;
-    EXPECT_EQ(m.jokePanel.Caption(), sentence);
-    EXPECT_EQ(m.State().FileCount, 0);
+enum class NoFiles { EmptyFolder, NoFolder, ShutFolder };
 
-    f.dialogs.SettingsScript = [] {};
-    ASSERT_TRUE(f.Do([&] {
-      m.NextLine();
-      m.PreviousLine();
-      m.NextFile();
-      m.PreviousFile();
-      m.ResetLinesCommand();
-      m.ResetFilesCommand();
-      m.fileList.UserClick(0);
-      m.entryList.UserClick(0);
-      m.entryList.UserClick(1);
-      m.SettingsCommand();
-      m.AboutCommand();
-    }));
-    for (auto toggle : {&Reader::RandomToggle, &Reader::LinearToggle}) {
-      ASSERT_TRUE(f.Do([&] { (m.*toggle)(); }));
-      for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(f.TickAfter(100));
-      ASSERT_TRUE(f.Do([&] { (m.*toggle)(); }));
-    }
-    ASSERT_TRUE(f.Do([&] { m.NextLine(); }));
-    EXPECT_EQ(m.jokePanel.Caption(), sentence);
-    EXPECT_EQ(m.State().FileCount, 0);
-    EXPECT_EQ(m.State().CurrentFile, 0);
-    EXPECT_FALSE(m.Ended());
+// Starts where no joke file can be catalogued and uses every command.
+void StartWithNoFiles(NoFiles library) {
+  ReaderFixture f;
+  const bool shut = library == NoFiles::ShutFolder;
+  if (library == NoFiles::NoFolder)
+    std::filesystem::remove(f.tree.Path("jokes"));
+  if (shut) {
+    f.Joke("hidden.txt", "Hidden\n");
+    ASSERT_TRUE(f.tree.SetMode("jokes", 0));
   }
+  ASSERT_TRUE(f.Start());
+  Reader &m = f.Main();
+  const std::string folder = f.directory.FullPath("jokes");
+  const std::string sentence = shut ? "The folder " + folder + " could not be read."
+                                    : "No joke files were found in " + folder + ".";
+  EXPECT_NE(sentence.find(f.tree.Root()), std::string::npos) << sentence;
+  EXPECT_EQ(m.jokePanel.Caption(), sentence);
+  EXPECT_EQ(m.State().FileCount, 0);
+
+  f.dialogs.SettingsScript = [] {};
+  ASSERT_TRUE(f.Do([&] {
+    m.NextLine();
+    m.PreviousLine();
+    m.NextFile();
+    m.PreviousFile();
+    m.ResetLinesCommand();
+    m.ResetFilesCommand();
+    m.fileList.UserClick(0);
+    m.entryList.UserClick(0);
+    m.entryList.UserClick(1);
+    m.SettingsCommand();
+    m.AboutCommand();
+  }));
+  for (auto toggle : {&Reader::RandomToggle, &Reader::LinearToggle}) {
+    ASSERT_TRUE(f.Do([&] { (m.*toggle)(); }));
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(f.TickAfter(100));
+    ASSERT_TRUE(f.Do([&] { (m.*toggle)(); }));
+  }
+  ASSERT_TRUE(f.Do([&] { m.NextLine(); }));
+  EXPECT_EQ(m.jokePanel.Caption(), sentence);
+  EXPECT_EQ(m.State().FileCount, 0);
+  EXPECT_EQ(m.State().CurrentFile, 0);
+  EXPECT_FALSE(m.Ended());
+}
+
+// Run without root's rights, for whom no folder is shut.
+TEST(StartupEmptyLibraryTest, SaysWhereItLookedAndEveryCommandStaysHarmless) {
+  RunUnprivileged([] {
+    const struct {
+      NoFiles library;
+      const char *what;
+    } cases[] = {{NoFiles::EmptyFolder, "empty jokes folder"},
+                 {NoFiles::NoFolder, "no jokes folder"},
+                 {NoFiles::ShutFolder, "a jokes folder that cannot be listed"}};
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.what);
+      StartWithNoFiles(c.library);
+    }
+  });
 }
 
 } // namespace

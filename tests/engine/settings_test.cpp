@@ -49,6 +49,37 @@ TEST_F(SettingsTest, OpeningShowsTheStartValues) {
   });
 }
 
+// Every channel its own value, so a bar or label that reads another channel shows.
+TEST_F(SettingsTest, OpeningShowsEachColourChannelOnItsOwnBar) {
+  f.shared.FontRed = 10;
+  f.shared.FontGreen = 120;
+  f.shared.FontBlue = 230;
+  f.shared.BackRed = 40;
+  f.shared.BackGreen = 90;
+  f.shared.BackBlue = 200;
+  Reader &m = f.Main();
+  InSettings([&](Settings &w) {
+    const struct {
+      ScrollBar &bar;
+      Label &value;
+      int expected;
+    } channels[] = {
+        {w.textRedBar, w.textRedValue, 10},     {w.textGreenBar, w.textGreenValue, 120},
+        {w.textBlueBar, w.textBlueValue, 230},  {w.backRedBar, w.backRedValue, 40},
+        {w.backGreenBar, w.backGreenValue, 90}, {w.backBlueBar, w.backBlueValue, 200},
+    };
+    for (const auto &c : channels) {
+      EXPECT_EQ(c.bar.Value(), c.expected);
+      EXPECT_EQ(c.value.Caption(), std::to_string(c.expected));
+    }
+    EXPECT_EQ(m.jokePanel.ForeColor(), Rgb(10, 120, 230));
+    EXPECT_EQ(m.jokePanel.BackColor(), Rgb(40, 90, 200));
+    EXPECT_EQ(w.banner.BackColor(), Rgb(40, 90, 200));
+  });
+  EXPECT_EQ(f.shared.TextColour(), Rgb(10, 120, 230)) << "opening changes no colour";
+  EXPECT_EQ(f.shared.BackgroundColour(), Rgb(40, 90, 200));
+}
+
 TEST_F(SettingsTest, DesignValuesRunNeitherDelayHandler) {
   f.shared.BaseDelay = 1000;
   f.shared.PerCharDelay = 50;

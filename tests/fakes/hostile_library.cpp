@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/entries.h"
+
 namespace quibbix {
 
 namespace fs = std::filesystem;
@@ -53,10 +55,7 @@ std::string Quoted(const std::string &name) { return "\"" + name + "\""; }
 
 } // namespace
 
-std::string DeviceNotice(const std::string &name) {
-  return Quoted(name) +
-         (access("/dev/zero", R_OK) == 0 ? " is not a plain file." : " could not be read.");
-}
+std::string SparseFiller() { return std::string(kBinaryWindow, '-'); }
 
 std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree) {
   Require(Unprivileged(), "a hostile library as root (run it through RunUnprivileged)");
@@ -81,7 +80,8 @@ std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree) {
   tree.File("jokes/invalid-utf8.txt", "Caf\xE9\n\xFF\xFE na\xEFve\n");
   tree.File("jokes/mixed-ends.txt", "One\r\nTwo\rThree\nFour\n\r\nFive");
   LongLine(at("long-line.txt"), 100u << 20);
-  SparseFile(at("sparse.txt"), "Sparse title", off_t{1} << 30);
+  // Text to past the binary window, so the hole reads as NULs inside a text file.
+  SparseFile(at("sparse.txt"), "Sparse title\n" + SparseFiller() + "\n", off_t{1} << 30);
   tree.File("jokes/unreadable-file.txt", "Locked\n");
   Require(tree.SetMode("jokes/unreadable-file.txt", 0), "an unreadable file");
   tree.File("jokes/unreadable-folder/hidden.txt", "Hidden\n");
@@ -94,7 +94,7 @@ std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree) {
   // Catalogue order: the entries of jokes/ by folded name, then each subfolder's, depth first.
   // "here" is jokes/ itself and "up" leads back to it, so neither is walked a second time.
   std::vector<HostileEntry> expected = {
-      {"jokes/binary.bin", "B"},
+      {"jokes/binary.bin", Quoted("binary.bin") + " is not a text file."},
       {"jokes/cycle-a", Quoted("cycle-a") + " could not be read."},
       {"jokes/cycle-b", Quoted("cycle-b") + " could not be read."},
       {"jokes/dangling", Quoted("dangling") + " is no longer there."},
@@ -112,9 +112,10 @@ std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree) {
           {"jokes/mixed-ends.txt", "One"},
           {"jokes/sparse.txt", "Sparse title"},
           {"jokes/unreadable-file.txt", Quoted("unreadable-file.txt") + " could not be read."},
-          {"jokes/unreadable-folder", Quoted("unreadable-folder") + " could not be read."},
+          {"jokes/unreadable-folder",
+           Quoted("unreadable-folder") + " is a folder, not a joke file."},
           {"jokes/up", Quoted("up") + " is a folder, not a joke file."},
-          {"jokes/zero", DeviceNotice("zero")},
+          {"jokes/zero", Quoted("zero") + " is not a plain file."},
           {"jokes/folder/inner.txt", "Inner"},
       });
   expected.push_back({"jokes/up/jokes", Quoted("jokes") + " is a folder, not a joke file."});

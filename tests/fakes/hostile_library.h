@@ -26,9 +26,8 @@ struct HostileEntry {
 // cannot be read whoever reads it.
 std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree);
 
-// What the joke panel says for a catalogued link to /dev/zero: a device is no plain file, but
-// where the device itself is closed to the user (some sandboxes), opening it already fails.
-std::string DeviceNotice(const std::string &name);
+// The second line of the hostile library's sparse.txt, which reaches past the binary window.
+std::string SparseFiller();
 
 // jokes/ with a chain of folders this deep, each holding one folder "d", and a joke at the bottom.
 void MakeDeepLibrary(TempTree &tree, int depth);

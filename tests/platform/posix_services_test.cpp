@@ -2,10 +2,13 @@
 // and refusing everything that is not a regular file without blocking.
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include "platform/posix/posix_files.h"
 #include "tests/fakes/listing_names.h"
 #include "tests/fakes/temp_tree.h"
+#include "tests/fakes/unprivileged.h"
 
 namespace quibbix {
 namespace {
@@ -79,6 +83,25 @@ TEST(PosixDirectoryListing, FollowsLinksForAttributesAndIdentity) {
   EXPECT_FALSE(listing.IdentifyFolder("jokes/file.txt").has_value());
 }
 
+// Run without root's rights, for whom no folder is shut.
+TEST(PosixDirectoryListing, TellsAFolderThatCannotBeListedFromAnEmptyOne) {
+  RunUnprivileged([] {
+    TempTree tree;
+    tree.Folder("empty");
+    tree.File("shut/a.txt", "");
+    tree.File("file", "");
+    ASSERT_TRUE(tree.SetMode("shut", 0));
+    fs::create_directory_symlink("shut", tree.Path("to-shut"));
+    PosixDirectoryListing listing(tree.Root());
+
+    EXPECT_TRUE(ListedNames(listing, "shut/*").empty());
+    EXPECT_TRUE(listing.FolderUnreadable("shut"));
+    EXPECT_TRUE(listing.FolderUnreadable("to-shut/"));
+    for (const char *path : {"empty", "file", "missing", "."})
+      EXPECT_FALSE(listing.FolderUnreadable(path)) << path;
+  });
+}
+
 std::string ReadAll(ByteStream &stream) {
   std::string bytes;
   char buffer[4];
@@ -120,6 +143,81 @@ TEST(PosixTextFiles, OpensRegularFilesAndRefusesEverythingElse) {
     OpenResult opened = files.Open(c.path);
     EXPECT_FALSE(opened.stream) << c.path;
     EXPECT_EQ(opened.failure, c.failure) << c.path;
+  }
+}
+
+// Pseudo-terminals made under /dev/pts while body runs, seen even when closed again at once;
+// nothing when this system cannot watch for them.
+std::optional<int> TerminalsMadeDuring(const std::function<void()> &body) {
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch < 0)
+    return std::nullopt;
+  if (access("/dev/ptmx", F_OK) != 0 || inotify_add_watch(watch, "/dev/pts", IN_CREATE) < 0) {
+    close(watch);
+    return std::nullopt;
+  }
+  body();
+  int made = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+      ++made;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(watch);
+  return made;
+}
+
+// Opening the terminal multiplexer makes a new terminal, so the entry must be known for a device
+// before anything opens it.
+TEST(PosixTextFiles, NeverOpensADeviceItRefuses) {
+  TempTree tree;
+  fs::create_symlink("/dev/ptmx", tree.Path("jokes-ptmx"));
+  PosixTextFiles files(tree.Root());
+  OpenResult opened;
+  const std::optional<int> made = TerminalsMadeDuring([&] {
+    for (int i = 0; i < 2; ++i)
+      opened = files.Open("jokes-ptmx");
+  });
+  if (!made)
+    GTEST_SKIP() << "no /dev/ptmx, or /dev/pts cannot be watched here";
+  EXPECT_EQ(opened.failure, OpenFailure::NotRegular);
+  EXPECT_EQ(*made, 0) << "a pseudo-terminal was made, so /dev/ptmx was opened";
+}
+
+// Whatever takes a regular file's place between the look at it and the open is refused.
+TEST(PosixTextFiles, RefusesWhatIsSwappedInBetweenTheCheckAndTheOpen) {
+  TempTree tree;
+  const std::string path = tree.Path("a.txt");
+  struct Case {
+    const char *what;
+    std::function<void()> swap;
+    OpenFailure failure;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, OpenFailure::NotRegular},
+      {"a folder", [&] { fs::create_directory(path); }, OpenFailure::Folder},
+      {"another file", [&] { tree.File("a.txt", "other"); }, OpenFailure::Missing},
+      {"nothing", [] {}, OpenFailure::Missing},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(path);
+    fs::remove(tree.Path("aside"));
+    tree.File("a.txt", "one");
+    int swaps = 0;
+    PosixTextFiles files(tree.Root(), [&](const std::string &resolved) {
+      EXPECT_EQ(resolved, path);
+      ++swaps;
+      // Moved aside rather than removed, so no new file can be given its inode.
+      fs::rename(path, tree.Path("aside"));
+      c.swap();
+    });
+    const OpenResult opened = files.Open("a.txt");
+    EXPECT_EQ(swaps, 1);
+    EXPECT_FALSE(opened.stream);
+    EXPECT_EQ(opened.failure, c.failure);
   }
 }
 

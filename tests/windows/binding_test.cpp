@@ -123,11 +123,16 @@ TEST_F(BindingTest, LabelShowsPlainTextAndTheLookItIsGiven) {
   EXPECT_EQ(widget.palette().color(QPalette::Window),
             QApplication::palette().color(QPalette::HighlightedText));
 
-  model.SetFont({"Verdana", 36, true, true, true});
+  model.SetFont({"Verdana", 36, true, false, true});
   EXPECT_EQ(widget.font().pixelSize(), 48) << "points at 96 dots per inch";
   EXPECT_TRUE(widget.font().bold());
-  EXPECT_TRUE(widget.font().italic());
+  EXPECT_FALSE(widget.font().italic());
   EXPECT_TRUE(widget.font().strikeOut());
+  // The other way round, so no style can stand in for another.
+  model.SetFont({"Verdana", 36, false, true, false});
+  EXPECT_FALSE(widget.font().bold());
+  EXPECT_TRUE(widget.font().italic());
+  EXPECT_FALSE(widget.font().strikeOut());
 }
 
 TEST_F(BindingTest, TimerRunsWhileEnabledWithAnInterval) {

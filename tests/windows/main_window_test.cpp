@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <iterator>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -69,26 +70,54 @@ TEST(MainWindowTest, LayoutFollowsTheTwipsTable) {
   WindowRig rig;
   rig.TwoFiles();
   ASSERT_TRUE(rig.Start());
+  // clang-format off
   const struct {
     const char *name;
     QRect twips;
   } places[] = {
-      {"titleLine", {120, 120, 11295, 375}},       {"jokePanel", {120, 600, 11295, 5895}},
-      {"modeMarker", {240, 6240, 2055, 255}},      {"panelLineNote", {8760, 6240, 2535, 255}},
-      {"timingLine", {120, 8040, 2775, 255}},      {"fileList", {3000, 6600, 2175, 1620}},
-      {"entryList", {5280, 6600, 735, 1620}},      {"nextFileButton", {7560, 6960, 1455, 375}},
-      {"settingsButton", {6120, 7800, 2895, 495}}, {"exitButton", {9000, 7800, 2415, 495}},
+      {"titleLine",          {  120,  120, 11295,  375}},
+      {"jokePanel",          {  120,  600, 11295, 5895}},
+      {"modeMarker",         {  240, 6240,  2055,  255}},
+      {"panelFileNote",      { 8760, 6000,  2055,  255}},
+      {"panelLineNote",      { 8760, 6240,  2535,  255}},
+      {"fileCountLabel",     {  120, 6600,  2775,  255}},
+      {"currentFileLabel",   {  120, 6840,  2775,  255}},
+      {"jokeCountLabel",     {  120, 7080,  2775,  255}},
+      {"currentLineLabel",   {  120, 7320,  2775,  255}},
+      {"fileProgressLabel",  {  120, 7560,  2775,  255}},
+      {"lineProgressLabel",  {  120, 7800,  2775,  255}},
+      {"timingLine",         {  120, 8040,  2775,  255}},
+      {"fileList",           { 3000, 6600,  2175, 1620}},
+      {"entryList",          { 5280, 6600,   735, 1620}},
+      {"previousLineButton", { 6120, 6600,  1455,  375}},
+      {"nextLineButton",     { 7560, 6600,  1455,  375}},
+      {"previousFileButton", { 6120, 6960,  1455,  375}},
+      {"nextFileButton",     { 7560, 6960,  1455,  375}},
+      {"resetLinesButton",   { 6120, 7320,  1455,  495}},
+      {"resetFilesButton",   { 7560, 7320,  1455,  495}},
+      {"settingsButton",     { 6120, 7800,  2895,  495}},
+      {"linearButton",       { 9000, 6600,  2415,  615}},
+      {"randomButton",       { 9000, 7200,  2415,  615}},
+      {"exitButton",         { 9000, 7800,  2415,  495}},
   };
+  // clang-format on
+  const QWidget *client = rig.Find("client");
   for (const auto &place : places) {
     const QWidget *widget = rig.Find(place.name);
     ASSERT_NE(widget, nullptr) << place.name;
+    EXPECT_EQ(widget->parentWidget(), client) << place.name;
     EXPECT_EQ(widget->geometry(), QRect(place.twips.x() / 15, place.twips.y() / 15,
                                         place.twips.width() / 15, place.twips.height() / 15))
         << place.name;
   }
+  // Every control of the window has its row above.
+  int controls = 0;
+  for (const QWidget *child : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    controls += qobject_cast<const QLabel *>(child) || qobject_cast<const QListWidget *>(child) ||
+                qobject_cast<const QPushButton *>(child);
+  EXPECT_EQ(controls, static_cast<int>(std::size(places)));
 
   // 11520 x 8370 twips of client area below the menu bar, top-left at 480, 1050.
-  const QWidget *client = rig.Find("client");
   EXPECT_EQ(client->size(), QSize(768, 558));
   EXPECT_EQ(client->mapToGlobal(QPoint(0, 0)), QPoint(32, 70));
   MainWindow &window = rig.Window();

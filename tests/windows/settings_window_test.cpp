@@ -43,20 +43,64 @@ TEST(SettingsWindowTest, LayoutAndRangesFollowTheDesign) {
     EXPECT_EQ(settings->windowTitle(), "Quibbix Settings");
     EXPECT_EQ(settings->geometry(), QRect(178, 120, 441, 353));
     EXPECT_EQ(settings->minimumSize(), settings->maximumSize());
+    // Twips, relative to the enclosing frame.
+    // clang-format off
     const struct {
       const char *name;
-      QRect pixels; // twips / 15, relative to the enclosing frame
+      const char *frame;
+      QRect twips;
     } places[] = {
-        {"delayGroup", {24, 16, 161, 161}},         {"readingTimeValue", {24, 24, 121, 25}},
-        {"perCharDelayBar", {88, 88, 57, 25}},      {"backColorGroup", {192, 144, 217, 121}},
-        {"backBlueBar", {64, 80, 81, 25}},          {"changeFontButton", {16, 24, 121, 41}},
-        {"exitSettingsButton", {24, 272, 161, 49}}, {"banner", {192, 272, 217, 49}},
+        {"settingsFrame",       "settingsWindow", { 120,  120, 6375, 5055}},
+        {"delayGroup",          "settingsFrame",  { 360,  240, 2415, 2415}},
+        {"readingTimeValue",    "delayGroup",     { 360,  360, 1815,  375}},
+        {"baseDelayValue",      "delayGroup",     { 360,  840,  855,  375}},
+        {"perCharDelayValue",   "delayGroup",     {1320,  840,  855,  375}},
+        {"baseDelayBar",        "delayGroup",     { 360, 1320,  855,  375}},
+        {"perCharDelayBar",     "delayGroup",     {1320, 1320,  855,  375}},
+        {"defaultDelaysButton", "delayGroup",     { 360, 1920, 1815,  375}},
+        {"textColorGroup",      "settingsFrame",  {2880,  240, 3255, 1815}},
+        {"textRedCaption",      "textColorGroup", { 120,  240,  615,  375}},
+        {"textGreenCaption",    "textColorGroup", { 120,  720,  615,  375}},
+        {"textBlueCaption",     "textColorGroup", { 120, 1200,  615,  375}},
+        {"textRedBar",          "textColorGroup", { 960,  240, 1215,  375}},
+        {"textGreenBar",        "textColorGroup", { 960,  720, 1215,  375}},
+        {"textBlueBar",         "textColorGroup", { 960, 1200, 1215,  375}},
+        {"textRedValue",        "textColorGroup", {2280,  240,  735,  375}},
+        {"textGreenValue",      "textColorGroup", {2280,  720,  735,  375}},
+        {"textBlueValue",       "textColorGroup", {2280, 1200,  735,  375}},
+        {"backColorGroup",      "settingsFrame",  {2880, 2160, 3255, 1815}},
+        {"backRedCaption",      "backColorGroup", { 120,  240,  615,  375}},
+        {"backGreenCaption",    "backColorGroup", { 120,  720,  615,  375}},
+        {"backBlueCaption",     "backColorGroup", { 120, 1200,  615,  375}},
+        {"backRedBar",          "backColorGroup", { 960,  240, 1215,  375}},
+        {"backGreenBar",        "backColorGroup", { 960,  720, 1215,  375}},
+        {"backBlueBar",         "backColorGroup", { 960, 1200, 1215,  375}},
+        {"backRedValue",        "backColorGroup", {2280,  240,  735,  375}},
+        {"backGreenValue",      "backColorGroup", {2280,  720,  735,  375}},
+        {"backBlueValue",       "backColorGroup", {2280, 1200,  735,  375}},
+        {"fontGroup",           "settingsFrame",  { 360, 2880, 2415, 1095}},
+        {"changeFontButton",    "fontGroup",      { 240,  360, 1815,  615}},
+        {"exitSettingsButton",  "settingsFrame",  { 360, 4080, 2415,  735}},
+        {"banner",              "settingsFrame",  {2880, 4080, 3255,  735}},
     };
+    // clang-format on
+    int controls = 0;
     for (const auto &place : places) {
       const QWidget *widget = settings->findChild<QWidget *>(place.name);
       ASSERT_NE(widget, nullptr) << place.name;
-      EXPECT_EQ(widget->geometry(), place.pixels) << place.name;
+      EXPECT_EQ(widget->parentWidget()->objectName(), place.frame) << place.name;
+      EXPECT_EQ(widget->geometry(), QRect(place.twips.x() / 15, place.twips.y() / 15,
+                                          place.twips.width() / 15, place.twips.height() / 15))
+          << place.name;
+      controls += qobject_cast<const QLabel *>(widget) ||
+                  qobject_cast<const QScrollBar *>(widget) ||
+                  qobject_cast<const QPushButton *>(widget);
     }
+    // Every control of the window has its row above.
+    EXPECT_EQ(settings->findChildren<QLabel *>().size() +
+                  settings->findChildren<QScrollBar *>().size() +
+                  settings->findChildren<QPushButton *>().size(),
+              controls);
     EXPECT_EQ(Bar(settings, "baseDelayBar")->minimum(), 1);
     EXPECT_EQ(Bar(settings, "baseDelayBar")->maximum(), 8000);
     EXPECT_EQ(Bar(settings, "perCharDelayBar")->maximum(), 66);

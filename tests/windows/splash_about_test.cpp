@@ -127,11 +127,18 @@ TEST(StartUpTest, TheSplashTimerClosesTheSplashAndYesShowsTheMainWindow) {
   rig.TwoFiles();
   rig.dialogs.RealSplash = true;
   rig.dialogs.Answer = std::nullopt;
+  // The splash timer goes on ticking under the disclaimer, so the count is taken as it closes.
+  int ticksAtClose = -1;
+  WhenModal([](QWidget *w) { return Named(w, "splashWindow"); },
+            [&](QWidget *splash) {
+              QObject::connect(qobject_cast<QDialog *>(splash), &QDialog::finished, splash,
+                               [&] { ticksAtClose = rig.Main().State().SplashTicks; });
+            });
   WhenModal(
       [](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
       [](QWidget *box) { qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click(); });
   ASSERT_TRUE(rig.Start());
-  EXPECT_GT(rig.Main().State().SplashTicks, 30);
+  EXPECT_EQ(ticksAtClose, 31) << "the splash closes on the 31st tick";
   EXPECT_EQ(rig.Text("jokePanel"), "Alpha");
   EXPECT_TRUE(rig.Window().isVisible());
 }

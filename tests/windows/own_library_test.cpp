@@ -137,13 +137,15 @@ TEST(LibraryMemoryTest, KeepsTheFolderAndIgnoresWhatCannotServe) {
       const char *what;
       std::string contents;
     } unusable[] = {
-        {"a folder that is gone", "[General]\nlibrary=" + tree.Path("gone") + "\n"},
+        {"a folder that is gone", "[General]\nlibrary=" + tree.Path("vanished") + "\n"},
         {"a file, not a folder", "[General]\nlibrary=" + file + "\n"},
         {"a relative path", "[General]\nlibrary=mine\n"},
         {"not text", "[General]\nlibrary=@ByteArray(\\0\\x1)\n"},
         {"garbage", std::string("\0\xff[[=\n\x01library", 14)},
         {"empty", ""},
     };
+    // Qt keeps a settings file it has read until its size or time changes; each file here
+    // differs in size from the one before, as a file written by another run would in time.
     for (const auto &u : unusable) {
       SCOPED_TRACE(u.what);
       tree.File("config/quibbix/quibbix.conf", u.contents);

@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+#include "windows/focus_ring.h"
 #include "windows/tab_order.h"
 
 namespace quibbix {
@@ -208,6 +209,7 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
                "settingsButton", "linearButton", "randomButton", "exitButton"});
   BuildMenus();
   BuildTimers();
+  InstallFocusRing(this);
   binder_.BindWindow(reader.mainWindow, this, client);
   binder_.BindPointer(reader.Pointer);
 

@@ -53,6 +53,11 @@ void Button::SetBackColor(Colour colour) {
     Notify(kColourChanged);
 }
 
+void Button::SetChecked(bool checked) {
+  if (Assign(checked_, checked))
+    Notify(kCheckedChanged);
+}
+
 void Button::Click() const {
   if (command_)
     command_->Run();

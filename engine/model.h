@@ -50,6 +50,7 @@ enum Change : unsigned {
   kSelectionChanged = 1u << 5,
   kValueChanged = 1u << 6,
   kTimerChanged = 1u << 7,
+  kCheckedChanged = 1u << 8,
 };
 
 // Base of every control: one observer, set by the view that mirrors it.
@@ -106,6 +107,10 @@ public:
   void SetCaption(std::string caption);
   Colour BackColor() const { return back_; }
   void SetBackColor(Colour colour);
+  // Whether what the button switches is on (a mode button while its mode runs). Its caption and
+  // colour show that to the eye; this tells assistive technology.
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);
   void SetCommand(const Command *command) { command_ = command; }
   const Command *GetCommand() const { return command_; }
   void Click() const;
@@ -113,6 +118,7 @@ public:
 private:
   std::string caption_;
   Colour back_ = kDefaultColour;
+  bool checked_ = false;
   const Command *command_ = nullptr;
 };
 

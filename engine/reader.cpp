@@ -291,17 +291,19 @@ void Reader::SplashTick() {
 
 // ---- Display and status panel ---------------------------------------------------------------
 
-std::string Reader::PanelText() {
+std::string Reader::PanelText() { return EntryText(state_.CurrentLine); }
+
+std::string Reader::EntryText(int line) {
   if (state_.FileCount <= 0) {
     const std::string folder = LibraryPath();
     return state_.LibraryUnreadable ? "The folder " + folder + " could not be read."
                                     : "No joke files were found in " + folder + ".";
   }
-  if (state_.CurrentLine == 0 && !state_.LoadNotice.empty())
+  if (line == 0 && !state_.LoadNotice.empty())
     return state_.LoadNotice;
-  if (state_.CurrentLine < 0 || state_.CurrentLine >= kLinesSize)
+  if (line < 0 || line >= kLinesSize)
     return std::string();
-  return state_.Lines[static_cast<std::size_t>(state_.CurrentLine)];
+  return state_.Lines[static_cast<std::size_t>(line)];
 }
 
 void Reader::ShowCurrentLine() {
@@ -563,9 +565,11 @@ void Reader::ApplyLinearMode() {
   if (shared_.LinearMode == kModeOn) {
     linearButton.SetBackColor(kYellow);
     linearButton.SetCaption("Linear  Off");
+    linearButton.SetChecked(true);
   } else if (shared_.LinearMode == kModeOff) {
     linearButton.SetBackColor(kGrey);
     linearButton.SetCaption("Linear  on");
+    linearButton.SetChecked(false);
   }
 }
 
@@ -573,12 +577,14 @@ void Reader::ApplyRandomMode() {
   if (shared_.RandomMode == kModeOn) {
     randomButton.SetBackColor(kYellow);
     randomButton.SetCaption("Random   Off");
+    randomButton.SetChecked(true);
     // Switching random mode on always starts on a newly drawn file, showing its title.
     PickRandomFile();
     ShowCurrentLine();
   } else if (shared_.RandomMode == kModeOff) {
     randomButton.SetBackColor(kGrey);
     randomButton.SetCaption("Random   On");
+    randomButton.SetChecked(false);
   }
 }
 

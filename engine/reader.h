@@ -79,6 +79,10 @@ public:
   // would advance now. Changes nothing, so a view may ask it to tick only as often as needed.
   double MillisecondsLeft();
 
+  // What the joke panel shows for entry line, which is also the entry list's row line: the
+  // title or a notice for line 0, an empty text past the last entry.
+  std::string EntryText(int line);
+
   // Operations.
   void ShowCurrentLine();
   void RefreshFileStatus();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "windows/binding.h"
+#include "windows/focus_ring.h"
 #include "windows/logo.h"
 
 namespace quibbix {
@@ -51,6 +52,7 @@ AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent) {
   ok->setDefault(true);
   // Hiding, not closing: the window is kept for the next About command.
   connect(ok, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+  InstallFocusRing(this);
 }
 
 } // namespace quibbix

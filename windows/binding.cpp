@@ -3,6 +3,8 @@
 
 #include "windows/binding.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
@@ -14,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -88,16 +91,30 @@ FontSpec EffectiveFont(const FontSpec &model, const FontSpec &design) {
   return font;
 }
 
-void ShowCaption(QLabel *widget, const std::string &caption) {
+// True when the widget's text changed.
+bool ShowCaption(QLabel *widget, const std::string &caption) {
   const QString text = ToQt(caption);
-  if (text != widget->text())
-    widget->setText(text);
+  if (text == widget->text())
+    return false;
+  widget->setText(text);
+  return true;
 }
 
-void ApplyLabel(QLabel *widget, const Label &model, const LabelLook &design, unsigned changes,
+// A label with an accessible name of its own no longer tells assistive technology each new
+// text; an empty name would give that back to Qt, so an empty caption is named by a space.
+void SetSpokenName(QLabel *widget) {
+  const QString name = widget->text().isEmpty() ? QStringLiteral(" ") : widget->text();
+  if (widget->accessibleName() != name)
+    widget->setAccessibleName(name);
+}
+
+// True when the shown caption changed.
+bool ApplyLabel(QLabel *widget, const Label &model, const LabelLook &design, unsigned changes,
                 bool initial) {
+  bool shown = false;
   if (changes & kCaptionChanged)
-    ShowCaption(widget, initial && model.Caption().empty() ? design.caption : model.Caption());
+    shown =
+        ShowCaption(widget, initial && model.Caption().empty() ? design.caption : model.Caption());
   if (changes & kFontChanged)
     widget->setFont(ToQtFont(EffectiveFont(model.Font(), design.font)));
   if (changes & kBorderChanged) {
@@ -113,16 +130,34 @@ void ApplyLabel(QLabel *widget, const Label &model, const LabelLook &design, uns
     SetRole(widget, QPalette::Window, back);
     widget->setAutoFillBackground(!design.transparent && back != kDefaultColour);
   }
+  return shown;
 }
 
-void SyncRows(QListWidget *widget, const ListBox &model) {
+// A row whose accessible name its list gives when asked, so it always speaks of the entry the
+// row holds now, also while the rows of a file are still being added.
+class SpokenRow : public QListWidgetItem {
+public:
+  SpokenRow(const QString &text, const PickList *list, int row)
+      : QListWidgetItem(text), list_(list), row_(row) {}
+  QVariant data(int role) const override {
+    if (role == Qt::AccessibleTextRole && list_->rowName)
+      return list_->rowName(row_);
+    return QListWidgetItem::data(role);
+  }
+
+private:
+  const PickList *list_;
+  int row_;
+};
+
+void SyncRows(PickList *widget, const ListBox &model) {
   const QSignalBlocker block(widget);
   const std::vector<std::string> &rows = model.Rows();
   // Rows are only ever appended between clears, so a shorter widget holds a prefix of them.
   if (static_cast<std::size_t>(widget->count()) > rows.size())
     widget->clear();
   for (std::size_t i = static_cast<std::size_t>(widget->count()); i < rows.size(); ++i)
-    widget->addItem(ToQt(rows[i]));
+    widget->addItem(new SpokenRow(ToQt(rows[i]), widget, static_cast<int>(i)));
 }
 
 void SyncSelection(QListWidget *widget, const ListBox &model) {
@@ -177,6 +212,65 @@ QStyle *ButtonStyle() {
     return fusion;
   }();
   return style;
+}
+
+namespace {
+
+// How assistive technology sees a toggle button: a check box, checked while what it switches is
+// on, whose actions press the button like a click, so they run the engine's command. (Qt's own
+// toggle action would flip the state behind the engine's back.)
+class ToggleButtonAccessible : public QAccessibleWidget {
+public:
+  explicit ToggleButtonAccessible(ToggleButton *button)
+      : QAccessibleWidget(button, QAccessible::CheckBox) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    const auto *button = static_cast<const ToggleButton *>(widget());
+    state.checkable = true;
+    state.checked = button->isChecked();
+    state.pressed = button->isDown();
+    return state;
+  }
+
+  QStringList actionNames() const override {
+    QStringList names;
+    if (widget()->isEnabled())
+      names << toggleAction() << pressAction();
+    return names + QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString &action) override {
+    if (!widget()->isEnabled())
+      return;
+    if (action == toggleAction() || action == pressAction())
+      static_cast<ToggleButton *>(widget())->animateClick();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+};
+
+} // namespace
+
+ToggleButton::ToggleButton(QWidget *parent) : QPushButton(parent) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory([](const QString &classname, QObject *object) {
+      auto *button = classname == QLatin1String("QPushButton")
+                         ? dynamic_cast<ToggleButton *>(object)
+                         : nullptr;
+      return button ? new ToggleButtonAccessible(button)
+                    : static_cast<QAccessibleInterface *>(nullptr);
+    });
+    return true;
+  }();
+  (void)factoryInstalled;
+  setCheckable(true);
+}
+
+void ToggleButton::initStyleOption(QStyleOptionButton *option) const {
+  QPushButton::initStyleOption(option);
+  // Drawn checked, the button would look pressed in.
+  option->state &= ~QStyle::State_On;
 }
 
 PickList::PickList(QWidget *parent) : QListWidget(parent) {
@@ -248,17 +342,65 @@ void PickList::focusInEvent(QFocusEvent *event) {
     resync();
 }
 
+void PickList::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+  // Qt's list view tells assistive technology that its new current row has the focus even when
+  // the list has none, so each row the engine selects would pull a screen reader's focus away
+  // from the button the user is on. Without the focus, the row changes and says nothing.
+  if (hasFocus())
+    QListWidget::currentChanged(current, previous);
+  else
+    QAbstractItemView::currentChanged(current, previous); // skips only the list view's event
+}
+
 struct Binder::BoundLabel {
+  BoundLabel(Label *m, QLabel *w, LabelLook d) : model(m), widget(w), design(std::move(d)) {}
   Label *model;
   QLabel *widget;
   LabelLook design;
   bool deferred = false;
+  QElapsedTimer spokenAt; // when a paced label last passed its caption on
+  bool speechDue = false; // a caption shown since then still waits to be passed on
 };
 
-Binder::Binder(EventSink gate) : gate_(std::move(gate)), frame_(std::make_unique<QTimer>()) {
+// Where news is announced: an object that assistive technology takes for a notification, named
+// by the news and shown anew for each. Orca speaks a notification that shows, wherever the focus
+// is; the widget itself is empty and never drawn.
+class Binder::Announcer : public QWidget {
+public:
+  explicit Announcer(QWidget *parent) : QWidget(parent) {
+    static const bool factoryInstalled = [] {
+      QAccessible::installFactory([](const QString &classname, QObject *object) {
+        auto *announcer =
+            classname == QLatin1String("QWidget") ? dynamic_cast<Announcer *>(object) : nullptr;
+        return announcer ? new QAccessibleWidget(announcer, QAccessible::Notification)
+                         : static_cast<QAccessibleInterface *>(nullptr);
+      });
+      return true;
+    }();
+    (void)factoryInstalled;
+    setObjectName(QStringLiteral("announcement"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 0, 0);
+  }
+
+  void Say(const QString &news) {
+    setAccessibleName(news);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+  }
+};
+
+Binder::Binder(EventSink gate)
+    : gate_(std::move(gate)), frame_(std::make_unique<QTimer>()),
+      speech_(std::make_unique<QTimer>()), announce_(std::make_unique<QTimer>()) {
   frame_->setSingleShot(true);
   QObject::connect(frame_.get(), &QTimer::timeout, frame_.get(), [this] { FlushCaptions(); });
   sinceFlush_.start();
+  speech_->setSingleShot(true);
+  QObject::connect(speech_.get(), &QTimer::timeout, speech_.get(), [this] { SpeakDue(); });
+  announce_->setSingleShot(true);
+  QObject::connect(announce_.get(), &QTimer::timeout, announce_.get(), [this] { Announce(); });
 }
 
 Binder::~Binder() {
@@ -282,19 +424,63 @@ void Binder::BindLabel(Label &model, QLabel *widget, const LabelLook &design) {
   widget->setWordWrap(design.wrap);
   widget->setMargin(0);
   ApplyLabel(widget, model, design, ~0u, true);
-  labels_.push_back(std::make_unique<BoundLabel>(BoundLabel{&model, widget, design}));
+  labels_.push_back(std::make_unique<BoundLabel>(&model, widget, design));
   BoundLabel &bound = *labels_.back();
+  if (design.spokenPace > 0)
+    SetSpokenName(widget);
+  if (design.announce) {
+    news_ = &bound;
+    if (!announcer_)
+      announcer_ = new Announcer(widget->parentWidget());
+  }
   Watch(model, [this, &bound](unsigned changes) {
+    bool shownNow = false;
     if (changes & kCaptionChanged) {
       if (ticking_ > 0) {
         DeferCaption(bound);
         changes &= ~kCaptionChanged;
       } else {
         bound.deferred = false; // shown now, so a waiting frame has nothing left to show
+        shownNow = true;
       }
     }
-    ApplyLabel(bound.widget, *bound.model, bound.design, changes, false);
+    const bool changed = ApplyLabel(bound.widget, *bound.model, bound.design, changes, false);
+    if (shownNow)
+      Speak(bound, true);
+    if (changed && &bound == news_)
+      announce_->start(0);
   });
+}
+
+void Binder::Speak(BoundLabel &label, bool now) {
+  const int pace = label.design.spokenPace;
+  if (pace <= 0)
+    return; // Qt tells assistive technology each new text itself
+  const qint64 since = label.spokenAt.isValid() ? label.spokenAt.elapsed() : pace;
+  if (!now && since < pace) {
+    label.speechDue = true;
+    if (!speech_->isActive())
+      speech_->start(static_cast<int>(pace - since));
+    return;
+  }
+  label.speechDue = false;
+  label.spokenAt.start();
+  SetSpokenName(label.widget);
+}
+
+void Binder::SpeakDue() {
+  for (const std::unique_ptr<BoundLabel> &label : labels_)
+    if (label->speechDue)
+      Speak(*label, false);
+}
+
+void Binder::Announce() {
+  if (!news_ || !announcer_ || !announcer_->isVisible())
+    return; // nothing is heard before the window shows
+  const QString news = news_->widget->text();
+  // An empty panel has nothing to say.
+  if (!news.trimmed().isEmpty())
+    announcer_->Say(news);
 }
 
 void Binder::DeferCaption(BoundLabel &label) {
@@ -308,13 +494,21 @@ void Binder::DeferCaption(BoundLabel &label) {
 
 void Binder::FlushCaptions() {
   frame_->stop();
+  bool news = false;
+  for (BoundLabel *label : deferred_) {
+    if (label->deferred && ShowCaption(label->widget, label->model->Caption()) && label == news_)
+      news = true;
+  }
+  // What comes with news is heard with it: after an advance, the new reading time.
   for (BoundLabel *label : deferred_) {
     if (label->deferred)
-      ShowCaption(label->widget, label->model->Caption());
+      Speak(*label, news);
     label->deferred = false;
   }
   deferred_.clear();
   sinceFlush_.restart();
+  if (news)
+    announce_->start(0);
 }
 
 void Binder::AfterTick() {
@@ -342,6 +536,8 @@ void Binder::BindButton(Button &model, QPushButton *widget, const std::string &d
                        back ? text : QApplication::palette(widget).color(QPalette::ButtonText));
       widget->setPalette(palette);
     }
+    if ((changes & kCheckedChanged) && widget->isCheckable())
+      widget->setChecked(model.Checked());
   };
   apply(~0u, true);
   Watch(model, [apply](unsigned changes) { apply(changes, false); });

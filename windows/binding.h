@@ -8,11 +8,17 @@
 // labels at the display's pace, the latest one each frame; what users do shows at once. A timer
 // that can say how long its handler has until it matters ticks at that pace too, and exactly
 // when it is due.
+//
+// Assistive technology hears captions at a pace a listener can follow: a label may pass the
+// captions that ticks write on at most once per its spoken pace, and a label whose captions are
+// news (the joke panel) has each new one announced wherever the keyboard focus is.
 
 #include <QElapsedTimer>
 #include <QFont>
 #include <QListWidget>
 #include <QMetaObject>
+#include <QPointer>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 
@@ -26,8 +32,8 @@
 
 class QAction;
 class QLabel;
-class QPushButton;
 class QScrollBar;
+class QStyleOptionButton;
 class QStyle;
 class QTimer;
 class QWidget;
@@ -74,6 +80,23 @@ struct LabelLook {
   bool wrap = true;
   // A transparent label draws no background, whatever its back colour.
   bool transparent = false;
+  // Above 0, assistive technology is told the captions that timer ticks write at most once per
+  // this many milliseconds, always the latest; what users do, and what comes with news, at once.
+  int spokenPace = 0;
+  // Each new caption is news: assistive technology announces it wherever the focus is.
+  bool announce = false;
+};
+
+// A push button that also holds an on/off state, which assistive technology reads as checked or
+// not. It looks the same either way, since the engine shows a mode by caption and colour, and
+// only the binding sets the state: pressing it just clicks.
+class ToggleButton : public QPushButton {
+public:
+  explicit ToggleButton(QWidget *parent = nullptr);
+
+protected:
+  void initStyleOption(QStyleOptionButton *option) const override;
+  void nextCheckState() override {}
 };
 
 // A list whose rows the user picks with the mouse or the keyboard. Each pick is reported once
@@ -85,12 +108,15 @@ public:
   std::function<void(int row)> onUserPick;
   // Brings the widget's current row back to what the engine holds.
   std::function<void()> resync;
+  // What assistive technology reads for a row; unset, the row's own text.
+  std::function<QString(int row)> rowName;
 
 protected:
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;
+  void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
   void Pick(int row);
@@ -128,9 +154,14 @@ public:
 
 private:
   struct BoundLabel;
+  class Announcer;
   void Watch(Control &model, Control::Observer observer);
   void DeferCaption(BoundLabel &label);
   void AfterTick();
+  // Passes the caption on show to assistive technology, at once or when its pace allows.
+  void Speak(BoundLabel &label, bool now);
+  void SpeakDue();
+  void Announce();
 
   EventSink gate_;
   std::vector<Control *> bound_;
@@ -142,6 +173,11 @@ private:
   int ticking_ = 0; // timer ticks being delivered, nested ones included
   std::unique_ptr<QTimer> frame_;
   QElapsedTimer sinceFlush_;
+
+  std::unique_ptr<QTimer> speech_;   // the next caption a paced label may speak
+  std::unique_ptr<QTimer> announce_; // once the event that changed the news label is over
+  BoundLabel *news_ = nullptr;
+  QPointer<Announcer> announcer_;
 };
 
 } // namespace quibbix

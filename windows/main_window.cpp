@@ -12,6 +12,7 @@
 #include <array>
 #include <vector>
 
+#include "windows/focus_ring.h"
 #include "windows/tab_order.h"
 
 namespace quibbix {
@@ -141,8 +142,43 @@ const std::array<ButtonPlace, 10> kButtons{{
     {&Reader::exitButton, "exitButton", {9000, 7800, 2415, 495}, "E&xit"},
 }};
 
+// The countdown changes its caption at the display's pace; a listener can follow one a second.
+constexpr int kTimingSpokenPaceMs = 1000;
+// How much of an entry a row of the entry list reads out.
+constexpr int kRowNameLength = 60;
+
 QRect Place(const QRect &twips) {
   return TwipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+// The start of a text on one line: at most kRowNameLength characters, cut after a word where
+// one ends late enough, and an ellipsis where something was cut.
+QString StartOf(const QString &text) {
+  const QString line = text.simplified();
+  if (line.size() <= kRowNameLength)
+    return line;
+  qsizetype cut = kRowNameLength;
+  if (line[cut - 1].isHighSurrogate())
+    --cut; // never half a character
+  const qsizetype space = line.lastIndexOf(QLatin1Char(' '), cut);
+  if (space >= kRowNameLength / 2)
+    cut = space;
+  return line.left(cut) + QChar(0x2026);
+}
+
+// What a screen reader says for a row of the entry list: the row's number and the start of its
+// entry. The blank first row is the title; the last row shows an empty panel.
+QString EntryRowName(Reader &reader, int row) {
+  const std::vector<std::string> &rows = reader.entryList.Rows();
+  if (row < 0 || static_cast<std::size_t>(row) >= rows.size())
+    return QString();
+  const QString start = StartOf(ToQt(reader.EntryText(row)));
+  if (row == 0)
+    return start.isEmpty() ? QStringLiteral("Title") : QStringLiteral("Title: ") + start;
+  const QString number = ToQt(rows[static_cast<std::size_t>(row)]).trimmed() + QStringLiteral(": ");
+  if (static_cast<std::size_t>(row) == rows.size() - 1)
+    return number + QStringLiteral("end of file");
+  return number + (start.isEmpty() ? QStringLiteral("empty") : start);
 }
 
 } // namespace
@@ -174,6 +210,7 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
                "settingsButton", "linearButton", "randomButton", "exitButton"});
   BuildMenus();
   BuildTimers();
+  InstallFocusRing(this);
   binder_.BindWindow(reader.mainWindow, this, client);
   binder_.BindPointer(reader.Pointer);
 
@@ -195,6 +232,10 @@ void MainWindow::BuildLabels(QWidget *client) {
     look.font = place.font;
     look.border = place.border ? BorderStyle::FixedSingle : BorderStyle::None;
     look.transparent = place.transparent;
+    if (place.label == &Reader::timingLine)
+      look.spokenPace = kTimingSpokenPaceMs;
+    // Every entry that reaches the panel is heard, wherever the focus is.
+    look.announce = place.label == &Reader::jokePanel;
     binder_.BindLabel(reader_.*place.label, label, look);
   }
 }
@@ -216,13 +257,19 @@ void MainWindow::BuildLists(QWidget *client) {
     list->setGeometry(Place(place.twips));
     list->setAccessibleName(QLatin1String(place.role));
     list->setUniformItemSizes(true);
+    // A file row says its file name; an entry row's number says nothing of its joke.
+    if (place.list == &Reader::entryList)
+      list->rowName = [this](int row) { return EntryRowName(reader_, row); };
     binder_.BindList(reader_.*place.list, list);
   }
 }
 
 void MainWindow::BuildButtons(QWidget *client) {
   for (const ButtonPlace &place : kButtons) {
-    auto *button = new QPushButton(client);
+    // The mode buttons also hold whether their mode is on, for assistive technology.
+    const bool toggles =
+        place.button == &Reader::linearButton || place.button == &Reader::randomButton;
+    auto *button = toggles ? new ToggleButton(client) : new QPushButton(client);
     button->setObjectName(QLatin1String(place.name));
     button->setGeometry(Place(place.twips));
     button->setAutoDefault(false);

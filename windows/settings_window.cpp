@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "windows/focus_ring.h"
 #include "windows/tab_order.h"
 
 namespace quibbix {
@@ -103,6 +104,7 @@ SettingsWindow::SettingsWindow(Settings &settings, Reader &gate, QWidget *parent
   SetTabOrder(content, {"baseDelayBar", "perCharDelayBar", "defaultDelaysButton", "textRedBar",
                         "textGreenBar", "textBlueBar", "backRedBar", "backGreenBar", "backBlueBar",
                         "changeFontButton", "exitSettingsButton"});
+  InstallFocusRing(this);
 }
 
 void SettingsWindow::BuildDelayFrame(QWidget *content) {

@@ -18,6 +18,8 @@ TEST(ModeTest, TogglesFollowTheStateTable) {
   f.Joke("a.txt", ReaderFixture::Entries({"A", "a1"}));
   ASSERT_TRUE(f.Start());
   Reader &m = f.Main();
+  EXPECT_FALSE(m.randomButton.Checked());
+  EXPECT_FALSE(m.linearButton.Checked());
   enum Press { Random, Linear };
   const struct {
     Press press;
@@ -39,6 +41,8 @@ TEST(ModeTest, TogglesFollowTheStateTable) {
     EXPECT_EQ(m.randomButton.BackColor(), randomOn ? kYellow : kGrey);
     EXPECT_EQ(m.linearButton.Caption(), linearOn ? "Linear  Off" : "Linear  on");
     EXPECT_EQ(m.linearButton.BackColor(), linearOn ? kYellow : kGrey);
+    EXPECT_EQ(m.randomButton.Checked(), randomOn);
+    EXPECT_EQ(m.linearButton.Checked(), linearOn);
     EXPECT_EQ(m.modeMarker.Caption(), row.timer ? "." : " ") << "blanked only when both are off";
   }
 }

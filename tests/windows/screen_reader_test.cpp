@@ -1,0 +1,325 @@
+// What a screen reader hears, from the accessibility events Qt sends in process: the mode
+// buttons' state however a mode changes, the entry rows' names, the timing line at a listener's
+// pace while the display keeps its own, and each new entry announced wherever the focus is.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/model.h"
+#include "platform/posix/clock_random.h"
+#include "tests/windows/accessibility_events.h"
+#include "tests/windows/window_rig.h"
+#include "windows/binding.h"
+
+namespace quibbix {
+namespace {
+
+QAccessibleInterface *Accessible(QObject *object) {
+  return QAccessible::queryAccessibleInterface(object);
+}
+
+bool Checked(WindowRig &rig, const char *button) {
+  return Accessible(rig.Find(button))->state().checked;
+}
+
+// Whether the events tell a change of the checked state of object.
+bool CheckedChangeTold(const AccessibilityEvents &events, QObject *object) {
+  for (const AccessibilityEvents::Event &event : events.Of(QAccessible::StateChanged, object))
+    if (event.what.checked)
+      return true;
+  return false;
+}
+
+std::vector<std::string> Strings(const std::vector<QString> &texts) {
+  std::vector<std::string> strings;
+  for (const QString &text : texts)
+    strings.push_back(FromQt(text));
+  return strings;
+}
+
+void Activate(QWidget *window) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+TEST(ScreenReaderTest, ModeButtonsTellTheirStateHoweverAModeChanges) {
+  AccessibilityEvents events;
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  for (const char *button : {"randomButton", "linearButton"}) {
+    EXPECT_EQ(Accessible(rig.Find(button))->role(), QAccessible::CheckBox) << button;
+    EXPECT_TRUE(Accessible(rig.Find(button))->state().checkable) << button;
+    EXPECT_FALSE(Checked(rig, button)) << "off from start-up: " << button;
+  }
+
+  const auto leaveSettings = [&rig] {
+    WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); },
+              [](QWidget *settings) {
+                settings->findChild<QPushButton *>("exitSettingsButton")->click();
+              });
+    rig.Click("settingsButton");
+  };
+  // An assistive technology's own action on the button, as a braille display or a script uses.
+  const auto action = [&rig](const char *button, const QString &name) {
+    return [&rig, button, name] {
+      Accessible(rig.Find(button))->actionInterface()->doAction(name);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.Find<QPushButton>(button)->isDown(); }));
+      rig.Settle();
+    };
+  };
+  const struct {
+    const char *how;
+    std::function<void()> act;
+    bool random, linear;
+  } steps[] = {
+      {"random button", [&] { rig.Click("randomButton"); }, true, false},
+      {"Linear Mode menu item", [&] { rig.Trigger("linearItem"); }, false, true},
+      {"settings window and back", leaveSettings, false, true},
+      {"linear button", [&] { rig.Click("linearButton"); }, false, false},
+      {"Random Mode menu item", [&] { rig.Trigger("randomItem"); }, true, false},
+      {"toggle action", action("randomButton", QAccessibleActionInterface::toggleAction()), false,
+       false},
+      {"press action", action("linearButton", QAccessibleActionInterface::pressAction()), false,
+       true},
+  };
+  bool random = false, linear = false;
+  for (const auto &step : steps) {
+    events.Clear();
+    step.act();
+    EXPECT_EQ(rig.shared.RandomMode == kModeOn, step.random) << step.how;
+    EXPECT_EQ(rig.shared.LinearMode == kModeOn, step.linear) << step.how;
+    EXPECT_EQ(Checked(rig, "randomButton"), step.random) << step.how;
+    EXPECT_EQ(Checked(rig, "linearButton"), step.linear) << step.how;
+    EXPECT_EQ(CheckedChangeTold(events, rig.Find("randomButton")), step.random != random)
+        << step.how;
+    EXPECT_EQ(CheckedChangeTold(events, rig.Find("linearButton")), step.linear != linear)
+        << step.how;
+    random = step.random;
+    linear = step.linear;
+  }
+  EXPECT_EQ(rig.Text("timingLine").left(9), "CountDown") << "the press action ran the engine";
+}
+
+TEST(ScreenReaderTest, AToggleButtonLooksTheSameCheckedOrNot) {
+  ToggleButton button;
+  button.setStyle(ButtonStyle());
+  button.setText(QStringLiteral("Random   Off"));
+  button.resize(161, 41);
+  const QImage off = button.grab().toImage();
+  button.setChecked(true);
+  ASSERT_TRUE(button.isChecked());
+  EXPECT_EQ(button.grab().toImage(), off);
+  // A press only clicks: the state is the engine's to set.
+  int clicks = 0;
+  QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+  button.click();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(button.isChecked());
+}
+
+TEST(ScreenReaderTest, EntryRowsSayTheirNumberAndTheStartOfTheirEntry) {
+  // As while a screen reader listens: Qt then tells the lists' rows of a new file.
+  AccessibilityEvents events;
+  WindowRig rig;
+  rig.Joke("a.txt", "Animals\n"
+                    "The octopus joined a band and finally had enough hands to play every part "
+                    "herself.\n"
+                    "\"Knock knock.\nWho is there?\"\n"
+                    "\n"
+                    "Short\n");
+  rig.Joke("sub/c.txt", "C\n");
+  ASSERT_TRUE(rig.Start());
+  const auto names = [&rig](const char *list) {
+    std::vector<std::string> seen;
+    QAccessibleInterface *rows = Accessible(rig.Find(list));
+    for (int i = 0; i < rows->childCount(); ++i)
+      seen.push_back(FromQt(rows->child(i)->text(QAccessible::Name)));
+    return seen;
+  };
+  // clang-format off
+  EXPECT_EQ(names("entryList"), (std::vector<std::string>{
+      "Title: Animals",
+      "0: The octopus joined a band and finally had enough hands to\u2026",
+      "1: Knock knock. Who is there?",
+      "2: empty",
+      "3: Short",
+      "4: end of file",
+  }));
+  // clang-format on
+  EXPECT_EQ(names("fileList"), (std::vector<std::string>{"a.txt", "sub", "c.txt"}));
+  // The rows still show their numbers.
+  EXPECT_EQ(rig.Find<QListWidget>("entryList")->item(1)->text(), "0");
+
+  // A folder's only row is its title row, which says what the panel shows.
+  rig.ClickRow("fileList", 1);
+  EXPECT_EQ(names("entryList"),
+            (std::vector<std::string>{"Title: \"sub\" is a folder, not a joke file."}));
+}
+
+TEST(ScreenReaderTest, EachNewEntryIsAnnouncedWhereverTheFocusIs) {
+  AccessibilityEvents events;
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  Activate(&rig.Window());
+  rig.Find("exitButton")->setFocus(Qt::TabFocusReason);
+  QTest::qWait(20); // the start-up title's announcement
+
+  const struct {
+    const char *how;
+    std::function<void()> act;
+    std::vector<std::string> heard;
+  } steps[] = {
+      {"a command", [&] { rig.Click("nextLineButton"); }, {"One"}},
+      {"an entry picked", [&] { rig.ClickRow("entryList", 2); }, {"Two"}},
+      {"the empty panel past the last entry", [&] { rig.Click("nextLineButton"); }, {}},
+      // The file-list click empties the panel before the title shows: heard once.
+      {"a file picked", [&] { rig.ClickRow("fileList", 1); }, {"Beta"}},
+      {"linear mode, which shows the same entry", [&] { rig.Click("linearButton"); }, {}},
+      {"an automatic advance",
+       [&] {
+         rig.clock.Advance(60);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.Text("jokePanel") == "Uno"; }));
+       },
+       {"Uno"}},
+  };
+  for (const auto &step : steps) {
+    events.Clear();
+    rig.Find("exitButton")->setFocus(Qt::TabFocusReason);
+    step.act();
+    QTest::qWait(20);
+    EXPECT_EQ(Strings(events.Announced()), step.heard) << step.how;
+    // Rows the engine selects leave the focus where it is.
+    for (const char *list : {"fileList", "entryList"}) {
+      if (!rig.Find(list)->hasFocus()) {
+        EXPECT_TRUE(events.Of(QAccessible::Focus, rig.Find(list)).empty()) << step.how << list;
+      }
+    }
+  }
+
+  // In a list, the row the user moves to has the focus, and says which entry it holds.
+  rig.Find("entryList")->setFocus(Qt::TabFocusReason);
+  rig.ClickRow("entryList", 0);
+  events.Clear();
+  QTest::keyClick(rig.Find("entryList"), Qt::Key_Down);
+  const std::vector<AccessibilityEvents::Event> focus =
+      events.Of(QAccessible::Focus, rig.Find("entryList"));
+  ASSERT_FALSE(focus.empty());
+  EXPECT_EQ(FromQt(focus.back().name), "0: Uno");
+}
+
+// A label whose captions ticks write, at a short spoken pace so the test is quick.
+TEST(ScreenReaderTest, APacedLabelSpeaksTheLatestCaptionAtItsPace) {
+  AccessibilityEvents events;
+  EventGate gate{[] {}};
+  Label label;
+  Timer model;
+  QLabel widget;
+  QTimer timer;
+  Binder binder([&](const std::function<void()> &event) { return gate.Deliver(event); });
+  LabelLook look;
+  look.spokenPace = 150;
+  binder.BindLabel(label, &widget, look);
+  binder.BindTimer(model, &timer, true);
+  widget.show();
+
+  int ticks = 0;
+  model.SetTickHandler([&] { label.SetCaption("tick " + std::to_string(++ticks)); });
+  model.SetInterval(1);
+  model.SetEnabled(true);
+  const qint64 start = events.Now();
+  int shown = 0;
+  QString last;
+  while (events.Now() - start < 600) {
+    QTest::qWait(2);
+    shown += widget.text() != last;
+    last = widget.text();
+  }
+  model.SetEnabled(false);
+  const qint64 ran = events.Now() - start;
+  const std::size_t spoken = events.Of(QAccessible::NameChanged, &widget).size();
+  EXPECT_GE(spoken, 3u);
+  EXPECT_LE(spoken, static_cast<std::size_t>(ran / 150 + 2));
+  EXPECT_GT(shown, 2 * static_cast<int>(spoken)) << "the display kept its own pace";
+  // The last caption is passed on once its turn comes.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Accessible(&widget)->text(QAccessible::Name) == widget.text(); }, 300));
+
+  // What the user does is heard at once.
+  events.Clear();
+  label.SetCaption("typed");
+  EXPECT_EQ(Accessible(&widget)->text(QAccessible::Name), "typed");
+  EXPECT_EQ(events.Of(QAccessible::NameChanged, &widget).size(), 1u);
+}
+
+TEST(ScreenReaderTest, TheTimingLineCountsDownAtAListenersPaceAndEachAdvanceIsHeard) {
+  // The real clock, so the window counts down and advances in real time.
+  AccessibilityEvents events;
+  TempTree tree;
+  // Entries of different lengths, so each reading time differs from the one before.
+  tree.File("jokes/a.txt", WindowRig::Entries({"Alpha", "A", "Bb", "Ccc", "Dddd"}));
+  PosixDirectoryListing directory(tree.Root());
+  PosixTextFiles files(tree.Root());
+  SystemClock clock;
+  FakeRandom random;
+  FakeDisplay display;
+  RigDialogs dialogs;
+  FakeProgramEnd programEnd;
+  SharedState shared;
+  Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd});
+  dialogs.Attach(reader, clock);
+  MainWindow form(reader);
+  ASSERT_TRUE(reader.Deliver([&] { reader.Load(); }));
+  form.show();
+  QLabel *timing = form.findChild<QLabel *>("timingLine");
+  QLabel *panel = form.findChild<QLabel *>("jokePanel");
+
+  shared.BaseDelay = 400;
+  shared.PerCharDelay = 60;
+  shared.TimeDelay = 700;
+  form.findChild<QPushButton *>("linearButton")->click();
+  events.Clear();
+  std::vector<qint64> advances;
+  int shown = 0;
+  QString lastPanel = panel->text(), lastTiming = timing->text();
+  while (events.Now() < 2200) {
+    QTest::qWait(2);
+    if (panel->text() != lastPanel)
+      advances.push_back(events.Now());
+    shown += timing->text() != lastTiming;
+    lastPanel = panel->text();
+    lastTiming = timing->text();
+  }
+  form.findChild<QPushButton *>("linearButton")->click();
+
+  const std::vector<AccessibilityEvents::Event> spoken =
+      events.Of(QAccessible::NameChanged, timing);
+  ASSERT_GE(advances.size(), 2u);
+  EXPECT_LE(spoken.size(), 2 /* seconds */ + advances.size() + 2);
+  EXPECT_GT(shown, 3 * static_cast<int>(spoken.size())) << "the display kept its own pace";
+  // Each advance is heard with its new reading time, not a second later.
+  for (qint64 advance : advances) {
+    bool heard = false;
+    for (const AccessibilityEvents::Event &event : spoken)
+      heard = heard || (event.ms >= advance - 30 && event.ms <= advance + 300);
+    EXPECT_TRUE(heard) << "nothing new after the advance at " << advance << " ms";
+  }
+  // Switched off, the countdown stops where it was, and that is heard too.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Accessible(timing)->text(QAccessible::Name) == timing->text(); }, 1500));
+}
+
+} // namespace
+} // namespace quibbix

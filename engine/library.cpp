@@ -188,6 +188,7 @@ void LoadCurrentFile(LibraryView &view) {
   ResetLines(state, view.titleLine);
 
   const std::string shownName = RepairUtf8(file.Name);
+  state.LoadNoticeFile = state.CurrentFile;
   if (file.Name.empty()) {
     state.LoadNotice = state.FileCount > 0 ? "There is no joke file here."
                                            : "No joke files were found in the jokes folder.";

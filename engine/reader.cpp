@@ -245,7 +245,8 @@ void Reader::SplashTick() {
 std::string Reader::PanelText() {
   if (state_.FileCount <= 0)
     return "No joke files were found in " + services_.directory.FullPath("jokes") + ".";
-  if (state_.CurrentLine == 0 && !state_.LoadNotice.empty())
+  if (state_.CurrentLine == 0 && !state_.LoadNotice.empty() &&
+      state_.LoadNoticeFile == state_.CurrentFile)
     return state_.LoadNotice;
   if (state_.CurrentLine < 0 || state_.CurrentLine >= kLinesSize)
     return std::string();

@@ -73,6 +73,9 @@ struct ReaderState {
 
   // Why the loaded file could not be read, in one plain sentence; empty when it was read.
   std::string LoadNotice;
+  // The catalogue slot the notice describes. A step back to a file whose row did not change
+  // reloads nothing, so the notice must not follow it there.
+  int LoadNoticeFile = -1;
 
   // The current catalogue entry, or null when CurrentFile lies outside the table.
   const JokeFile *Current() const;

@@ -148,6 +148,28 @@ TEST_F(NavigationTest, NextFilePastTheEndLoadsNothingAndCountsOn) {
   EXPECT_EQ(M().panelFileNote.Caption(), "File :  1  UnOpened: -3");
 }
 
+// The notice for the slot past the last file belongs to that slot: back on a readable file whose
+// row did not change, nothing is reloaded and the panel shows that file's title slot, not the
+// notice.
+TEST_F(NavigationTest, ANoticeShowsOnlyWhileItsFileIsCurrent) {
+  ASSERT_TRUE(f.Do([&] {
+    M().ResetFilesCommand();
+    M().NextFile();
+    M().NextFile();
+    M().ResetLinesCommand();
+  }));
+  ASSERT_EQ(S().CurrentFile, 2);
+  ASSERT_EQ(S().LoadNotice, "There is no joke file here.");
+  ASSERT_TRUE(f.Do([&] { M().ShowCurrentLine(); }));
+  EXPECT_EQ(M().jokePanel.Caption(), "There is no joke file here.") << "its own slot shows it";
+
+  ASSERT_TRUE(f.Do([&] { M().PreviousFile(); }));
+  EXPECT_EQ(S().CurrentFile, 1);
+  EXPECT_EQ(M().currentFileLabel.Caption(), "Current File   : b.txt");
+  EXPECT_EQ(M().jokePanel.Caption(), "") << "b.txt's title slot, emptied by Reset Lines";
+  EXPECT_EQ(M().timingLine.Caption(), "TimeDelay  : 3333");
+}
+
 TEST_F(NavigationTest, ResetLinesOnASelectedEntryLeavesThePanelEmpty) {
   ASSERT_TRUE(f.Do([&] { M().entryList.UserClick(2); }));
   ASSERT_EQ(M().jokePanel.Caption(), "Dogs bark");

@@ -105,7 +105,7 @@ void Walk(LibraryView &view, std::string path, const std::string &pattern, std::
 
 // Plain sentences for the joke panel when an entry cannot be read.
 std::string FailureNotice(OpenFailure failure, const std::string &shownName) {
-  const std::string quoted = "\"" + shownName + "\"";
+  const std::string quoted = "\"" + Isolated(shownName) + "\"";
   switch (failure) {
   case OpenFailure::Missing:
     return quoted + " is no longer there.";
@@ -208,7 +208,7 @@ void LoadCurrentFile(LibraryView &view) {
 
   if (current)
     state.Catalogue[static_cast<std::size_t>(state.CurrentFile)].LineCount = n;
-  view.form.SetTitle("Quibbix  [" + shownName + "]  ");
+  view.form.SetTitle("Quibbix  [" + Isolated(shownName) + "]  ");
   if (view.RefreshFileStatus)
     view.RefreshFileStatus();
 }

@@ -244,7 +244,7 @@ void Reader::SplashTick() {
 
 std::string Reader::PanelText() {
   if (state_.FileCount <= 0)
-    return "No joke files were found in " + services_.directory.FullPath("jokes") + ".";
+    return "No joke files were found in " + Isolated(services_.directory.FullPath("jokes")) + ".";
   if (state_.CurrentLine == 0 && !state_.LoadNotice.empty() &&
       state_.LoadNoticeFile == state_.CurrentFile)
     return state_.LoadNotice;
@@ -273,10 +273,10 @@ void Reader::RefreshFileStatus() {
   const int unread = s.CurrentLineCount() - s.LinesRead;
   const int unopened = s.FileCount - s.FilesOpened;
   fileCountLabel.SetCaption("Joke Files     : " + Decimal(s.FileCount));
-  currentFileLabel.SetCaption("Current File   : " + file->Name);
+  currentFileLabel.SetCaption("Current File   : " + Isolated(file->Name));
   jokeCountLabel.SetCaption("Jokes in File  : " + lineCount);
   currentLineLabel.SetCaption("Current Line   : " + Decimal(s.CurrentLine) + "  of  " + lineCount);
-  titleLine.SetCaption("Title  [" + s.Lines[0] + "]   (" + Decimal(s.ScreenWidth) + "x" +
+  titleLine.SetCaption("Title  [" + Isolated(s.Lines[0]) + "]   (" + Decimal(s.ScreenWidth) + "x" +
                        Decimal(s.ScreenHeight) + ")");
   fileProgressLabel.SetCaption("File : " + Decimal(s.CurrentFile) + " of " + Decimal(s.FileCount) +
                                " , UnOpened " + Decimal(unopened));

@@ -34,6 +34,7 @@
 #include "engine/library.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
+#include "tests/fakes/isolated.h"
 #include "tests/fakes/temp_tree.h"
 
 namespace {
@@ -376,7 +377,7 @@ struct ExpectedLoad {
 };
 
 ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
-  const std::string quoted = "\"" + RepairUtf8(name) + "\"";
+  const std::string quoted = "\"" + Iso(RepairUtf8(name)) + "\"";
   const int fd = open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR)
@@ -458,7 +459,7 @@ void CheckLoad(Rig &rig, const TempTree &tree, int index) {
   EXPECT_OR_FAIL(state.CurrentLine == 0 && state.LinesRead == 0, "line counters not reset" + where);
   EXPECT_OR_FAIL(state.CurrentPath == (file ? file->Path + file->Name : std::string()),
                  "CurrentPath" + where);
-  EXPECT_OR_FAIL(rig.form.Title() == "Quibbix  [" + RepairUtf8(name) + "]  ",
+  EXPECT_OR_FAIL(rig.form.Title() == "Quibbix  [" + Iso(RepairUtf8(name)) + "]  ",
                  "window title" + where);
   EXPECT_OR_FAIL(rig.refreshes == refreshesBefore + 1, "the file status was not refreshed" + where);
 }

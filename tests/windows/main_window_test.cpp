@@ -36,12 +36,12 @@ TEST(MainWindowTest, StartUpShowsTheFirstFileInTheStartLook) {
   EXPECT_EQ(rig.Find<QPushButton>("linearButton")->text(), "Linear  on");
   EXPECT_EQ(rig.Find<QPushButton>("randomButton")->text(), "Random   On");
   EXPECT_EQ(rig.Text("timingLine"), QString("TimeDelay  : %1").arg(3333 + 33 * 5));
-  EXPECT_EQ(rig.Text("titleLine"), "Title  [Alpha]   (1024x768)");
+  EXPECT_EQ(rig.Text("titleLine"), "Title  [" + QIso("Alpha") + "]   (1024x768)");
   EXPECT_EQ(rig.Text("modeMarker"), " ");
   for (const char *label : {"fileCountLabel", "currentFileLabel", "jokeCountLabel",
                             "currentLineLabel", "fileProgressLabel", "lineProgressLabel"})
     EXPECT_NE(rig.Text(label), " Data") << label;
-  EXPECT_EQ(rig.Window().windowTitle(), "Quibbix  [a.txt]  ");
+  EXPECT_EQ(rig.Window().windowTitle(), "Quibbix  [" + QIso("a.txt") + "]  ");
   EXPECT_EQ(Rows(rig.Find<QListWidget>("fileList")), (QStringList{"a.txt", "b.txt"}));
   EXPECT_EQ(Rows(rig.Find<QListWidget>("entryList")), (QStringList{" ", "0", "1", "2"}));
   EXPECT_EQ(rig.Find<QListWidget>("fileList")->currentRow(), 0);
@@ -195,7 +195,7 @@ TEST(MainWindowTest, ClickingAndArrowingThroughTheListsShowsEntriesAndFiles) {
 
   rig.ClickRow("fileList", 1);
   EXPECT_EQ(rig.Text("jokePanel"), "Beta");
-  EXPECT_EQ(rig.Window().windowTitle(), "Quibbix  [b.txt]  ");
+  EXPECT_EQ(rig.Window().windowTitle(), "Quibbix  [" + QIso("b.txt") + "]  ");
   EXPECT_EQ(Rows(rig.Find<QListWidget>("entryList")), (QStringList{" ", "0", "1"}));
   EXPECT_EQ(rig.Find<QListWidget>("fileList")->currentRow(), 1);
 }
@@ -246,9 +246,9 @@ TEST(MainWindowTest, TextThatLooksLikeMarkupIsShownAsWritten) {
   EXPECT_EQ(panel->textFormat(), Qt::PlainText);
   rig.Click("nextLineButton");
   EXPECT_EQ(panel->text(), "&amp; a & b");
-  EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : R&D [*].txt");
+  EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + QIso("R&D [*].txt"));
   EXPECT_EQ(rig.Find<QListWidget>("fileList")->item(0)->text(), "R&D [*].txt");
-  EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [R&D [*].txt]  ");
+  EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [" + QIso("R&D [*].txt") + "]  ");
 }
 
 TEST(MainWindowTest, AssistiveTechnologiesReadCaptionsListsAndButtons) {

@@ -94,6 +94,11 @@ private:
 void WhenModal(std::function<bool(QWidget *)> match, std::function<void(QWidget *)> act);
 bool Named(const QWidget *widget, const char *name);
 
+// Text as it shows inside one of the program's own texts: between U+2068 and U+2069.
+inline QString QIso(const QString &text) {
+  return text.isEmpty() ? text : QChar(0x2068) + text + QChar(0x2069);
+}
+
 // The colour a widget paints for a palette role, as red, green, blue.
 Colour RoleColour(const QWidget *widget, QPalette::ColorRole role);
 

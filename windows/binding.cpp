@@ -9,15 +9,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 
 namespace quibbix {
@@ -168,13 +171,57 @@ FontSpec FromQtFont(const QFont &font) {
   return result;
 }
 
+namespace {
+
+// Fusion keeps each button face it draws in the pixmap cache under a name made from the
+// palette's cache key. A widget gets a palette with a new cache key each time one is set, even
+// with colours it had before, and the cache keeps every name it is given, so every mode press
+// grew memory for good. This style draws each button with the first palette it met that has the
+// same colours: the faces are drawn, and named, once per set of colours.
+class StoredPaletteStyle : public QProxyStyle {
+public:
+  explicit StoredPaletteStyle(QStyle *base) : QProxyStyle(base) {}
+
+  void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                   const QWidget *widget) const override {
+    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+    if (element != CE_PushButton || !button) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    QStyleOptionButton stored = *button;
+    stored.palette = Stored(button->palette);
+    QProxyStyle::drawControl(element, &stored, painter, widget);
+  }
+
+private:
+  // The program's buttons show a handful of colour sets; the bound only guards against a theme
+  // that keeps inventing new ones.
+  static constexpr std::size_t kMaxPalettes = 32;
+
+  const QPalette &Stored(const QPalette &palette) const {
+    for (const QPalette &known : palettes_)
+      if (known == palette)
+        return known;
+    if (palettes_.size() >= kMaxPalettes)
+      palettes_.pop_front();
+    palettes_.push_back(palette);
+    return palettes_.back();
+  }
+
+  mutable std::deque<QPalette> palettes_;
+};
+
+} // namespace
+
 QStyle *ButtonStyle() {
   static QStyle *style = [] {
     QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"));
     if (!fusion)
       return QApplication::style();
-    fusion->setParent(qApp);
-    return fusion;
+    auto *stored = new StoredPaletteStyle(fusion); // takes fusion over
+    stored->setParent(qApp);
+    return static_cast<QStyle *>(stored);
   }();
   return style;
 }

@@ -11,14 +11,28 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstddef>
 #include <string_view>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include "tests/windows/window_rig.h"
 
 namespace quibbix {
 namespace {
+
+// Bytes the program holds on its heap now.
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
 
 QStringList Rows(const QListWidget *list) {
   QStringList rows;
@@ -266,6 +280,29 @@ TEST(MainWindowTest, AssistiveTechnologiesReadCaptionsListsAndButtons) {
   QAccessibleInterface *list = QAccessible::queryAccessibleInterface(rig.Find("fileList"));
   ASSERT_GE(list->childCount(), 1);
   EXPECT_EQ(list->child(0)->text(QAccessible::Name), "a.txt");
+}
+
+// Every press recolours both mode buttons. Colours the buttons have shown before must not cost
+// memory again: 5,000 presses once grew the heap by about 7 MB, and on without end.
+TEST(MainWindowTest, ModePressesDoNotGrowMemory) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  auto *linear = rig.Find<QPushButton>("linearButton");
+  auto *random = rig.Find<QPushButton>("randomButton");
+  auto press = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      linear->click();
+      linear->repaint(); // each press is drawn, as on screen
+      random->repaint();
+    }
+  };
+  press(200);
+  const std::size_t before = HeapInUse();
+  press(5000);
+  const std::size_t after = HeapInUse();
+  EXPECT_LT(after, before + 64 * 1024) << "grew by " << (after - before) << " bytes";
+  EXPECT_EQ(RoleColour(linear, QPalette::Button), Rgb(200, 200, 200)) << "an even count: off";
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // The splash and About windows, and the start-up run through the real splash and the real
 // disclaimer box.
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -39,19 +42,41 @@ TEST(SplashTest, LooksAsDesigned) {
   EXPECT_EQ(LogoPixmap().size(), QSize(867, 1200));
 }
 
-TEST(SplashTest, CharacterKeysCloseItButArrowsFunctionKeysAndModifiersDoNot) {
+// A key that types a character closes the splash, and so do Enter, Escape and Backspace; keys
+// that type none leave it open, Delete and Tab included although they carry a control code. Each
+// key comes with the text the X11 platform gives it.
+TEST(SplashTest, OnlyCharacterKeysCloseIt) {
+  // clang-format off
+  const struct {
+    Qt::Key key;
+    const char *text;
+    bool closes;
+  } keys[] = {
+      {Qt::Key_Q,         "q",    true},  {Qt::Key_5,         "5",    true},
+      {Qt::Key_Comma,     ",",    true},  {Qt::Key_Space,     " ",    true},
+      {Qt::Key_Return,    "\r",   true},  {Qt::Key_Enter,     "\r",   true},
+      {Qt::Key_Escape,    "\x1b", true},  {Qt::Key_Backspace, "\b",   true},
+      {Qt::Key_Delete,    "\x7f", false}, {Qt::Key_Tab,       "\t",   false},
+      {Qt::Key_Backtab,   "\t",   false}, {Qt::Key_Right,     "",     false},
+      {Qt::Key_Up,        "",     false}, {Qt::Key_F1,        "",     false},
+      {Qt::Key_Shift,     "",     false}, {Qt::Key_Control,   "",     false},
+      {Qt::Key_Insert,    "",     false},
+  };
+  // clang-format on
+  for (const auto &k : keys) {
+    SplashWindow splash;
+    splash.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, QString::fromLatin1(k.text));
+    QApplication::sendEvent(&splash, &press);
+    EXPECT_EQ(splash.isVisible(), !k.closes) << QKeySequence(k.key).toString().toStdString();
+  }
+
+  // Shown modally, as at start-up, the first character key ends the wait.
   SplashWindow splash;
-  bool stayedOpen = false;
-  WhenModal(
-      [](QWidget *w) { return Named(w, "splashWindow"); },
-      [&](QWidget *window) {
-        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_F1, Qt::Key_Shift, Qt::Key_Control})
-          QTest::keyClick(window, key);
-        stayedOpen = window->isVisible();
-        QTest::keyClick(window, 'q');
-      });
+  WhenModal([](QWidget *w) { return Named(w, "splashWindow"); },
+            [](QWidget *window) { QTest::keyClick(window, 'q'); });
   splash.exec();
-  EXPECT_TRUE(stayedOpen);
   EXPECT_FALSE(splash.isVisible());
 }
 

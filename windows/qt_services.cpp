@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <qpa/qplatformscreen.h>
 
 #include "engine/settings.h"
 #include "windows/about_window.h"
@@ -84,9 +85,13 @@ std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {
 
 ScreenSize QtDisplayMetrics::Resolution() {
   const QScreen *screen = QGuiApplication::primaryScreen();
-  if (!screen)
+  if (!screen || !screen->handle())
     return {};
-  const QSize pixels = screen->size() * screen->devicePixelRatio();
+  // The screen's size in Qt's scaled units is rounded, so scaling it back up can miss by a pixel
+  // (2560 pixels at 1.5 are 1707 units, which are 2561 pixels again). The platform's own screen
+  // holds the size unscaled; only a platform that scales by itself has a ratio other than 1.
+  const QPlatformScreen *platform = screen->handle();
+  const QSize pixels = platform->geometry().size() * platform->devicePixelRatio();
   return {pixels.width(), pixels.height()};
 }
 

@@ -1,4 +1,5 @@
-// The Qt-backed services: screen size, program end and the font chooser.
+// The Qt-backed services: program end and the font chooser (the screen size is in
+// screen_test.cpp).
 
 #include <QApplication>
 #include <QFontDialog>
@@ -13,14 +14,6 @@
 
 namespace quibbix {
 namespace {
-
-TEST(QtServicesTest, DisplayMetricsGiveThePrimaryScreenInDevicePixels) {
-  const QScreen *screen = QGuiApplication::primaryScreen();
-  const QSize expected = screen->size() * screen->devicePixelRatio();
-  const ScreenSize size = QtDisplayMetrics().Resolution();
-  EXPECT_EQ(QSize(size.width, size.height), expected);
-  EXPECT_GT(size.width, 0);
-}
 
 TEST(QtServicesTest, ProgramEndClosesEveryWindowAndStopsTheEventLoop) {
   QWidget window;

@@ -79,6 +79,9 @@ public:
   FakeClock clock;
   FakeRandom random;
   FakeDisplay display;
+  // The real screen's size in place of display's.
+  bool RealDisplay = false;
+  QtDisplayMetrics realDisplay;
   RigDialogs dialogs;
   FakeProgramEnd programEnd;
   SharedState shared;

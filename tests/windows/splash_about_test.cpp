@@ -2,7 +2,10 @@
 // disclaimer box.
 
 #include <QApplication>
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -17,6 +20,7 @@
 #include "tests/windows/window_rig.h"
 #include "windows/about_window.h"
 #include "windows/logo.h"
+#include "windows/program.h"
 #include "windows/splash_window.h"
 
 namespace quibbix {
@@ -159,6 +163,48 @@ TEST(StartUpTest, TheSplashTimerClosesTheSplashAndYesShowsTheMainWindow) {
   EXPECT_GT(rig.Main().State().SplashTicks, 30);
   EXPECT_EQ(rig.Text("jokePanel"), "Alpha");
   EXPECT_TRUE(rig.Window().isVisible());
+}
+
+// Window managers and task bars show the icon the program installs in the icon theme, or, run
+// from the build tree, the built-in logo.
+TEST(ProgramIconTest, TheInstalledThemeIconOrElseTheLogo) {
+  const QStringList searchPaths = QIcon::themeSearchPaths();
+  const QString theme = QIcon::themeName();
+  TempTree tree;
+  QIcon::setThemeSearchPaths({QString::fromStdString(tree.Path("icons"))});
+  QIcon::setThemeName(QStringLiteral("hicolor"));
+
+  {
+    Program program;
+    const QIcon shown = program.form().windowIcon();
+    EXPECT_TRUE(shown.name().isEmpty()) << "nothing installed: no theme icon";
+    const QPixmap pixmap = shown.pixmap(64, 64);
+    ASSERT_FALSE(pixmap.isNull());
+    EXPECT_EQ(pixmap.size(), QSize(64, 64)) << "the logo on a square";
+    EXPECT_EQ(pixmap.toImage().pixelColor(0, 0).alpha(), 0) << "transparent beside the portrait";
+    EXPECT_EQ(pixmap.toImage().pixelColor(32, 32).alpha(), 255);
+  }
+
+  QImage red(48, 48, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  red.save(&buffer, "PNG");
+  tree.File("icons/hicolor/index.theme", "[Icon Theme]\nName=hicolor\nDirectories=48x48/apps\n\n"
+                                         "[48x48/apps]\nSize=48\nType=Fixed\n");
+  tree.File("icons/hicolor/48x48/apps/org.quibbix.Quibbix.png", png.toStdString());
+  QIcon::setThemeSearchPaths({QString::fromStdString(tree.Path("icons"))}); // looks again
+  {
+    Program program;
+    const QIcon shown = program.form().windowIcon();
+    EXPECT_EQ(shown.name(), "org.quibbix.Quibbix");
+    EXPECT_EQ(shown.pixmap(48, 48).toImage().pixelColor(24, 24), QColor(Qt::red));
+    EXPECT_EQ(QApplication::windowIcon().name(), "org.quibbix.Quibbix") << "for every window";
+  }
+  QIcon::setThemeSearchPaths(searchPaths);
+  QIcon::setThemeName(theme);
+  QApplication::setWindowIcon(QIcon());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -68,7 +69,12 @@ void QtDialogs::ShowAboutModal() {
 }
 
 std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {
-  QFont initial(ToQt(current.name));
+  // A designed family the system does not list (Arial, shown as Liberation Sans) is not in the
+  // chooser's list, which would then open on a family and style of its own. It opens on the
+  // family the font system really shows, in the style and size asked for.
+  const FontSpec wanted{current.name, current.size, current.bold, current.italic,
+                        current.strikethrough};
+  QFont initial(QFontInfo(ToQtFont(wanted)).family());
   if (current.size > 0)
     initial.setPointSizeF(current.size);
   initial.setBold(current.bold);
@@ -80,6 +86,9 @@ std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {
   if (!chosen)
     return std::nullopt;
   const FontSpec picked = FromQtFont(font);
+  // Nothing changed in the chooser: the font stays as it was asked for, designed name included.
+  if (picked == FromQtFont(initial))
+    return current;
   return FontChoice{picked.name, picked.size, picked.bold, picked.italic, picked.strikethrough};
 }
 

@@ -91,13 +91,13 @@ FontSpec EffectiveFont(const FontSpec &model, const FontSpec &design) {
   return font;
 }
 
-void ShowCaption(QLabel *widget, const std::string &caption) {
+void ShowCaption(CaptionLabel *widget, const std::string &caption) {
   const QString text = ToQt(caption);
   if (text != widget->text())
-    widget->setText(text);
+    widget->ShowCaption(text);
 }
 
-void ApplyLabel(QLabel *widget, const Label &model, const LabelLook &design, unsigned changes,
+void ApplyLabel(CaptionLabel *widget, const Label &model, const LabelLook &design, unsigned changes,
                 bool initial) {
   if (changes & kCaptionChanged)
     ShowCaption(widget, initial && model.Caption().empty() ? design.caption : model.Caption());
@@ -297,7 +297,7 @@ void PickList::focusInEvent(QFocusEvent *event) {
 
 struct Binder::BoundLabel {
   Label *model;
-  QLabel *widget;
+  CaptionLabel *widget;
   LabelLook design;
   bool deferred = false;
 };
@@ -322,7 +322,7 @@ void Binder::Watch(Control &model, Control::Observer observer) {
   bound_.push_back(&model);
 }
 
-void Binder::BindLabel(Label &model, QLabel *widget, const LabelLook &design) {
+void Binder::BindLabel(Label &model, CaptionLabel *widget, const LabelLook &design) {
   // Joke text and file names are never markup and never carry access keys.
   widget->setTextFormat(Qt::PlainText);
   widget->setAlignment(design.alignment);

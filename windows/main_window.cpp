@@ -184,7 +184,7 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
 
 void MainWindow::BuildLabels(QWidget *client) {
   for (const LabelPlace &place : kLabels) {
-    auto *label = new QLabel(client);
+    auto *label = new CaptionLabel(client);
     label->setObjectName(QLatin1String(place.name));
     label->setGeometry(Place(place.twips));
     // The accessible name stays the live caption, so a screen reader reads the text itself.

@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+#include "windows/joke_panel.h"
 #include "windows/tab_order.h"
 
 namespace quibbix {
@@ -140,6 +141,10 @@ const std::array<ButtonPlace, 10> kButtons{{
     {&Reader::exitButton, "exitButton", {9000, 7800, 2415, 495}, "E&xit"},
 }};
 
+// The notes over the panel's lower edge start this far below its top (at 6000 twips, the panel
+// at 600); the panel's text stays above them.
+constexpr int kPanelNotesTop = Px(6000) - Px(600);
+
 QRect Place(const QRect &twips) {
   return TwipsRect(twips.x(), twips.y(), twips.width(), twips.height());
 }
@@ -184,7 +189,8 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
 
 void MainWindow::BuildLabels(QWidget *client) {
   for (const LabelPlace &place : kLabels) {
-    auto *label = new CaptionLabel(client);
+    CaptionLabel *label = place.label == &Reader::jokePanel ? new JokePanel(kPanelNotesTop, client)
+                                                            : new CaptionLabel(client);
     label->setObjectName(QLatin1String(place.name));
     label->setGeometry(Place(place.twips));
     // The accessible name stays the live caption, so a screen reader reads the text itself.

@@ -80,6 +80,30 @@ void SetRole(QWidget *widget, QPalette::ColorRole role, Colour colour) {
 
 Colour Or(Colour value, Colour fallback) { return value == kDefaultColour ? fallback : value; }
 
+// Relative luminance, as the contrast ratios of the Web Content Accessibility Guidelines use it.
+double Luminance(const QColor &colour) {
+  auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+         0.0722 * linear(colour.blueF());
+}
+
+double ContrastRatio(const QColor &a, const QColor &b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A text colour for a back colour the design sets without one: the theme's own where it reads
+// on it (4.5:1), else black or white, whichever reads better; one of them always reaches 4.5:1.
+QColor ReadableOn(const QColor &back, const QColor &themeText) {
+  constexpr double kReadable = 4.5;
+  if (ContrastRatio(themeText, back) >= kReadable)
+    return themeText;
+  const QColor black(Qt::black), white(Qt::white);
+  return ContrastRatio(black, back) >= ContrastRatio(white, back) ? black : white;
+}
+
 FontSpec EffectiveFont(const FontSpec &model, const FontSpec &design) {
   if (model == FontSpec{})
     return design;
@@ -111,10 +135,21 @@ void ApplyLabel(CaptionLabel *widget, const Label &model, const LabelLook &desig
     widget->setLineWidth(1);
   }
   if (changes & kColourChanged) {
-    SetRole(widget, QPalette::WindowText, Or(model.ForeColor(), design.fore));
+    const Colour fore = Or(model.ForeColor(), design.fore);
     const Colour back = Or(model.BackColor(), design.back);
+    SetRole(widget, QPalette::WindowText, fore);
     SetRole(widget, QPalette::Window, back);
-    widget->setAutoFillBackground(!design.transparent && back != kDefaultColour);
+    const bool paintsBack = !design.transparent && back != kDefaultColour;
+    widget->setAutoFillBackground(paintsBack);
+    // A back colour without a text colour (a system colour, say) gets a text colour that reads on
+    // it under any theme: a dark theme's text on a light system colour would vanish.
+    if (paintsBack && fore == kDefaultColour) {
+      QPalette palette = widget->palette();
+      palette.setColor(QPalette::WindowText,
+                       ReadableOn(palette.color(QPalette::Window),
+                                  QApplication::palette(widget).color(QPalette::WindowText)));
+      widget->setPalette(palette);
+    }
   }
 }
 
@@ -380,13 +415,14 @@ void Binder::BindButton(Button &model, QPushButton *widget, const std::string &d
       widget->setAccessibleName(WithoutAccessKeys(caption));
     }
     if (changes & kColourChanged) {
-      SetRole(widget, QPalette::Button, model.BackColor());
-      // Keep the caption readable on any back colour the engine picks.
+      // The engine sets a button's face only; its caption gets a colour that reads on it.
       const std::optional<QColor> back = ResolveColour(model.BackColor());
-      const QColor text = back && back->lightness() < 110 ? QColor(Qt::white) : QColor(Qt::black);
+      const QPalette theme = QApplication::palette(widget);
       QPalette palette = widget->palette();
+      palette.setColor(QPalette::Button, back ? *back : theme.color(QPalette::Button));
       palette.setColor(QPalette::ButtonText,
-                       back ? text : QApplication::palette(widget).color(QPalette::ButtonText));
+                       back ? ReadableOn(*back, theme.color(QPalette::ButtonText))
+                            : theme.color(QPalette::ButtonText));
       widget->setPalette(palette);
     }
   };

@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <array>
 #include <vector>
 
 #include "windows/joke_panel.h"
+#include "windows/placement.h"
 #include "windows/tab_order.h"
 
 namespace quibbix {
@@ -185,6 +187,13 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
   setFixedSize(kClientSize.width(), kClientSize.height() + menuHeight);
   setGeometry(kClientOrigin.x(), kClientOrigin.y() - menuHeight, kClientSize.width(),
               kClientSize.height() + menuHeight);
+  KeepOnScreen(this);
+}
+
+void MainWindow::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  // The frame the window manager draws may only be known now.
+  KeepOnScreen(this);
 }
 
 void MainWindow::BuildLabels(QWidget *client) {

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 
+#include "windows/placement.h"
 #include "windows/tab_order.h"
 
 namespace quibbix {
@@ -73,6 +75,7 @@ SettingsWindow::SettingsWindow(Settings &settings, Reader &gate, QWidget *parent
                  Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(kClientGeometry.size());
   setGeometry(kClientGeometry);
+  KeepOnScreen(this);
 
   auto *content = new QFrame(this);
   content->setObjectName(QStringLiteral("settingsFrame"));
@@ -176,6 +179,11 @@ void SettingsWindow::BuildFontFrame(QWidget *content) {
   QGroupBox *frame = NewFrame(content, "fontGroup", "Font Face", {360, 2880, 2415, 1095});
   binder_.BindButton(settings_.changeFontButton,
                      NewButton(frame, "changeFontButton", {240, 360, 1815, 615}), "Change Font..");
+}
+
+void SettingsWindow::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  KeepOnScreen(this); // with the frame, once it is known
 }
 
 void SettingsWindow::keyPressEvent(QKeyEvent *event) {

@@ -2,10 +2,13 @@
 
 #include "windows/caption_label.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QStyle>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quibbix {
@@ -46,6 +49,41 @@ void LayOutLine(QTextLayout &layout, QTextLine &line, qreal width, const QFontMe
   }
 }
 
+// The invisible marks that set the direction of text: embeddings, overrides and isolates.
+bool IsDirectionMark(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// The height a line takes: that of the text it shows. The font has no glyphs for direction marks,
+// so they come from a fallback font, invisible but with taller metrics that would push the
+// line's text down and cut it off at the foot of a one-line label.
+CaptionLayout::Line MeasureLine(const QTextLine &line, const QString &text) {
+  const qsizetype start = line.textStart(), end = start + line.textLength();
+  bool marked = false;
+  for (qsizetype i = start; i < end && !marked; ++i)
+    marked = IsDirectionMark(text[i]);
+  if (!marked)
+    return {line.ascent(), line.descent()};
+  qreal ascent = 0, descent = 0;
+  for (qsizetype from = start; from < end;) {
+    qsizetype to = from;
+    while (to < end && !IsDirectionMark(text[to]))
+      ++to;
+    if (to > from) {
+      for (const QGlyphRun &run :
+           line.glyphRuns(static_cast<int>(from), static_cast<int>(to - from))) {
+        ascent = std::max(ascent, run.rawFont().ascent());
+        descent = std::max(descent, run.rawFont().descent());
+      }
+    }
+    from = to + 1;
+  }
+  if (ascent + descent <= 0) // nothing but marks
+    return {line.ascent(), line.descent()};
+  return {ascent, descent};
+}
+
 } // namespace
 
 CaptionLayout::CaptionLayout(const QString &text, const QFont &font, qreal width,
@@ -68,7 +106,8 @@ CaptionLayout::CaptionLayout(const QString &text, const QFont &font, qreal width
     LayOutLine(*layout_, line, std::max<qreal>(0, width), metrics);
     y = std::ceil(y + leading);
     line.setPosition(QPointF(0, y));
-    y += line.ascent() + line.descent(); // not height(), which rounds up
+    lines_.push_back(MeasureLine(line, layout_->text()));
+    y += lines_.back().ascent + lines_.back().descent; // not height(), which rounds up
   }
   layout_->endLayout();
   height_ = std::max<qreal>(0, y);
@@ -79,8 +118,8 @@ void CaptionLayout::Draw(QPainter &painter, const QRectF &box, Qt::Alignment ali
   int lines = 0;
   qreal height = 0;
   while (lines < layout_->lineCount() && height < box.height()) {
-    const QTextLine line = layout_->lineAt(lines++);
-    height = line.y() + line.ascent() + line.descent();
+    const Line &line = lines_[static_cast<std::size_t>(lines)];
+    height = layout_->lineAt(lines++).y() + line.ascent + line.descent;
   }
   qreal top = box.top();
   if (alignment & Qt::AlignBottom)
@@ -94,7 +133,9 @@ void CaptionLayout::Draw(QPainter &painter, const QRectF &box, Qt::Alignment ali
       left = box.left() + box.width() - line.horizontalAdvance();
     else if (alignment & Qt::AlignHCenter)
       left = box.left() + (box.width() - line.horizontalAdvance()) / 2;
-    line.draw(&painter, QPointF(left, top));
+    // Drawn with its text's own baseline, where the line's taller one would set it lower.
+    const qreal lower = line.ascent() - lines_[static_cast<std::size_t>(i)].ascent;
+    line.draw(&painter, QPointF(left, top - lower));
   }
 }
 

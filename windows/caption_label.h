@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <vector>
 
 class QPaintEvent;
 class QPainter;
@@ -24,8 +25,15 @@ public:
   // Draws the lines in box, aligned as given; lines below the box are not drawn.
   void Draw(QPainter &painter, const QRectF &box, Qt::Alignment alignment) const;
 
+  // The height a line takes, above and below its baseline.
+  struct Line {
+    qreal ascent;
+    qreal descent;
+  };
+
 private:
   std::unique_ptr<QTextLayout> layout_;
+  std::vector<Line> lines_;
   qreal height_ = 0;
 };
 

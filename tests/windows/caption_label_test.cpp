@@ -112,6 +112,24 @@ TEST(CaptionLabelTest, CaptionsThatFitLookAsAPlainLabelDrawsThem) {
   }
 }
 
+// The isolates around a name in the program's texts are invisible, and their fallback font's
+// taller metrics must not move the caption either.
+TEST(CaptionLabelTest, DirectionMarksChangeNothingOnScreen) {
+  const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+  for (const double points : {9.0, 11.25, 14.25, 18.0}) {
+    for (const Box &box : kBoxes) {
+      SCOPED_TRACE(std::string(box.name) + " at " + std::to_string(points));
+      FontSpec font = box.font;
+      font.size = points;
+      auto plain = MakeLabel<CaptionLabel>(font, box.size, box.frame);
+      auto marked = MakeLabel<CaptionLabel>(font, box.size, box.frame);
+      plain->setText("Title  [Alpha]   (1366x768)");
+      marked->setText("Title  [" + fsi + "Alpha" + pdi + "]   (1366x768)");
+      EXPECT_TRUE(plain->grab().toImage() == marked->grab().toImage());
+    }
+  }
+}
+
 // The windows show every wrapping caption in such a label, and the caption stays the entry's
 // own text: for the panel, for its reading time and for assistive technologies.
 TEST(CaptionLabelTest, EveryWrappingLabelOfTheWindowsIsOne) {

@@ -105,7 +105,7 @@ void Walk(LibraryView &view, std::string path, const std::string &pattern, std::
 
 // Plain sentences for the joke panel when an entry cannot be read.
 std::string FailureNotice(OpenFailure failure, const std::string &shownName) {
-  const std::string quoted = "\"" + shownName + "\"";
+  const std::string quoted = "\"" + Isolated(shownName) + "\"";
   switch (failure) {
   case OpenFailure::Missing:
     return quoted + " is no longer there.";
@@ -193,6 +193,7 @@ void LoadCurrentFile(LibraryView &view) {
   ResetLines(state, view.titleLine);
 
   const std::string shownName = RepairUtf8(file.Name);
+  state.LoadNoticeFile = state.CurrentFile;
   if (file.Name.empty()) {
     state.LoadNotice = state.FileCount > 0       ? "There is no joke file here."
                        : state.LibraryUnreadable ? "The jokes folder could not be read."
@@ -202,7 +203,7 @@ void LoadCurrentFile(LibraryView &view) {
     if (outcome.failure != OpenFailure::None) {
       state.LoadNotice = FailureNotice(outcome.failure, shownName);
     } else if (outcome.binary) {
-      state.LoadNotice = "\"" + shownName + "\" is not a text file.";
+      state.LoadNotice = "\"" + Isolated(shownName) + "\" is not a text file.";
     } else {
       state.LoadNotice.clear();
       for (std::string &entry : outcome.entries) {
@@ -215,7 +216,7 @@ void LoadCurrentFile(LibraryView &view) {
 
   if (current)
     state.Catalogue[static_cast<std::size_t>(state.CurrentFile)].LineCount = n;
-  view.form.SetTitle("Quibbix  [" + shownName + "]  ");
+  view.form.SetTitle("Quibbix  [" + Isolated(shownName) + "]  ");
   if (view.RefreshFileStatus)
     view.RefreshFileStatus();
 }

@@ -295,11 +295,11 @@ std::string Reader::PanelText() { return EntryText(state_.CurrentLine); }
 
 std::string Reader::EntryText(int line) {
   if (state_.FileCount <= 0) {
-    const std::string folder = LibraryPath();
+    const std::string folder = Isolated(LibraryPath());
     return state_.LibraryUnreadable ? "The folder " + folder + " could not be read."
                                     : "No joke files were found in " + folder + ".";
   }
-  if (line == 0 && !state_.LoadNotice.empty())
+  if (line == 0 && !state_.LoadNotice.empty() && state_.LoadNoticeFile == state_.CurrentFile)
     return state_.LoadNotice;
   if (line < 0 || line >= kLinesSize)
     return std::string();
@@ -326,10 +326,10 @@ void Reader::RefreshFileStatus() {
   const int unread = s.CurrentLineCount() - s.LinesRead;
   const int unopened = s.FileCount - s.FilesOpened;
   fileCountLabel.SetCaption("Joke Files     : " + Decimal(s.FileCount));
-  currentFileLabel.SetCaption("Current File   : " + file->Name);
+  currentFileLabel.SetCaption("Current File   : " + Isolated(file->Name));
   jokeCountLabel.SetCaption("Jokes in File  : " + lineCount);
   currentLineLabel.SetCaption("Current Line   : " + Decimal(s.CurrentLine) + "  of  " + lineCount);
-  titleLine.SetCaption("Title  [" + s.Lines[0] + "]   (" + Decimal(s.ScreenWidth) + "x" +
+  titleLine.SetCaption("Title  [" + Isolated(s.Lines[0]) + "]   (" + Decimal(s.ScreenWidth) + "x" +
                        Decimal(s.ScreenHeight) + ")");
   fileProgressLabel.SetCaption("File : " + Decimal(s.CurrentFile) + " of " + Decimal(s.FileCount) +
                                " , UnOpened " + Decimal(unopened));

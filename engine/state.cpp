@@ -21,10 +21,33 @@ std::string LineCountText(const std::optional<int> &lineCount) {
   return lineCount ? Decimal(*lineCount) : std::string();
 }
 
+namespace {
+// U+2068 and U+2069 in UTF-8: both start E2 81, then A8 or A9.
+constexpr const char *kFirstStrongIsolate = "\xE2\x81\xA8";
+constexpr const char *kPopDirectionalIsolate = "\xE2\x81\xA9";
+
+bool IsIsolateAt(const std::string &utf8, std::size_t at) {
+  return utf8.compare(at, 3, kFirstStrongIsolate) == 0 ||
+         utf8.compare(at, 3, kPopDirectionalIsolate) == 0;
+}
+} // namespace
+
+std::string Isolated(const std::string &text) {
+  if (text.empty())
+    return text;
+  return kFirstStrongIsolate + text + kPopDirectionalIsolate;
+}
+
 int CharacterCount(const std::string &utf8) {
   int count = 0;
-  for (unsigned char c : utf8)
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c == 0xE2 && IsIsolateAt(utf8, i)) {
+      i += 2;
+      continue;
+    }
     count += (c & 0xC0) != 0x80;
+  }
   return count;
 }
 
@@ -35,7 +58,7 @@ void ComputeTimeDelay(SharedState &shared, const std::string &text) {
 void ResetLines(ReaderState &state, Label &label7) {
   state.CurrentLine = 0;
   state.LinesRead = 0;
-  label7.SetCaption("Title  [" + state.Lines[0] + "]");
+  label7.SetCaption("Title  [" + Isolated(state.Lines[0]) + "]");
   state.ReadHistory.fill(0);
   for (std::string &line : state.Lines)
     line.clear();

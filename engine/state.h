@@ -75,6 +75,9 @@ struct ReaderState {
   std::string LoadNotice;
   // The library folder is there but could not be listed, so nothing was catalogued.
   bool LibraryUnreadable = false;
+  // The catalogue slot the notice describes. A step back to a file whose row did not change
+  // reloads nothing, so the notice must not follow it there.
+  int LoadNoticeFile = -1;
 
   // The current catalogue entry, or null when CurrentFile lies outside the table.
   const JokeFile *Current() const;
@@ -86,7 +89,12 @@ struct ReaderState {
 std::string Decimal(long long value);
 // An absent LineCount prints as empty text.
 std::string LineCountText(const std::optional<int> &lineCount);
-// Number of characters (not bytes) of UTF-8 text.
+// File text or a file name set inside one of the program's own texts, between a first-strong
+// isolate (U+2068) and a pop directional isolate (U+2069): a right-to-left override or any other
+// direction it holds ends at its edge and cannot reorder the text around it. Empty stays empty.
+std::string Isolated(const std::string &text);
+// Number of characters (not bytes) of UTF-8 text. The two isolate marks are invisible and take
+// no reading time, so a notice that quotes a name reads for as long as its visible text.
 int CharacterCount(const std::string &utf8);
 
 // TimeDelay = BaseDelay + characters of text * PerCharDelay.

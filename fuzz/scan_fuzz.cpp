@@ -34,6 +34,7 @@
 #include "engine/library.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
+#include "tests/fakes/isolated.h"
 #include "tests/fakes/temp_tree.h"
 
 namespace {
@@ -388,7 +389,7 @@ struct ExpectedLoad {
 };
 
 ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
-  const std::string quoted = "\"" + RepairUtf8(name) + "\"";
+  const std::string quoted = "\"" + Iso(RepairUtf8(name)) + "\"";
   // Only a regular file is ever opened: what an entry is comes from stat.
   struct stat info {};
   if (stat(fullPath.c_str(), &info) != 0) {
@@ -473,7 +474,7 @@ void CheckLoad(Rig &rig, const TempTree &tree, int index) {
   EXPECT_OR_FAIL(state.CurrentLine == 0 && state.LinesRead == 0, "line counters not reset" + where);
   EXPECT_OR_FAIL(state.CurrentPath == (file ? file->Path + file->Name : std::string()),
                  "CurrentPath" + where);
-  EXPECT_OR_FAIL(rig.form.Title() == "Quibbix  [" + RepairUtf8(name) + "]  ",
+  EXPECT_OR_FAIL(rig.form.Title() == "Quibbix  [" + Iso(RepairUtf8(name)) + "]  ",
                  "window title" + where);
   EXPECT_OR_FAIL(rig.refreshes == refreshesBefore + 1, "the file status was not refreshed" + where);
 }

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 
 namespace quibbix {
@@ -80,6 +82,30 @@ void SetRole(QWidget *widget, QPalette::ColorRole role, Colour colour) {
 
 Colour Or(Colour value, Colour fallback) { return value == kDefaultColour ? fallback : value; }
 
+// Relative luminance, as the contrast ratios of the Web Content Accessibility Guidelines use it.
+double Luminance(const QColor &colour) {
+  auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+         0.0722 * linear(colour.blueF());
+}
+
+double ContrastRatio(const QColor &a, const QColor &b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A text colour for a back colour the design sets without one: the theme's own where it reads
+// on it (4.5:1), else black or white, whichever reads better; one of them always reaches 4.5:1.
+QColor ReadableOn(const QColor &back, const QColor &themeText) {
+  constexpr double kReadable = 4.5;
+  if (ContrastRatio(themeText, back) >= kReadable)
+    return themeText;
+  const QColor black(Qt::black), white(Qt::white);
+  return ContrastRatio(black, back) >= ContrastRatio(white, back) ? black : white;
+}
+
 FontSpec EffectiveFont(const FontSpec &model, const FontSpec &design) {
   if (model == FontSpec{})
     return design;
@@ -92,11 +118,11 @@ FontSpec EffectiveFont(const FontSpec &model, const FontSpec &design) {
 }
 
 // True when the widget's text changed.
-bool ShowCaption(QLabel *widget, const std::string &caption) {
+bool ShowCaption(CaptionLabel *widget, const std::string &caption) {
   const QString text = ToQt(caption);
   if (text == widget->text())
     return false;
-  widget->setText(text);
+  widget->ShowCaption(text);
   return true;
 }
 
@@ -109,7 +135,7 @@ void SetSpokenName(QLabel *widget) {
 }
 
 // True when the shown caption changed.
-bool ApplyLabel(QLabel *widget, const Label &model, const LabelLook &design, unsigned changes,
+bool ApplyLabel(CaptionLabel *widget, const Label &model, const LabelLook &design, unsigned changes,
                 bool initial) {
   bool shown = false;
   if (changes & kCaptionChanged)
@@ -125,10 +151,21 @@ bool ApplyLabel(QLabel *widget, const Label &model, const LabelLook &design, uns
     widget->setLineWidth(1);
   }
   if (changes & kColourChanged) {
-    SetRole(widget, QPalette::WindowText, Or(model.ForeColor(), design.fore));
+    const Colour fore = Or(model.ForeColor(), design.fore);
     const Colour back = Or(model.BackColor(), design.back);
+    SetRole(widget, QPalette::WindowText, fore);
     SetRole(widget, QPalette::Window, back);
-    widget->setAutoFillBackground(!design.transparent && back != kDefaultColour);
+    const bool paintsBack = !design.transparent && back != kDefaultColour;
+    widget->setAutoFillBackground(paintsBack);
+    // A back colour without a text colour (a system colour, say) gets a text colour that reads on
+    // it under any theme: a dark theme's text on a light system colour would vanish.
+    if (paintsBack && fore == kDefaultColour) {
+      QPalette palette = widget->palette();
+      palette.setColor(QPalette::WindowText,
+                       ReadableOn(palette.color(QPalette::Window),
+                                  QApplication::palette(widget).color(QPalette::WindowText)));
+      widget->setPalette(palette);
+    }
   }
   return shown;
 }
@@ -203,13 +240,57 @@ FontSpec FromQtFont(const QFont &font) {
   return result;
 }
 
+namespace {
+
+// Fusion keeps each button face it draws in the pixmap cache under a name made from the
+// palette's cache key. A widget gets a palette with a new cache key each time one is set, even
+// with colours it had before, and the cache keeps every name it is given, so every mode press
+// grew memory for good. This style draws each button with the first palette it met that has the
+// same colours: the faces are drawn, and named, once per set of colours.
+class StoredPaletteStyle : public QProxyStyle {
+public:
+  explicit StoredPaletteStyle(QStyle *base) : QProxyStyle(base) {}
+
+  void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                   const QWidget *widget) const override {
+    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+    if (element != CE_PushButton || !button) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    QStyleOptionButton stored = *button;
+    stored.palette = Stored(button->palette);
+    QProxyStyle::drawControl(element, &stored, painter, widget);
+  }
+
+private:
+  // The program's buttons show a handful of colour sets; the bound only guards against a theme
+  // that keeps inventing new ones.
+  static constexpr std::size_t kMaxPalettes = 32;
+
+  const QPalette &Stored(const QPalette &palette) const {
+    for (const QPalette &known : palettes_)
+      if (known == palette)
+        return known;
+    if (palettes_.size() >= kMaxPalettes)
+      palettes_.pop_front();
+    palettes_.push_back(palette);
+    return palettes_.back();
+  }
+
+  mutable std::deque<QPalette> palettes_;
+};
+
+} // namespace
+
 QStyle *ButtonStyle() {
   static QStyle *style = [] {
     QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"));
     if (!fusion)
       return QApplication::style();
-    fusion->setParent(qApp);
-    return fusion;
+    auto *stored = new StoredPaletteStyle(fusion); // takes fusion over
+    stored->setParent(qApp);
+    return static_cast<QStyle *>(stored);
   }();
   return style;
 }
@@ -353,9 +434,9 @@ void PickList::currentChanged(const QModelIndex &current, const QModelIndex &pre
 }
 
 struct Binder::BoundLabel {
-  BoundLabel(Label *m, QLabel *w, LabelLook d) : model(m), widget(w), design(std::move(d)) {}
+  BoundLabel(Label *m, CaptionLabel *w, LabelLook d) : model(m), widget(w), design(std::move(d)) {}
   Label *model;
-  QLabel *widget;
+  CaptionLabel *widget;
   LabelLook design;
   bool deferred = false;
   QElapsedTimer spokenAt; // when a paced label last passed its caption on
@@ -417,7 +498,7 @@ void Binder::Watch(Control &model, Control::Observer observer) {
   bound_.push_back(&model);
 }
 
-void Binder::BindLabel(Label &model, QLabel *widget, const LabelLook &design) {
+void Binder::BindLabel(Label &model, CaptionLabel *widget, const LabelLook &design) {
   // Joke text and file names are never markup and never carry access keys.
   widget->setTextFormat(Qt::PlainText);
   widget->setAlignment(design.alignment);
@@ -527,13 +608,14 @@ void Binder::BindButton(Button &model, QPushButton *widget, const std::string &d
       widget->setAccessibleName(WithoutAccessKeys(caption));
     }
     if (changes & kColourChanged) {
-      SetRole(widget, QPalette::Button, model.BackColor());
-      // Keep the caption readable on any back colour the engine picks.
+      // The engine sets a button's face only; its caption gets a colour that reads on it.
       const std::optional<QColor> back = ResolveColour(model.BackColor());
-      const QColor text = back && back->lightness() < 110 ? QColor(Qt::white) : QColor(Qt::black);
+      const QPalette theme = QApplication::palette(widget);
       QPalette palette = widget->palette();
+      palette.setColor(QPalette::Button, back ? *back : theme.color(QPalette::Button));
       palette.setColor(QPalette::ButtonText,
-                       back ? text : QApplication::palette(widget).color(QPalette::ButtonText));
+                       back ? ReadableOn(*back, theme.color(QPalette::ButtonText))
+                            : theme.color(QPalette::ButtonText));
       widget->setPalette(palette);
     }
     if ((changes & kCheckedChanged) && widget->isCheckable())

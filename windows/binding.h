@@ -29,9 +29,11 @@
 
 #include "engine/model.h"
 #include "engine/reader.h"
+#include "windows/caption_label.h"
 
 class QAction;
 class QLabel;
+class QPushButton;
 class QScrollBar;
 class QStyleOptionButton;
 class QStyle;
@@ -137,7 +139,7 @@ public:
   Binder(const Binder &) = delete;
   Binder &operator=(const Binder &) = delete;
 
-  void BindLabel(Label &model, QLabel *widget, const LabelLook &design);
+  void BindLabel(Label &model, CaptionLabel *widget, const LabelLook &design);
   void BindButton(Button &model, QPushButton *widget, const std::string &designCaption);
   void BindMenuItem(const MenuItem &model, QAction *action);
   void BindList(ListBox &model, PickList *widget);

@@ -1,6 +1,7 @@
 #pragma once
 // The product's logo, built into the program as a Qt resource.
 
+#include <QIcon>
 #include <QPixmap>
 #include <QSize>
 
@@ -10,5 +11,12 @@ namespace quibbix {
 // pixel ratio. The JPEG decoder then scales while it decodes, which keeps the splash quick to
 // open and its picture crisp.
 QPixmap LogoPixmap(const QSize &shown = QSize(), qreal devicePixelRatio = 1);
+
+// The name the installed icon theme knows the program's icon by, the desktop entry's name.
+inline constexpr const char *kIconName = "org.quibbix.quibbix";
+
+// The program's icon for window managers and task bars: the icon theme's, as installed with the
+// program, or where none is installed the logo centred on a transparent square.
+QIcon ProgramIcon();
 
 } // namespace quibbix

@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <array>
 #include <vector>
 
 #include "windows/focus_ring.h"
+#include "windows/joke_panel.h"
+#include "windows/placement.h"
 #include "windows/tab_order.h"
 
 namespace quibbix {
@@ -146,6 +149,9 @@ const std::array<ButtonPlace, 10> kButtons{{
 constexpr int kTimingSpokenPaceMs = 1000;
 // How much of an entry a row of the entry list reads out.
 constexpr int kRowNameLength = 60;
+// The notes over the panel's lower edge start this far below its top (at 6000 twips, the panel
+// at 600); the panel's text stays above them.
+constexpr int kPanelNotesTop = Px(6000) - Px(600);
 
 QRect Place(const QRect &twips) {
   return TwipsRect(twips.x(), twips.y(), twips.width(), twips.height());
@@ -218,11 +224,19 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
   setFixedSize(kClientSize.width(), kClientSize.height() + menuHeight);
   setGeometry(kClientOrigin.x(), kClientOrigin.y() - menuHeight, kClientSize.width(),
               kClientSize.height() + menuHeight);
+  KeepOnScreen(this);
+}
+
+void MainWindow::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  // The frame the window manager draws may only be known now.
+  KeepOnScreen(this);
 }
 
 void MainWindow::BuildLabels(QWidget *client) {
   for (const LabelPlace &place : kLabels) {
-    auto *label = new QLabel(client);
+    CaptionLabel *label = place.label == &Reader::jokePanel ? new JokePanel(kPanelNotesTop, client)
+                                                            : new CaptionLabel(client);
     label->setObjectName(QLatin1String(place.name));
     label->setGeometry(Place(place.twips));
     // The accessible name stays the live caption, so a screen reader reads the text itself.

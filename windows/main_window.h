@@ -9,6 +9,7 @@
 #include "windows/binding.h"
 
 class QCloseEvent;
+class QShowEvent;
 class QTimer;
 
 namespace quibbix {
@@ -17,12 +18,14 @@ class MainWindow : public QMainWindow {
 public:
   explicit MainWindow(Reader &reader);
 
-  // The client area below the menu bar; the layout is measured from its top-left.
+  // The client area below the menu bar; the layout is measured from its top-left, which sits
+  // at kClientOrigin on the screen unless the window would not fit there.
   static constexpr QSize kClientSize{768, 558};
   static constexpr QPoint kClientOrigin{32, 70};
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void BuildLabels(QWidget *client);

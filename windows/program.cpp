@@ -1,5 +1,9 @@
 #include "windows/program.h"
 
+#include <QApplication>
+
+#include "windows/logo.h"
+
 namespace quibbix {
 
 Program::Program(const std::string &libraryFolder, LibraryMemory *memory)
@@ -10,6 +14,8 @@ Program::Program(const std::string &libraryFolder, LibraryMemory *memory)
     reader_.SetLibraryFolder(libraryFolder);
   // The dialogs open the settings window over this reader, so they meet it only now.
   dialogs_.Attach(reader_, clock_);
+  // Every window of the program, the main window first, shows it in title bars and task bars.
+  QApplication::setWindowIcon(ProgramIcon());
 }
 
 bool Program::Start() {

@@ -7,10 +7,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <qpa/qplatformscreen.h>
 
 #include "engine/settings.h"
 #include "windows/about_window.h"
@@ -113,7 +115,12 @@ std::optional<std::string> QtLibraryMemory::Recall() const {
 }
 
 std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {
-  QFont initial(ToQt(current.name));
+  // A designed family the system does not list (Arial, shown as Liberation Sans) is not in the
+  // chooser's list, which would then open on a family and style of its own. It opens on the
+  // family the font system really shows, in the style and size asked for.
+  const FontSpec wanted{current.name, current.size, current.bold, current.italic,
+                        current.strikethrough};
+  QFont initial(QFontInfo(ToQtFont(wanted)).family());
   if (current.size > 0)
     initial.setPointSizeF(current.size);
   initial.setBold(current.bold);
@@ -125,14 +132,21 @@ std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {
   if (!chosen)
     return std::nullopt;
   const FontSpec picked = FromQtFont(font);
+  // Nothing changed in the chooser: the font stays as it was asked for, designed name included.
+  if (picked == FromQtFont(initial))
+    return current;
   return FontChoice{picked.name, picked.size, picked.bold, picked.italic, picked.strikethrough};
 }
 
 ScreenSize QtDisplayMetrics::Resolution() {
   const QScreen *screen = QGuiApplication::primaryScreen();
-  if (!screen)
+  if (!screen || !screen->handle())
     return {};
-  const QSize pixels = screen->size() * screen->devicePixelRatio();
+  // The screen's size in Qt's scaled units is rounded, so scaling it back up can miss by a pixel
+  // (2560 pixels at 1.5 are 1707 units, which are 2561 pixels again). The platform's own screen
+  // holds the size unscaled; only a platform that scales by itself has a ratio other than 1.
+  const QPlatformScreen *platform = screen->handle();
+  const QSize pixels = platform->geometry().size() * platform->devicePixelRatio();
   return {pixels.width(), pixels.height()};
 }
 

@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 
 #include "windows/focus_ring.h"
+#include "windows/placement.h"
 #include "windows/tab_order.h"
 
 namespace quibbix {
@@ -27,8 +29,8 @@ LabelLook ValueLook(Colour back) {
   return look;
 }
 
-QLabel *NewLabel(QWidget *parent, const char *name, const QRect &twips) {
-  auto *label = new QLabel(parent);
+CaptionLabel *NewLabel(QWidget *parent, const char *name, const QRect &twips) {
+  auto *label = new CaptionLabel(parent);
   label->setObjectName(QLatin1String(name));
   label->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
   return label;
@@ -74,6 +76,7 @@ SettingsWindow::SettingsWindow(Settings &settings, Reader &gate, QWidget *parent
                  Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(kClientGeometry.size());
   setGeometry(kClientGeometry);
+  KeepOnScreen(this);
 
   auto *content = new QFrame(this);
   content->setObjectName(QStringLiteral("settingsFrame"));
@@ -95,7 +98,7 @@ SettingsWindow::SettingsWindow(Settings &settings, Reader &gate, QWidget *parent
   bannerLook.fore = Rgb(0, 255, 0);
   bannerLook.back = Rgb(0, 0, 0);
   bannerLook.alignment = Qt::AlignCenter;
-  QLabel *banner = NewLabel(content, "banner", {2880, 4080, 3255, 735});
+  CaptionLabel *banner = NewLabel(content, "banner", {2880, 4080, 3255, 735});
   banner->setAccessibleDescription(QStringLiteral("Banner"));
   binder_.BindLabel(settings.banner, banner, bannerLook);
 
@@ -109,13 +112,13 @@ SettingsWindow::SettingsWindow(Settings &settings, Reader &gate, QWidget *parent
 
 void SettingsWindow::BuildDelayFrame(QWidget *content) {
   QGroupBox *frame = NewFrame(content, "delayGroup", "TimeDelay", {360, 240, 2415, 2415});
-  QLabel *readingTime = NewLabel(frame, "readingTimeValue", {360, 360, 1815, 375});
+  CaptionLabel *readingTime = NewLabel(frame, "readingTimeValue", {360, 360, 1815, 375});
   readingTime->setAccessibleDescription(QStringLiteral("Reading time"));
   binder_.BindLabel(settings_.readingTimeValue, readingTime, ValueLook(kSystemHighlightText));
-  QLabel *baseDelay = NewLabel(frame, "baseDelayValue", {360, 840, 855, 375});
+  CaptionLabel *baseDelay = NewLabel(frame, "baseDelayValue", {360, 840, 855, 375});
   baseDelay->setAccessibleDescription(QStringLiteral("Base delay"));
   binder_.BindLabel(settings_.baseDelayValue, baseDelay, ValueLook(kSystemTitleBarText));
-  QLabel *perCharDelay = NewLabel(frame, "perCharDelayValue", {1320, 840, 855, 375});
+  CaptionLabel *perCharDelay = NewLabel(frame, "perCharDelayValue", {1320, 840, 855, 375});
   perCharDelay->setAccessibleDescription(QStringLiteral("Delay per character"));
   binder_.BindLabel(settings_.perCharDelayValue, perCharDelay, ValueLook(kSystemTitleBarText));
   binder_.BindScrollBar(
@@ -160,7 +163,7 @@ void SettingsWindow::BuildColourFrame(QWidget *content, bool background) {
   const int tops[] = {240, 720, 1200};
   for (int i = 0; i < 3; ++i) {
     const Row &row = background ? backRows[i] : textRows[i];
-    QLabel *caption = NewLabel(frame, row.captionName, {120, tops[i], 615, 375});
+    CaptionLabel *caption = NewLabel(frame, row.captionName, {120, tops[i], 615, 375});
     caption->setText(QString::fromLatin1(row.caption));
     caption->setAlignment(Qt::AlignCenter);
     const QString role = group + QString::fromLatin1(row.caption).toLower();
@@ -168,7 +171,7 @@ void SettingsWindow::BuildColourFrame(QWidget *content, bool background) {
     // Ties the caption to its scroll bar for assistive technologies.
     caption->setBuddy(bar);
     binder_.BindScrollBar(settings_.*row.bar, bar);
-    QLabel *value = NewLabel(frame, row.valueName, {2280, tops[i], 735, 375});
+    CaptionLabel *value = NewLabel(frame, row.valueName, {2280, tops[i], 735, 375});
     value->setAccessibleDescription(role);
     binder_.BindLabel(settings_.*row.value, value, ValueLook(kSystemTitleBarText));
   }
@@ -178,6 +181,11 @@ void SettingsWindow::BuildFontFrame(QWidget *content) {
   QGroupBox *frame = NewFrame(content, "fontGroup", "Font Face", {360, 2880, 2415, 1095});
   binder_.BindButton(settings_.changeFontButton,
                      NewButton(frame, "changeFontButton", {240, 360, 1815, 615}), "Change Font..");
+}
+
+void SettingsWindow::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  KeepOnScreen(this); // with the frame, once it is known
 }
 
 void SettingsWindow::keyPressEvent(QKeyEvent *event) {

@@ -12,6 +12,7 @@
 class QGroupBox;
 class QKeyEvent;
 class QPushButton;
+class QShowEvent;
 
 namespace quibbix {
 
@@ -20,10 +21,12 @@ public:
   // Events go through the main reader's gate, like every other event of the program.
   SettingsWindow(Settings &settings, Reader &gate, QWidget *parent = nullptr);
 
+  // Its design place on the screen, kept unless the window would not fit there.
   static constexpr QRect kClientGeometry{178, 120, 441, 353};
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void BuildDelayFrame(QWidget *content);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
 #include <functional>
 
 #include "windows/binding.h"
@@ -100,10 +101,30 @@ SplashWindow::SplashWindow(QWidget *parent) : QDialog(parent) {
   warning->setGeometry(TwipsRect(5280, 3480, 3255, 195));
 }
 
+namespace {
+
+// A key that types a character: printable text, or Enter, Escape and Backspace, the control
+// keys that count as characters. Delete and Tab carry a control code as their text too, but
+// type nothing; arrows, function keys and modifiers alone carry no text at all.
+bool TypesACharacter(const QKeyEvent *event) {
+  switch (event->key()) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+  case Qt::Key_Escape:
+  case Qt::Key_Backspace:
+    return true;
+  default:
+    break;
+  }
+  const QString text = event->text();
+  return !text.isEmpty() &&
+         std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+} // namespace
+
 void SplashWindow::keyPressEvent(QKeyEvent *event) {
-  // A key that types a character closes the window; arrows, function keys and modifiers alone
-  // carry no text and leave it open.
-  if (!event->text().isEmpty())
+  if (TypesACharacter(event))
     done(QDialog::Accepted);
   event->accept();
 }

@@ -17,6 +17,7 @@
 #include "engine/library.h"
 #include "tests/fakes/hang_guard.h"
 #include "tests/fakes/hostile_library.h"
+#include "tests/fakes/isolated.h"
 #include "tests/fakes/reader_fixture.h"
 #include "tests/fakes/unprivileged.h"
 
@@ -80,7 +81,7 @@ TEST(HostileLibrary, EveryOddEntryLoadsInTimeAndSaysWhyWhenItCannotBeRead) {
       SCOPED_TRACE(e.path);
       Act(f, "loading " + e.path, [&] { m.fileList.UserClick(row); });
       EXPECT_EQ(m.jokePanel.Caption(), e.panel);
-      EXPECT_EQ(m.mainWindow.Title(), "Quibbix  [" + m.State().Catalogue[row].Name + "]  ");
+      EXPECT_EQ(m.mainWindow.Title(), "Quibbix  [" + Iso(m.State().Catalogue[row].Name) + "]  ");
       Act(f, "Next Line", [&] { m.nextLineButton.Click(); });
       Act(f, "Previous Line", [&] { m.previousLineButton.Click(); });
     }
@@ -121,7 +122,7 @@ TEST(HostileLibrary, ATreeAThousandFoldersDeepFillsTheCatalogueAndStops) {
     }
     for (int i = 0; i < kCatalogueSize; i += 25) {
       Act(f, "loading level " + std::to_string(i), [&] { m.fileList.UserClick(i); });
-      EXPECT_EQ(m.jokePanel.Caption(), "\"d\" is a folder, not a joke file.");
+      EXPECT_EQ(m.jokePanel.Caption(), "\"" + Iso("d") + "\" is a folder, not a joke file.");
     }
     RunMode(f, 250, [&] { m.linearButton.Click(); });
   });
@@ -168,10 +169,10 @@ TEST(HostileLibrary, EntriesThatVanishOrChangeAfterTheScanSayWhatHappened) {
       int row;
       std::string panel;
     } cases[] = {
-        {0, "\"a.txt\" is no longer there."},
-        {1, "\"b.txt\" is a folder, not a joke file."},
-        {2, "\"c.txt\" is not a plain file."},
-        {3, "\"d.txt\" is not a plain file."},
+        {0, "\"" + Iso("a.txt") + "\" is no longer there."},
+        {1, "\"" + Iso("b.txt") + "\" is a folder, not a joke file."},
+        {2, "\"" + Iso("c.txt") + "\" is not a plain file."},
+        {3, "\"" + Iso("d.txt") + "\" is not a plain file."},
         {4, "Rewritten"},
     };
     for (const auto &c : cases) {
@@ -200,10 +201,10 @@ TEST(HostileLibrary, RootReadsAndListsWhatTheModesShutEveryoneElseOutOf) {
 
   ASSERT_EQ(Catalogued(m.State()),
             (Names{"jokes/locked.txt", "jokes/mem", "jokes/shut", "jokes/shut/hidden.txt"}));
-  const char *panels[] = {"Locked", "\"mem\" could not be read.",
-                          "\"shut\" is a folder, not a joke file.", "Hidden"};
+  const std::string panels[] = {"Locked", "\"" + Iso("mem") + "\" could not be read.",
+                                "\"" + Iso("shut") + "\" is a folder, not a joke file.", "Hidden"};
   for (int row = 0; row < 4; ++row) {
-    Act(f, std::string("loading ") + panels[row], [&] { m.fileList.UserClick(row); });
+    Act(f, "loading " + panels[row], [&] { m.fileList.UserClick(row); });
     EXPECT_EQ(m.jokePanel.Caption(), panels[row]);
   }
 }

@@ -12,6 +12,7 @@
 
 #include "engine/entries.h"
 #include "tests/engine/library_rig.h"
+#include "tests/fakes/isolated.h"
 
 namespace quibbix {
 namespace {
@@ -50,8 +51,8 @@ TEST(LoadCurrentFile, ReadsEntriesFillsTheListAndTitlesTheWindow) {
   EXPECT_EQ(rig.state.LinesRead, 0);
   EXPECT_EQ(rig.entryList.Rows(), (Names{" ", "0", "1", "2"}));
   EXPECT_EQ(rig.entryList.ListIndex(), -1);
-  EXPECT_EQ(rig.titleLine.Caption(), "Title  [Old title]");
-  EXPECT_EQ(rig.form.Title(), "Quibbix  [a.txt]  ");
+  EXPECT_EQ(rig.titleLine.Caption(), "Title  [" + Iso("Old title") + "]");
+  EXPECT_EQ(rig.form.Title(), "Quibbix  [" + Iso("a.txt") + "]  ");
   EXPECT_EQ(rig.state.LoadNotice, "");
   EXPECT_EQ(rig.refreshes, 1);
 }
@@ -120,16 +121,16 @@ TEST(LoadCurrentFile, AnEntryThatCannotBeReadLeavesNoEntriesAndSaysWhy) {
     OpenFailure scripted = OpenFailure::None;
     bool readError = false;
   } cases[] = {
-      {1, "\"device\" is not a plain file."},
-      {2, "\"gone.txt\" is no longer there."},
-      {3, "\"old\" is a folder, not a joke file."},
-      {4, "\"pipe\" is not a plain file."},
-      {5, "\"vanishing.txt\" is no longer there."},
+      {1, "\"" + Iso("device") + "\" is not a plain file."},
+      {2, "\"" + Iso("gone.txt") + "\" is no longer there."},
+      {3, "\"" + Iso("old") + "\" is a folder, not a joke file."},
+      {4, "\"" + Iso("pipe") + "\" is not a plain file."},
+      {5, "\"" + Iso("vanishing.txt") + "\" is no longer there."},
       {6, "There is no joke file here."}, // the empty slot at FileCount
       {kCatalogueSize, "There is no joke file here."},
       {-1, "There is no joke file here."},
-      {0, "\"a.txt\" could not be read.", OpenFailure::Unreadable},
-      {0, "\"a.txt\" could not be read.", OpenFailure::None, true},
+      {0, "\"" + Iso("a.txt") + "\" could not be read.", OpenFailure::Unreadable},
+      {0, "\"" + Iso("a.txt") + "\" could not be read.", OpenFailure::None, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.notice + " at " + std::to_string(c.file));
@@ -156,9 +157,9 @@ TEST(LoadCurrentFile, AnEntryThatCannotBeReadLeavesNoEntriesAndSaysWhy) {
       ASSERT_EQ(line, "");
     EXPECT_EQ(rig.state.CurrentLine, 0);
     EXPECT_EQ(rig.entryList.Rows(), (Names{" "}));
-    EXPECT_EQ(rig.titleLine.Caption(), "Title  [Old title]");
+    EXPECT_EQ(rig.titleLine.Caption(), "Title  [" + Iso("Old title") + "]");
   }
-  EXPECT_EQ(rig.form.Title(), "Quibbix  [a.txt]  ");
+  EXPECT_EQ(rig.form.Title(), "Quibbix  [" + Iso("a.txt") + "]  ");
 }
 
 TEST(LoadCurrentFile, EmptyLibrarySaysSo) {
@@ -246,12 +247,12 @@ TEST(LoadCurrentFile, ReadsUtf16ByItsMarkAndShowsABinaryFileAsNoText) {
 
   Dirty(rig.state);
   rig.Load(1);
-  EXPECT_EQ(rig.state.LoadNotice, "\"art.dat\" is not a text file.");
+  EXPECT_EQ(rig.state.LoadNotice, "\"" + Iso("art.dat") + "\" is not a text file.");
   EXPECT_EQ(rig.state.Catalogue[1].LineCount, 0);
   for (const std::string &line : rig.state.Lines)
     ASSERT_EQ(line, "");
   EXPECT_EQ(rig.entryList.Rows(), (Names{" "}));
-  EXPECT_EQ(rig.form.Title(), "Quibbix  [art.dat]  ");
+  EXPECT_EQ(rig.form.Title(), "Quibbix  [" + Iso("art.dat") + "]  ");
   EXPECT_EQ(rig.state.FileCount, 3) << "still catalogued";
 
   rig.Load(0);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/library_rig.h"
+#include "tests/fakes/isolated.h"
 
 namespace quibbix {
 namespace {
@@ -173,7 +174,7 @@ TEST(ScanLibrary, ShowsBadlyEncodedNamesAsTextButKeepsTheRawName) {
   EXPECT_EQ(rig.fileList.Rows(), (Names{"caf\xEF\xBF\xBD.txt"}));
   EXPECT_EQ(rig.state.Catalogue[0].Name, raw);
   EXPECT_EQ(rig.Entries(), (Names{"Title"}));
-  EXPECT_EQ(rig.form.Title(), "Quibbix  [caf\xEF\xBF\xBD.txt]  ");
+  EXPECT_EQ(rig.form.Title(), "Quibbix  [" + Iso("caf\xEF\xBF\xBD.txt") + "]  ");
 }
 
 } // namespace

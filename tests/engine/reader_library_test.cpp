@@ -9,6 +9,7 @@
 
 #include "engine/settings.h"
 #include "engine/state.h"
+#include "tests/fakes/isolated.h"
 #include "tests/fakes/reader_fixture.h"
 
 namespace quibbix {
@@ -140,7 +141,8 @@ TEST(LibraryFolderTest, ACancelledChooserChangesNothingAndAnEmptyOrVanishedFolde
     ASSERT_TRUE(f.Do([&] { m.openLibraryItem.Click(); }));
     EXPECT_EQ(m.State().FileCount, 0);
     EXPECT_EQ(m.fileList.ListCount(), 0);
-    EXPECT_EQ(m.jokePanel.Caption(), "No joke files were found in " + f.tree.Path(folder) + ".");
+    EXPECT_EQ(m.jokePanel.Caption(),
+              "No joke files were found in " + Iso(f.tree.Path(folder)) + ".");
     // Commands on no library stay harmless.
     ASSERT_TRUE(f.Do([&] { m.nextFileButton.Click(); }));
     ASSERT_TRUE(f.Do([&] { m.linearButton.Click(); }));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fakes/isolated.h"
 #include "tests/fakes/reader_fixture.h"
 
 namespace quibbix {
@@ -110,8 +111,9 @@ TEST_F(NavigationTest, NextFileRunsNestedHandlersInOrder) {
                 "jokePanel Animals", // ...which briefly shows the old file's title
                 "fileList click",    // the refresh selects the new file's row
                 "jokePanel ",
-                "titleLine Title  [Animals]", // the loader's reset names the file read before
-                "titleLine Title  [Birds]   (1024x768)", "jokePanel Birds",
+                "titleLine Title  [" + Iso("Animals") +
+                    "]", // the loader's reset names the file read before
+                "titleLine Title  [" + Iso("Birds") + "]   (1024x768)", "jokePanel Birds",
                 "entryList click", // the line refresh selects row 0 of the new entry list
             }));
   EXPECT_EQ(S().CurrentFile, 1);
@@ -126,8 +128,8 @@ TEST_F(NavigationTest, FileClickFromAnEntryFlashesTheOldTitle) {
                 "jokePanel ",
                 "entryList click", // row 0 of the old entry list
                 "jokePanel Animals",
-                "titleLine Title  [Animals]",
-                "titleLine Title  [Birds]   (1024x768)",
+                "titleLine Title  [" + Iso("Animals") + "]",
+                "titleLine Title  [" + Iso("Birds") + "]   (1024x768)",
                 "jokePanel Birds",
             }));
   EXPECT_EQ(M().entryList.ListIndex(), -1) << "the new entry list has no row selected";
@@ -148,6 +150,28 @@ TEST_F(NavigationTest, NextFilePastTheEndLoadsNothingAndCountsOn) {
   EXPECT_EQ(S().CurrentFile, 1);
   EXPECT_EQ(M().fileProgressLabel.Caption(), "File : 1 of 2 , UnOpened -3");
   EXPECT_EQ(M().panelFileNote.Caption(), "File :  1  UnOpened: -3");
+}
+
+// The notice for the slot past the last file belongs to that slot: back on a readable file whose
+// row did not change, nothing is reloaded and the panel shows that file's title slot, not the
+// notice.
+TEST_F(NavigationTest, ANoticeShowsOnlyWhileItsFileIsCurrent) {
+  ASSERT_TRUE(f.Do([&] {
+    M().ResetFilesCommand();
+    M().NextFile();
+    M().NextFile();
+    M().ResetLinesCommand();
+  }));
+  ASSERT_EQ(S().CurrentFile, 2);
+  ASSERT_EQ(S().LoadNotice, "There is no joke file here.");
+  ASSERT_TRUE(f.Do([&] { M().ShowCurrentLine(); }));
+  EXPECT_EQ(M().jokePanel.Caption(), "There is no joke file here.") << "its own slot shows it";
+
+  ASSERT_TRUE(f.Do([&] { M().PreviousFile(); }));
+  EXPECT_EQ(S().CurrentFile, 1);
+  EXPECT_EQ(M().currentFileLabel.Caption(), "Current File   : " + Iso("b.txt"));
+  EXPECT_EQ(M().jokePanel.Caption(), "") << "b.txt's title slot, emptied by Reset Lines";
+  EXPECT_EQ(M().timingLine.Caption(), "TimeDelay  : 3333");
 }
 
 TEST_F(NavigationTest, ResetLinesOnASelectedEntryLeavesThePanelEmpty) {
@@ -175,7 +199,7 @@ TEST_F(NavigationTest, ResetFilesReturnsToTheFirstFile) {
   EXPECT_EQ(M().fileList.ListIndex(), 0);
   EXPECT_EQ(M().jokePanel.Caption(), "Animals");
   EXPECT_EQ(S().Lines[1], "Cats purr");
-  EXPECT_EQ(M().mainWindow.Title(), "Quibbix  [a.txt]  ");
+  EXPECT_EQ(M().mainWindow.Title(), "Quibbix  [" + Iso("a.txt") + "]  ");
 }
 
 TEST(UnreadableFileTest, PanelExplainsWhyAndTheNextGoodLoadClearsIt) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/fakes/isolated.h"
 #include "tests/fakes/reader_fixture.h"
 #include "tests/fakes/unprivileged.h"
 
@@ -61,9 +62,9 @@ TEST_F(StartupTest, ComesUpOnTheFirstFileWhicheverFileWasDrawn) {
   EXPECT_FALSE(m.countdownTimer.Enabled());
   EXPECT_EQ(m.modeMarker.Caption(), " ");
 
-  EXPECT_EQ(m.titleLine.Caption(), "Title  [Animals]   (1024x768)");
+  EXPECT_EQ(m.titleLine.Caption(), "Title  [" + Iso("Animals") + "]   (1024x768)");
   EXPECT_EQ(m.fileCountLabel.Caption(), "Joke Files     : 2");
-  EXPECT_EQ(m.currentFileLabel.Caption(), "Current File   : a.txt");
+  EXPECT_EQ(m.currentFileLabel.Caption(), "Current File   : " + Iso("a.txt"));
   EXPECT_EQ(m.jokeCountLabel.Caption(), "Jokes in File  : 3");
   EXPECT_EQ(m.currentLineLabel.Caption(), "Current Line   : 0  of  3");
   EXPECT_EQ(m.fileProgressLabel.Caption(), "File : 0 of 2 , UnOpened 1");
@@ -73,7 +74,7 @@ TEST_F(StartupTest, ComesUpOnTheFirstFileWhicheverFileWasDrawn) {
   EXPECT_EQ(m.fileList.ListIndex(), 0);
   EXPECT_EQ(m.entryList.ListIndex(), 0);
   EXPECT_EQ(m.entryList.Rows(), (std::vector<std::string>{" ", "0", "1", "2"}));
-  EXPECT_EQ(m.mainWindow.Title(), "Quibbix  [a.txt]  ");
+  EXPECT_EQ(m.mainWindow.Title(), "Quibbix  [" + Iso("a.txt") + "]  ");
 }
 
 TEST_F(StartupTest, GivesTheWindowItsStartColours) {
@@ -210,7 +211,7 @@ void StartWithNoFiles(NoFiles library) {
   }
   ASSERT_TRUE(f.Start());
   Reader &m = f.Main();
-  const std::string folder = f.directory.FullPath("jokes");
+  const std::string folder = Iso(f.directory.FullPath("jokes"));
   const std::string sentence = shut ? "The folder " + folder + " could not be read."
                                     : "No joke files were found in " + folder + ".";
   EXPECT_NE(sentence.find(f.tree.Root()), std::string::npos) << sentence;

@@ -1,6 +1,7 @@
 // The hostile libraries and the consistency check their tests share.
 
 #include "tests/fakes/hostile_library.h"
+#include "tests/fakes/isolated.h"
 #include "tests/fakes/unprivileged.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ void LongLine(const std::string &path, std::size_t size) {
   Require(written, path);
 }
 
-std::string Quoted(const std::string &name) { return "\"" + name + "\""; }
+std::string Quoted(const std::string &name) { return "\"" + Iso(name) + "\""; }
 
 } // namespace
 

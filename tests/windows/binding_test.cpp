@@ -96,7 +96,7 @@ TEST_F(BindingTest, ScrollBarRunsItsHandlerOncePerChange) {
 
 TEST_F(BindingTest, LabelShowsPlainTextAndTheLookItIsGiven) {
   Label model;
-  QLabel widget;
+  CaptionLabel widget;
   LabelLook design;
   design.caption = "design";
   design.font = {"Arial", 9, false, false, false};

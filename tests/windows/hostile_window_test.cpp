@@ -20,6 +20,7 @@
 
 #include "tests/fakes/hang_guard.h"
 #include "tests/fakes/hostile_library.h"
+#include "tests/fakes/isolated.h"
 #include "tests/fakes/unprivileged.h"
 #include "tests/windows/window_rig.h"
 
@@ -79,8 +80,9 @@ TEST(HostileWindow, EveryOddEntryClickedShowsItsTitleOrWhyItCannotBeRead) {
       EXPECT_EQ(rig.Text("jokePanel").toStdString(), e.panel);
       EXPECT_EQ(list->currentRow(), row);
       const std::string name = rig.Main().State().Catalogue[row].Name;
-      EXPECT_EQ(rig.Window().windowHandle()->title().toStdString(), "Quibbix  [" + name + "]  ");
-      EXPECT_EQ(rig.Text("currentFileLabel").toStdString(), "Current File   : " + name);
+      EXPECT_EQ(rig.Window().windowHandle()->title().toStdString(),
+                "Quibbix  [" + Iso(name) + "]  ");
+      EXPECT_EQ(rig.Text("currentFileLabel").toStdString(), "Current File   : " + Iso(name));
       rig.Click("nextLineButton");
       ExpectResponsive(rig, "Next Line on " + e.path);
     }
@@ -107,7 +109,8 @@ TEST(HostileWindow, ADeepTreeAndACrowdedFolderFillTheFileListAndStop) {
       ASSERT_EQ(list->count(), kCatalogueSize);
       EXPECT_EQ(list->item(kCatalogueSize - 1)->text(), deep ? "d" : "f100100");
       ClickFileRow(rig, kCatalogueSize - 1, "loading the last row");
-      EXPECT_EQ(rig.Text("jokePanel"), deep ? "\"d\" is a folder, not a joke file." : "");
+      EXPECT_EQ(rig.Text("jokePanel"),
+                deep ? "\"" + QIso("d") + "\" is a folder, not a joke file." : QString());
       rig.Click("nextFileButton");
       ExpectResponsive(rig, "Next File past the last row");
       RunModeByTimer(rig, deep ? "linearButton" : "randomButton", 25);

@@ -62,7 +62,7 @@ TEST(KeyboardTest, TabWalksTheMainWindowInLayoutOrder) {
                                       "resetLinesButton", "resetFilesButton", "settingsButton",
                                       "linearButton", "randomButton", "exitButton"}));
   // Taking the focus by Tab picks no row: the file on display stays.
-  EXPECT_EQ(rig.Text("currentFileLabel").toStdString(), "Current File   : a.txt");
+  EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + QIso("a.txt"));
 }
 
 TEST(KeyboardTest, AccessKeysPressTheirButtons) {
@@ -76,8 +76,8 @@ TEST(KeyboardTest, AccessKeysPressTheirButtons) {
   EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Text("jokePanel") == "Alpha"; }));
   rig.Click("nextFileButton");
   QTest::keyClick(&rig.Window(), Qt::Key_R, Qt::AltModifier); // Previous File
-  EXPECT_TRUE(
-      QTest::qWaitFor([&rig] { return rig.Text("currentFileLabel") == "Current File   : a.txt"; }));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&rig] { return rig.Text("currentFileLabel") == "Current File   : " + QIso("a.txt"); }));
   QTest::keyClick(&rig.Window(), Qt::Key_X, Qt::AltModifier);
   EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Main().Ended(); }));
 }
@@ -109,11 +109,11 @@ TEST(KeyboardTest, SharedAccessKeysTakeTurnsAndSpacePressesTheButton) {
     CloseMenus();
   }
   // Nothing was pressed so far; Space presses the button that has the focus.
-  EXPECT_EQ(rig.Text("currentFileLabel").toStdString(), "Current File   : a.txt");
+  EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + QIso("a.txt"));
   QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
   ASSERT_EQ(FocusIn(window), "nextFileButton");
   QTest::keyClick(window->focusWidget(), Qt::Key_Space);
-  EXPECT_EQ(rig.Text("currentFileLabel").toStdString(), "Current File   : b.txt");
+  EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + QIso("b.txt"));
 }
 
 // The Mode menu has no access key of its own; the arrow keys reach it and every other item from

@@ -1,13 +1,22 @@
 // Entry of the window tests: GoogleTest inside a QApplication. The tests draw off screen unless
-// the caller picked a platform, so they also run where no display exists (test discovery too).
+// the caller picked another platform, so they also run where no display exists (test discovery
+// too). The offscreen screen is the one QUIBBIX_TEST_SCREEN names, as width x height @ scale
+// ("1366x768@1.25"); without it a desk screen of 1280 x 1024 at scale 1.
 
 #include <QApplication>
+#include <QByteArray>
 
 #include <gtest/gtest.h>
 
+#include "tests/windows/test_screen.h"
+
 int main(int argc, char *argv[]) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen") {
+    const quibbix::TestScreen screen = quibbix::TestScreen::FromEnvironment();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.ConfigFile().toLocal8Bit());
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(screen.scale));
+  }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

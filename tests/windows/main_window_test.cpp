@@ -11,15 +11,31 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstddef>
 #include <iterator>
 #include <string_view>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the AddressSanitizer runtime, which keeps the heap itself.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "tests/windows/window_rig.h"
 
 namespace quibbix {
 namespace {
+
+// Bytes the program holds on its heap now.
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
 
 QStringList Rows(const QListWidget *list) {
   QStringList rows;
@@ -37,12 +53,12 @@ TEST(MainWindowTest, StartUpShowsTheFirstFileInTheStartLook) {
   EXPECT_EQ(rig.Find<QPushButton>("linearButton")->text(), "Linear  on");
   EXPECT_EQ(rig.Find<QPushButton>("randomButton")->text(), "Random   On");
   EXPECT_EQ(rig.Text("timingLine"), QString("TimeDelay  : %1").arg(3333 + 33 * 5));
-  EXPECT_EQ(rig.Text("titleLine"), "Title  [Alpha]   (1024x768)");
+  EXPECT_EQ(rig.Text("titleLine"), "Title  [" + QIso("Alpha") + "]   (1024x768)");
   EXPECT_EQ(rig.Text("modeMarker"), " ");
   for (const char *label : {"fileCountLabel", "currentFileLabel", "jokeCountLabel",
                             "currentLineLabel", "fileProgressLabel", "lineProgressLabel"})
     EXPECT_NE(rig.Text(label), " Data") << label;
-  EXPECT_EQ(rig.Window().windowTitle(), "Quibbix  [a.txt]  ");
+  EXPECT_EQ(rig.Window().windowTitle(), "Quibbix  [" + QIso("a.txt") + "]  ");
   EXPECT_EQ(Rows(rig.Find<QListWidget>("fileList")), (QStringList{"a.txt", "b.txt"}));
   EXPECT_EQ(Rows(rig.Find<QListWidget>("entryList")), (QStringList{" ", "0", "1", "2"}));
   EXPECT_EQ(rig.Find<QListWidget>("fileList")->currentRow(), 0);
@@ -224,7 +240,7 @@ TEST(MainWindowTest, ClickingAndArrowingThroughTheListsShowsEntriesAndFiles) {
 
   rig.ClickRow("fileList", 1);
   EXPECT_EQ(rig.Text("jokePanel"), "Beta");
-  EXPECT_EQ(rig.Window().windowTitle(), "Quibbix  [b.txt]  ");
+  EXPECT_EQ(rig.Window().windowTitle(), "Quibbix  [" + QIso("b.txt") + "]  ");
   EXPECT_EQ(Rows(rig.Find<QListWidget>("entryList")), (QStringList{" ", "0", "1"}));
   EXPECT_EQ(rig.Find<QListWidget>("fileList")->currentRow(), 1);
 }
@@ -275,9 +291,9 @@ TEST(MainWindowTest, TextThatLooksLikeMarkupIsShownAsWritten) {
   EXPECT_EQ(panel->textFormat(), Qt::PlainText);
   rig.Click("nextLineButton");
   EXPECT_EQ(panel->text(), "&amp; a & b");
-  EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : R&D [*].txt");
+  EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + QIso("R&D [*].txt"));
   EXPECT_EQ(rig.Find<QListWidget>("fileList")->item(0)->text(), "R&D [*].txt");
-  EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [R&D [*].txt]  ");
+  EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [" + QIso("R&D [*].txt") + "]  ");
 }
 
 TEST(MainWindowTest, AssistiveTechnologiesReadCaptionsListsAndButtons) {
@@ -295,6 +311,29 @@ TEST(MainWindowTest, AssistiveTechnologiesReadCaptionsListsAndButtons) {
   QAccessibleInterface *list = QAccessible::queryAccessibleInterface(rig.Find("fileList"));
   ASSERT_GE(list->childCount(), 1);
   EXPECT_EQ(list->child(0)->text(QAccessible::Name), "a.txt");
+}
+
+// Every press recolours both mode buttons. Colours the buttons have shown before must not cost
+// memory again: 5,000 presses once grew the heap by about 7 MB, and on without end.
+TEST(MainWindowTest, ModePressesDoNotGrowMemory) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  auto *linear = rig.Find<QPushButton>("linearButton");
+  auto *random = rig.Find<QPushButton>("randomButton");
+  auto press = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      linear->click();
+      linear->repaint(); // each press is drawn, as on screen
+      random->repaint();
+    }
+  };
+  press(200);
+  const std::size_t before = HeapInUse();
+  press(5000);
+  const std::size_t after = HeapInUse();
+  EXPECT_LT(after, before + 64 * 1024) << "grew by " << (after - before) << " bytes";
+  EXPECT_EQ(RoleColour(linear, QPalette::Button), Rgb(200, 200, 200)) << "an even count: off";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fakes/isolated.h"
 #include "tests/windows/window_rig.h"
 #include "windows/command_line.h"
 #include "windows/qt_services.h"
@@ -103,7 +104,7 @@ TEST(OpenLibraryTest, TheFileMenuOpensAChosenFolderAtOnce) {
   EXPECT_EQ(files->item(0)->text(), "c.txt");
   EXPECT_EQ(files->currentRow(), 0);
   EXPECT_EQ(rig.Text("jokePanel"), "Gamma");
-  EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : c.txt");
+  EXPECT_EQ(rig.Text("currentFileLabel").toStdString(), "Current File   : " + Iso("c.txt"));
 }
 
 // Points Qt's settings file at a folder of the test's own for as long as it lives.

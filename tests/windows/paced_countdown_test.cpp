@@ -47,7 +47,7 @@ TEST(PacedCaptions, TicksShowTheLatestCaptionOnceAFrameAndLoseNone) {
   EventGate gate{[] {}};
   Label label;
   Timer model;
-  QLabel widget;
+  CaptionLabel widget;
   QTimer timer;
   Binder binder([&](const std::function<void()> &event) { return gate.Deliver(event); });
   binder.BindLabel(label, &widget, LabelLook{});

@@ -18,9 +18,11 @@
 
 #include "engine/model.h"
 #include "platform/posix/clock_random.h"
+#include "tests/fakes/isolated.h"
 #include "tests/windows/accessibility_events.h"
 #include "tests/windows/window_rig.h"
 #include "windows/binding.h"
+#include "windows/caption_label.h"
 
 namespace quibbix {
 namespace {
@@ -164,8 +166,8 @@ TEST(ScreenReaderTest, EntryRowsSayTheirNumberAndTheStartOfTheirEntry) {
 
   // A folder's only row is its title row, which says what the panel shows.
   rig.ClickRow("fileList", 1);
-  EXPECT_EQ(names("entryList"),
-            (std::vector<std::string>{"Title: \"sub\" is a folder, not a joke file."}));
+  EXPECT_EQ(names("entryList"), (std::vector<std::string>{"Title: \"" + Iso("sub") +
+                                                          "\" is a folder, not a joke file."}));
 }
 
 TEST(ScreenReaderTest, EachNewEntryIsAnnouncedWhereverTheFocusIs) {
@@ -226,7 +228,7 @@ TEST(ScreenReaderTest, APacedLabelSpeaksTheLatestCaptionAtItsPace) {
   EventGate gate{[] {}};
   Label label;
   Timer model;
-  QLabel widget;
+  CaptionLabel widget;
   QTimer timer;
   Binder binder([&](const std::function<void()> &event) { return gate.Deliver(event); });
   LabelLook look;

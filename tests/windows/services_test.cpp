@@ -1,4 +1,5 @@
-// The Qt-backed services: screen size, program end and the font chooser.
+// The Qt-backed services: program end and the font chooser (the screen size is in
+// screen_test.cpp).
 
 #include <QApplication>
 #include <QFontDialog>
@@ -15,37 +16,6 @@
 
 namespace quibbix {
 namespace {
-
-// Set in the copy of this test that runs on a desktop scaled by two.
-constexpr const char *kScaledCopy = "QUIBBIX_SCALED_COPY";
-
-// The offscreen platform has one screen of 800 x 800 device pixels; scaled by two, Qt gives it
-// 400 x 400 pixels of its own, and the resolution must still be the device's.
-TEST(QtServicesTest, DisplayMetricsGiveThePrimaryScreenInDevicePixels) {
-  if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-    GTEST_SKIP() << "the screen's size is known for the offscreen platform only";
-  const bool scaled = qEnvironmentVariableIsSet(kScaledCopy);
-  EXPECT_DOUBLE_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), scaled ? 2.0 : 1.0);
-  const ScreenSize size = QtDisplayMetrics().Resolution();
-  EXPECT_EQ(QSize(size.width, size.height), QSize(800, 800));
-  if (scaled)
-    return;
-
-  QProcess copy;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QString::fromLatin1(kScaledCopy), QStringLiteral("1"));
-  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-  environment.remove(QStringLiteral("GTEST_OUTPUT"));
-  copy.setProcessEnvironment(environment);
-  copy.setProcessChannelMode(QProcess::ForwardedChannels);
-  copy.start(
-      QCoreApplication::applicationFilePath(),
-      {QStringLiteral(
-          "--gtest_filter=QtServicesTest.DisplayMetricsGiveThePrimaryScreenInDevicePixels")});
-  ASSERT_TRUE(copy.waitForFinished(30000));
-  EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(copy.exitCode(), 0) << "the run on a desktop scaled by two failed; its output is above";
-}
 
 TEST(QtServicesTest, ProgramEndClosesEveryWindowAndStopsTheEventLoop) {
   QWidget window;

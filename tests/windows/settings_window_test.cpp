@@ -180,6 +180,32 @@ TEST(SettingsWindowTest, FontChooserChangesThePanelAndCancelKeepsIt) {
   EXPECT_TRUE(panel.italic());
 }
 
+// The panel's designed Arial is not a family of its own here (the font system shows Liberation
+// Sans for it), so the chooser must open on the family the panel really shows.
+TEST(SettingsWindowTest, FontChooserOpensOnThePanelsFontAndOkWithoutAChangeKeepsIt) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  ASSERT_EQ(rig.Main().jokePanel.Font(), (FontSpec{"Arial", 18, true, false, false}));
+  const QFont start = rig.Find("jokePanel")->font();
+  const QFontInfo shown(start);
+  QFont opened;
+  InSettings(rig, [&](QWidget *settings) {
+    WhenModal([](QWidget *w) { return qobject_cast<QFontDialog *>(w) != nullptr; },
+              [&](QWidget *chooser) {
+                opened = qobject_cast<QFontDialog *>(chooser)->currentFont();
+                qobject_cast<QFontDialog *>(chooser)->accept();
+              });
+    QTest::mouseClick(settings->findChild<QPushButton *>("changeFontButton"), Qt::LeftButton);
+    settings->findChild<QPushButton *>("exitSettingsButton")->click();
+  });
+  EXPECT_EQ(opened.family(), shown.family());
+  EXPECT_TRUE(opened.bold());
+  EXPECT_EQ(opened.pointSizeF(), 18);
+  EXPECT_EQ(rig.Main().jokePanel.Font(), (FontSpec{"Arial", 18, true, false, false}));
+  EXPECT_EQ(rig.Find("jokePanel")->font(), start);
+}
+
 // Escape presses Exit, which resumes a running mode; the close box closes without it and leaves
 // the countdown paused.
 TEST(SettingsWindowTest, EscapeResumesTheCountdownAndTheCloseBoxDoesNot) {

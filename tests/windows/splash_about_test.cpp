@@ -1,7 +1,13 @@
 // The splash and About windows, and the start-up run through the real splash and the real
 // disclaimer box.
 
+#include <QApplication>
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -14,6 +20,7 @@
 #include "tests/windows/window_rig.h"
 #include "windows/about_window.h"
 #include "windows/logo.h"
+#include "windows/program.h"
 #include "windows/splash_window.h"
 
 namespace quibbix {
@@ -39,19 +46,41 @@ TEST(SplashTest, LooksAsDesigned) {
   EXPECT_EQ(LogoPixmap().size(), QSize(867, 1200));
 }
 
-TEST(SplashTest, CharacterKeysCloseItButArrowsFunctionKeysAndModifiersDoNot) {
+// A key that types a character closes the splash, and so do Enter, Escape and Backspace; keys
+// that type none leave it open, Delete and Tab included although they carry a control code. Each
+// key comes with the text the X11 platform gives it.
+TEST(SplashTest, OnlyCharacterKeysCloseIt) {
+  // clang-format off
+  const struct {
+    Qt::Key key;
+    const char *text;
+    bool closes;
+  } keys[] = {
+      {Qt::Key_Q,         "q",    true},  {Qt::Key_5,         "5",    true},
+      {Qt::Key_Comma,     ",",    true},  {Qt::Key_Space,     " ",    true},
+      {Qt::Key_Return,    "\r",   true},  {Qt::Key_Enter,     "\r",   true},
+      {Qt::Key_Escape,    "\x1b", true},  {Qt::Key_Backspace, "\b",   true},
+      {Qt::Key_Delete,    "\x7f", false}, {Qt::Key_Tab,       "\t",   false},
+      {Qt::Key_Backtab,   "\t",   false}, {Qt::Key_Right,     "",     false},
+      {Qt::Key_Up,        "",     false}, {Qt::Key_F1,        "",     false},
+      {Qt::Key_Shift,     "",     false}, {Qt::Key_Control,   "",     false},
+      {Qt::Key_Insert,    "",     false},
+  };
+  // clang-format on
+  for (const auto &k : keys) {
+    SplashWindow splash;
+    splash.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, QString::fromLatin1(k.text));
+    QApplication::sendEvent(&splash, &press);
+    EXPECT_EQ(splash.isVisible(), !k.closes) << QKeySequence(k.key).toString().toStdString();
+  }
+
+  // Shown modally, as at start-up, the first character key ends the wait.
   SplashWindow splash;
-  bool stayedOpen = false;
-  WhenModal(
-      [](QWidget *w) { return Named(w, "splashWindow"); },
-      [&](QWidget *window) {
-        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_F1, Qt::Key_Shift, Qt::Key_Control})
-          QTest::keyClick(window, key);
-        stayedOpen = window->isVisible();
-        QTest::keyClick(window, 'q');
-      });
+  WhenModal([](QWidget *w) { return Named(w, "splashWindow"); },
+            [](QWidget *window) { QTest::keyClick(window, 'q'); });
   splash.exec();
-  EXPECT_TRUE(stayedOpen);
   EXPECT_FALSE(splash.isVisible());
 }
 
@@ -141,6 +170,48 @@ TEST(StartUpTest, TheSplashTimerClosesTheSplashAndYesShowsTheMainWindow) {
   EXPECT_EQ(ticksAtClose, 31) << "the splash closes on the 31st tick";
   EXPECT_EQ(rig.Text("jokePanel"), "Alpha");
   EXPECT_TRUE(rig.Window().isVisible());
+}
+
+// Window managers and task bars show the icon the program installs in the icon theme, or, run
+// from the build tree, the built-in logo.
+TEST(ProgramIconTest, TheInstalledThemeIconOrElseTheLogo) {
+  const QStringList searchPaths = QIcon::themeSearchPaths();
+  const QString theme = QIcon::themeName();
+  TempTree tree;
+  QIcon::setThemeSearchPaths({QString::fromStdString(tree.Path("icons"))});
+  QIcon::setThemeName(QStringLiteral("hicolor"));
+
+  {
+    Program program;
+    const QIcon shown = program.form().windowIcon();
+    EXPECT_TRUE(shown.name().isEmpty()) << "nothing installed: no theme icon";
+    const QPixmap pixmap = shown.pixmap(64, 64);
+    ASSERT_FALSE(pixmap.isNull());
+    EXPECT_EQ(pixmap.size(), QSize(64, 64)) << "the logo on a square";
+    EXPECT_EQ(pixmap.toImage().pixelColor(0, 0).alpha(), 0) << "transparent beside the portrait";
+    EXPECT_EQ(pixmap.toImage().pixelColor(32, 32).alpha(), 255);
+  }
+
+  QImage red(48, 48, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  red.save(&buffer, "PNG");
+  tree.File("icons/hicolor/index.theme", "[Icon Theme]\nName=hicolor\nDirectories=48x48/apps\n\n"
+                                         "[48x48/apps]\nSize=48\nType=Fixed\n");
+  tree.File("icons/hicolor/48x48/apps/org.quibbix.quibbix.png", png.toStdString());
+  QIcon::setThemeSearchPaths({QString::fromStdString(tree.Path("icons"))}); // looks again
+  {
+    Program program;
+    const QIcon shown = program.form().windowIcon();
+    EXPECT_EQ(shown.name(), "org.quibbix.quibbix");
+    EXPECT_EQ(shown.pixmap(48, 48).toImage().pixelColor(24, 24), QColor(Qt::red));
+    EXPECT_EQ(QApplication::windowIcon().name(), "org.quibbix.quibbix") << "for every window";
+  }
+  QIcon::setThemeSearchPaths(searchPaths);
+  QIcon::setThemeName(theme);
+  QApplication::setWindowIcon(QIcon());
 }
 
 } // namespace

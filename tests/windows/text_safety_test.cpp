@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QWindow>
 
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -44,10 +46,10 @@ TEST(TextSafety, MarkupInJokesAndNamesIsShownAsWritten) {
     for (const QLabel *label : rig.Window().findChildren<QLabel *>())
       EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
     EXPECT_EQ(rig.Text("jokePanel"), title);
-    EXPECT_EQ(rig.Text("titleLine"), "Title  [" + title + "]   (1024x768)");
-    EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + name);
+    EXPECT_EQ(rig.Text("titleLine"), "Title  [" + QIso(title) + "]   (1024x768)");
+    EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + QIso(name));
     EXPECT_EQ(rig.Find<QListWidget>("fileList")->item(0)->text(), name);
-    EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [" + name + "]  ")
+    EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [" + QIso(name) + "]  ")
         << "the title the desktop shows, \"[*]\" included";
 
     rig.Click("nextLineButton");
@@ -55,6 +57,83 @@ TEST(TextSafety, MarkupInJokesAndNamesIsShownAsWritten) {
     rig.ClickRow("entryList", 0);
     EXPECT_EQ(rig.Text("jokePanel"), title) << "the top row shows the title again";
   }
+}
+
+// Where each character of a label's text lands on screen, from left to right, laid out as the
+// label lays out one line of it.
+std::vector<qreal> CharacterPositions(const QLabel *label) {
+  QTextLayout layout(label->text(), label->font());
+  QTextOption option;
+  option.setTextDirection(label->layoutDirection());
+  layout.setTextOption(option);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  std::vector<qreal> x;
+  for (int i = 0; i < label->text().size(); ++i)
+    x.push_back(layout.lineAt(0).cursorToX(i));
+  return x;
+}
+
+// The program's own text before and after name reads left to right on screen, and the name sits
+// between the two, whatever directions it holds.
+void ExpectNameStaysInside(const QLabel *label, const QString &name) {
+  SCOPED_TRACE(label->objectName().toStdString());
+  const QString text = label->text();
+  qsizetype from = text.indexOf(name);
+  ASSERT_GE(from, 0) << text.toStdString();
+  qsizetype to = from + name.size();
+  // The isolate marks around the name, if any, are part of it; they have no width.
+  if (from > 0 && text[from - 1] == QChar(0x2068))
+    --from;
+  if (to < text.size() && text[to] == QChar(0x2069))
+    ++to;
+  const std::vector<qreal> x = CharacterPositions(label);
+  qreal nameLeft = 1e9, nameRight = -1e9;
+  for (qsizetype i = from; i < to; ++i) {
+    nameLeft = std::min(nameLeft, x[static_cast<std::size_t>(i)]);
+    nameRight = std::max(nameRight, x[static_cast<std::size_t>(i)]);
+  }
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    if (i > from - 1 && i <= to)
+      continue; // inside the name, or at its edges
+    EXPECT_GT(x[static_cast<std::size_t>(i)], x[static_cast<std::size_t>(i - 1)])
+        << "character " << i << " of " << text.toStdString();
+  }
+  ASSERT_GT(from, 0) << "the program's text comes first";
+  EXPECT_LE(x[static_cast<std::size_t>(from - 1)], nameLeft);
+  if (to < text.size()) {
+    EXPECT_GE(x[static_cast<std::size_t>(to)], nameRight);
+  }
+}
+
+TEST(TextSafety, ADirectionOverrideInANameOrTitleStaysInsideIt) {
+  const QString override(QChar(0x202E));
+  WindowRig rig;
+  rig.Joke("abc\u202Etxt.exe", WindowRig::Entries({"abc\u202Edef", "A joke"}));
+  rig.Joke("b.txt", WindowRig::Entries({"Beta", "B joke"}));
+  ASSERT_TRUE(rig.Start());
+  const QString name = "abc" + override + "txt.exe";
+  const QString title = "abc" + override + "def";
+
+  EXPECT_EQ(rig.Text("titleLine"), "Title  [" + QIso(title) + "]   (1024x768)");
+  ExpectNameStaysInside(rig.Find<QLabel>("titleLine"), title);
+  EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + QIso(name));
+  ExpectNameStaysInside(rig.Find<QLabel>("currentFileLabel"), name);
+  EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [" + QIso(name) + "]  ");
+  EXPECT_EQ(rig.Text("jokePanel"), title) << "the panel shows the entry as it is";
+  EXPECT_EQ(rig.Find<QListWidget>("fileList")->item(0)->text(), name) << "so do the rows";
+
+  // A notice that quotes the name keeps its own words in order, and its reading time counts
+  // only what it shows.
+  std::remove(rig.tree.Path("jokes/abc\u202Etxt.exe").c_str());
+  rig.ClickRow("fileList", 1);
+  rig.ClickRow("fileList", 0);
+  const QString notice = "\"" + QIso(name) + "\" is no longer there.";
+  ASSERT_EQ(rig.Text("jokePanel"), notice);
+  ExpectNameStaysInside(rig.Find<QLabel>("jokePanel"), name);
+  const int shown = static_cast<int>(notice.size()) - 2;
+  EXPECT_EQ(rig.Text("timingLine"), QString("TimeDelay  : %1").arg(3333 + 33 * shown));
 }
 
 } // namespace

@@ -57,7 +57,9 @@ void WindowRig::TwoFiles() {
 
 bool WindowRig::Start() {
   reader_ = std::make_unique<Reader>(
-      shared, Services{directory, files, clock, random, display, dialogs, programEnd});
+      shared, Services{directory, files, clock, random,
+                       RealDisplay ? static_cast<DisplayMetrics &>(realDisplay) : display, dialogs,
+                       programEnd});
   dialogs.Attach(*reader_, clock);
   form_ = std::make_unique<MainWindow>(*reader_);
   if (!reader_->Deliver([this] { reader_->Load(); }))

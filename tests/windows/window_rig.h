@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@
 #include "windows/qt_services.h"
 
 class QWidget;
+
+// Readable failure messages for the texts the window tests compare.
+inline void PrintTo(const QString &text, std::ostream *out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace quibbix {
 
@@ -84,6 +90,9 @@ public:
   FakeClock clock;
   FakeRandom random;
   FakeDisplay display;
+  // The real screen's size in place of display's.
+  bool RealDisplay = false;
+  QtDisplayMetrics realDisplay;
   RigDialogs dialogs;
   FakeProgramEnd programEnd;
   SharedState shared;
@@ -98,6 +107,16 @@ private:
 // never hangs in a modal loop.
 void WhenModal(std::function<bool(QWidget *)> match, std::function<void(QWidget *)> act);
 bool Named(const QWidget *widget, const char *name);
+
+// Text as it shows inside one of the program's own texts: between U+2068 and U+2069.
+inline QString QIso(const QString &text) {
+  return text.isEmpty() ? text : QChar(0x2068) + text + QChar(0x2069);
+}
+
+inline void PrintTo(const FontSpec &font, std::ostream *out) {
+  *out << font.name << ' ' << font.size << (font.bold ? " bold" : "")
+       << (font.italic ? " italic" : "") << (font.strikethrough ? " struck" : "");
+}
 
 // The colour a widget paints for a palette role, as red, green, blue.
 Colour RoleColour(const QWidget *widget, QPalette::ColorRole role);

@@ -1,7 +1,8 @@
 // Takes screenshots of the real windows for review: runs the program's start-up on the library
 // below the working directory, answers the splash and the disclaimer, and writes PNGs of the
 // splash, the disclaimer, the main window, the settings window and the About window into the
-// folder given as the only argument. Run through tools/screenshots.
+// folder given as the only argument, and the whole screen with each of the two main windows on
+// it. Run through tools/screenshots.
 
 #include <QAction>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -21,14 +23,22 @@ namespace {
 QString g_folder;
 int g_failures = 0;
 
-void Save(QWidget *widget, const char *name) {
+void Write(const QPixmap &picture, const char *name) {
   const QString path = QDir(g_folder).filePath(QLatin1String(name));
-  if (widget->grab().save(path)) {
+  if (picture.save(path)) {
     std::printf("wrote %s\n", qPrintable(path));
   } else {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     ++g_failures;
   }
+}
+
+void Save(QWidget *widget, const char *name) { Write(widget->grab(), name); }
+
+// The whole screen, to show where the windows stand on it.
+void SaveScreen(const char *name) {
+  if (QScreen *screen = QGuiApplication::primaryScreen())
+    Write(screen->grabWindow(0), name);
 }
 
 // Runs then(window) once a modal window accepted by match is up and has had time to paint.
@@ -93,10 +103,12 @@ int main(int argc, char *argv[]) {
 
   QTimer::singleShot(500, &form, [&form] {
     Save(&form, "main.png");
+    SaveScreen("screen-main.png");
 
     WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); },
               [](QWidget *settings) {
                 Save(settings, "settings.png");
+                SaveScreen("screen-settings.png");
                 Press(settings, "exitSettingsButton");
               });
     Trigger(&form, "settingsItem");

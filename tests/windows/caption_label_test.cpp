@@ -1,0 +1,154 @@
+// Captions that wrap: a word wider than its label's box breaks inside the box, and every other
+// caption looks exactly as a plain label draws it.
+
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/windows/window_rig.h"
+#include "windows/binding.h"
+#include "windows/caption_label.h"
+
+namespace quibbix {
+namespace {
+
+const QString kLongRun = QString("Ha").repeated(120); // 240 characters without a break
+
+// A label as the windows make one: plain text, wrapping, black on white.
+template <typename L>
+std::unique_ptr<QLabel> MakeLabel(const FontSpec &font, QSize size, bool frame) {
+  auto label = std::make_unique<L>();
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setMargin(0);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  if (frame) {
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+  }
+  label->setFont(ToQtFont(font));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::WindowText, Qt::black);
+  label->setPalette(palette);
+  label->setAutoFillBackground(true);
+  label->resize(size);
+  return label;
+}
+
+// How much ink the text puts down inside the rectangle: the sum of its darkness.
+double Ink(const QImage &image, const QRect &inside) {
+  double ink = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      ink += 255 - qGray(image.pixel(x, y));
+  return ink;
+}
+
+double TextInk(QLabel &label, const QString &text) {
+  label.setText(text);
+  const QImage image = label.grab().toImage();
+  return Ink(image, label.contentsRect()); // the frame's own line is not text
+}
+
+// The boxes and fonts of the wrapping labels: joke panel, title line, a status label, a note.
+struct Box {
+  const char *name;
+  FontSpec font;
+  QSize size;
+  bool frame;
+};
+const Box kBoxes[] = {
+    {"jokePanel", {"Arial", 18, true, false, false}, {753, 393}, true},
+    {"titleLine", {"Arial", 11.25, true, false, false}, {753, 25}, true},
+    {"currentFileLabel", {"Arial", 9, false, false, false}, {185, 17}, true},
+    {"panelLineNote", {"Arial", 8.25, false, false, false}, {169, 17}, false},
+};
+
+TEST(CaptionLabelTest, AWordWiderThanTheBoxBreaksInsideIt) {
+  for (const Box &box : kBoxes) {
+    SCOPED_TRACE(box.name);
+    // Tall enough to show every line: then every character of the run is drawn.
+    auto tall = MakeLabel<CaptionLabel>(box.font, {box.size.width(), 1200}, box.frame);
+    auto wide = MakeLabel<QLabel>(box.font, {6000, 100}, box.frame);
+    const double all = TextInk(*wide, kLongRun);
+    EXPECT_NEAR(TextInk(*tall, kLongRun), all, 0.03 * all) << "some of the run is lost";
+
+    // In the box itself the first line is filled to the edge: the run starts where it stands,
+    // after the label's own words, rather than on a line of its own below the box.
+    auto label = MakeLabel<CaptionLabel>(box.font, box.size, box.frame);
+    label->setText("Current File   : " + kLongRun);
+    const QImage image = label->grab().toImage();
+    const QRect contents = label->contentsRect();
+    const QRect rightEdge(contents.right() - contents.width() / 10, contents.top(),
+                          contents.width() / 10, QFontMetrics(label->font()).height());
+    EXPECT_GT(Ink(image, rightEdge), 0) << "nothing of the run on the first line";
+  }
+}
+
+TEST(CaptionLabelTest, CaptionsThatFitLookAsAPlainLabelDrawsThem) {
+  const char *captions[] = {
+      "Title  [Alpha]   (1024x768)",
+      "Current File   : a.txt",
+      "A joke of several words that wraps over more than one line of a box, at its spaces only",
+      "Knock knock.\nWho is there?\n\nA line after an empty one",
+      "A tab\there, R&D [*] and <b>markup</b>",
+  };
+  for (const Box &box : kBoxes) {
+    for (const char *caption : captions) {
+      SCOPED_TRACE(std::string(box.name) + ": " + caption);
+      auto plain = MakeLabel<QLabel>(box.font, box.size, box.frame);
+      auto ours = MakeLabel<CaptionLabel>(box.font, box.size, box.frame);
+      plain->setText(QString::fromUtf8(caption));
+      ours->setText(QString::fromUtf8(caption));
+      EXPECT_TRUE(plain->grab().toImage() == ours->grab().toImage());
+    }
+  }
+}
+
+// The isolates around a name in the program's texts are invisible, and their fallback font's
+// taller metrics must not move the caption either.
+TEST(CaptionLabelTest, DirectionMarksChangeNothingOnScreen) {
+  const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+  for (const double points : {9.0, 11.25, 14.25, 18.0}) {
+    for (const Box &box : kBoxes) {
+      SCOPED_TRACE(std::string(box.name) + " at " + std::to_string(points));
+      FontSpec font = box.font;
+      font.size = points;
+      auto plain = MakeLabel<CaptionLabel>(font, box.size, box.frame);
+      auto marked = MakeLabel<CaptionLabel>(font, box.size, box.frame);
+      plain->setText("Title  [Alpha]   (1366x768)");
+      marked->setText("Title  [" + fsi + "Alpha" + pdi + "]   (1366x768)");
+      EXPECT_TRUE(plain->grab().toImage() == marked->grab().toImage());
+    }
+  }
+}
+
+// The windows show every wrapping caption in such a label, and the caption stays the entry's
+// own text: for the panel, for its reading time and for assistive technologies.
+TEST(CaptionLabelTest, EveryWrappingLabelOfTheWindowsIsOne) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Long", kLongRun.toUtf8().constData()}));
+  ASSERT_TRUE(rig.Start());
+  int wrapping = 0;
+  for (QLabel *label : rig.Window().findChildren<QLabel *>()) {
+    if (!label->wordWrap())
+      continue;
+    ++wrapping;
+    EXPECT_NE(dynamic_cast<CaptionLabel *>(label), nullptr) << label->objectName().toStdString();
+  }
+  EXPECT_EQ(wrapping, 12);
+  rig.Click("nextLineButton");
+  EXPECT_EQ(rig.Text("jokePanel"), kLongRun);
+  EXPECT_EQ(rig.Find("jokePanel")->accessibleName(), QString());
+  EXPECT_EQ(rig.Text("timingLine"), QString("TimeDelay  : %1").arg(3333 + 33 * 240));
+}
+
+} // namespace
+} // namespace quibbix

@@ -1,0 +1,124 @@
+// Long entries in the joke panel: every character readable above the notes, in a smaller size
+// of the panel's font while one fits, scrolled by wheel and keyboard past that.
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/windows/window_rig.h"
+#include "windows/joke_panel.h"
+
+namespace quibbix {
+namespace {
+
+// Words of ordinary lengths, up to characters in all, ending in a word of its own.
+std::string Prose(int characters) {
+  static const char *const words[] = {"the",      "farmer",    "told",    "his",      "neighbour",
+                                      "that",     "every",     "morning", "cow",      "would",
+                                      "sing",     "beautiful", "songs",   "about",    "tomorrow's",
+                                      "weather,", "so",        "a",       "merchant", "travelled"};
+  std::string text;
+  for (int i = 0; static_cast<int>(text.size()) < characters - 4; ++i)
+    text += std::string(words[(i * 7) % 20]) + " ";
+  text.resize(static_cast<std::size_t>(characters - 4));
+  return text + " END";
+}
+
+// Whether anything of the text is drawn in these rows of the panel, inside its frame.
+bool InkInRows(JokePanel *panel, int top, int bottom) {
+  const QImage image = panel->grab().toImage();
+  const QColor back = panel->palette().color(QPalette::Window);
+  for (int y = std::max(top, 1); y <= std::min(bottom, image.height() - 2); ++y)
+    for (int x = 1; x < image.width() - 1; ++x)
+      if (QColor(image.pixel(x, y)) != back)
+        return true;
+  return false;
+}
+
+struct PanelCase {
+  int characters;
+  bool smaller; // set in a smaller size than the panel's 24 pixels
+  bool scrolls;
+};
+
+class JokePanelTest : public ::testing::TestWithParam<PanelCase> {};
+
+TEST_P(JokePanelTest, EveryCharacterIsReadableAboveTheNotes) {
+  const PanelCase c = GetParam();
+  const std::string entry = Prose(c.characters);
+  WindowRig rig;
+  rig.Joke("a.txt", "Long\n\"" + entry + "\"\n");
+  ASSERT_TRUE(rig.Start());
+  rig.Click("nextLineButton");
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  ASSERT_NE(panel, nullptr);
+
+  // The entry itself is untouched: caption, reading time, the text read to assistive technology.
+  EXPECT_EQ(panel->text().toStdString(), entry);
+  EXPECT_EQ(rig.Text("timingLine"), QString("TimeDelay  : %1").arg(3333 + 33 * c.characters));
+  EXPECT_EQ(panel->geometry(), QRect(8, 40, 753, 393)) << "the panel's box stays";
+
+  const int size = panel->ShownFont().pixelSize();
+  EXPECT_EQ(size < 24, c.smaller) << size;
+  EXPECT_GE(size, JokePanel::kSmallestPixelSize) << "never below a readable size";
+  EXPECT_TRUE(panel->ShownFont().bold()) << "the panel's own font, only smaller";
+  EXPECT_EQ(panel->Scrolls(), c.scrolls);
+  const QRect area = panel->TextArea();
+  EXPECT_EQ(area.bottom(), 359) << "the text stops above the notes";
+  EXPECT_FALSE(InkInRows(panel, area.bottom() + 1, panel->height()));
+  EXPECT_EQ(panel->TextRect().top(), area.top()) << "a new entry starts at its top";
+  if (!c.scrolls) {
+    EXPECT_LE(panel->TextRect().bottom(), area.bottom() + 1.0);
+    EXPECT_EQ(panel->focusPolicy(), Qt::NoFocus) << "nothing to scroll, no Tab stop";
+    return;
+  }
+
+  // From the keyboard, once the panel has the focus, and by the wheel.
+  EXPECT_EQ(panel->focusPolicy(), Qt::StrongFocus);
+  panel->setFocus(Qt::TabFocusReason);
+  const int line = QFontMetrics(panel->ShownFont()).lineSpacing();
+  QTest::keyClick(panel, Qt::Key_Down);
+  EXPECT_EQ(panel->TextRect().top(), area.top() - line);
+  QTest::keyClick(panel, Qt::Key_PageDown); // a page is the area less the line kept in view
+  const int farthest = static_cast<int>(std::ceil(panel->TextRect().height())) - area.height();
+  EXPECT_EQ(panel->TextRect().top(), area.top() - std::min(area.height(), farthest));
+  QTest::keyClick(panel, Qt::Key_End);
+  const QRectF end = panel->TextRect();
+  EXPECT_LE(end.bottom(), area.bottom() + 1.0) << "the last line is in the area";
+  EXPECT_GT(end.bottom(), area.bottom() - line) << "and at its foot";
+  EXPECT_TRUE(InkInRows(panel, area.bottom() - line, area.bottom())) << "\"END\" shows";
+  QTest::keyClick(panel, Qt::Key_Home);
+  EXPECT_EQ(panel->TextRect().top(), area.top());
+
+  const QPoint middle = panel->rect().center();
+  QWheelEvent wheel(middle, panel->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(panel, &wheel);
+  EXPECT_LT(panel->TextRect().top(), area.top()) << "one notch of the wheel scrolls down";
+
+  // The next entry starts at its top again.
+  rig.Click("previousLineButton");
+  EXPECT_EQ(panel->TextRect().top(), area.top());
+  EXPECT_FALSE(panel->Scrolls());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Entries, JokePanelTest, ::testing::Values(
+    PanelCase{200,    false, false},  // fits at the panel's size
+    PanelCase{1200,   true,  false},  // fits a few sizes smaller
+    PanelCase{4700,   true,  true},   // 600 words: set at the smallest size, and scrolls
+    PanelCase{10000,  true,  true}),  // the longest entry the loader keeps
+    [](const auto &info) { return std::to_string(info.param.characters) + "Characters"; });
+// clang-format on
+
+} // namespace
+} // namespace quibbix

@@ -1,0 +1,57 @@
+#pragma once
+// The label every bound caption shows in. A wrapping one wraps long captions inside its box: at
+// word boundaries where it can; a word no line of the box could hold (a long run of letters, an
+// address) breaks at the box's edge, where it stands, so the first line shows as much of it as
+// fits and no part runs past the edge. The caption itself stays as given, so the text assistive
+// technologies read is the engine's own.
+
+#include <QLabel>
+#include <QRect>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
+
+class QPaintEvent;
+class QPainter;
+
+namespace quibbix {
+
+// A text laid out in lines no wider than a width, spaced as the toolkit spaces a label's lines.
+class CaptionLayout {
+public:
+  CaptionLayout(const QString &text, const QFont &font, qreal width, Qt::LayoutDirection direction);
+  qreal Height() const { return height_; }
+  // Draws the lines in box, aligned as given; lines below the box are not drawn.
+  void Draw(QPainter &painter, const QRectF &box, Qt::Alignment alignment) const;
+
+  // The height a line takes, above and below its baseline.
+  struct Line {
+    qreal ascent;
+    qreal descent;
+  };
+
+private:
+  std::unique_ptr<QTextLayout> layout_;
+  std::vector<Line> lines_;
+  qreal height_ = 0;
+};
+
+class CaptionLabel : public QLabel {
+public:
+  explicit CaptionLabel(QWidget *parent = nullptr);
+
+  // Every caption the binding shows comes through here.
+  virtual void ShowCaption(const QString &text);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+  // The box the text is laid out in, as a label places it: the contents, less the indent a
+  // framed label keeps from its frame.
+  QRect TextBox() const;
+  // The label's alignment, turned for the text's own direction as a label turns it.
+  Qt::Alignment VisualAlignment() const;
+};
+
+} // namespace quibbix

@@ -1,0 +1,168 @@
+// Fitting a long entry into the joke panel, and scrolling one that no readable size fits.
+
+#include "windows/joke_panel.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quibbix {
+
+namespace {
+
+int PixelSizeOf(const QFont &font) {
+  return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+QFont AtPixelSize(QFont font, int pixels) {
+  font.setPixelSize(pixels);
+  return font;
+}
+
+} // namespace
+
+JokePanel::JokePanel(int notesTop, QWidget *parent)
+    : CaptionLabel(parent), notesTop_(notesTop), bar_(new QScrollBar(Qt::Vertical, this)) {
+  bar_->setObjectName(QStringLiteral("jokePanelScrollBar"));
+  bar_->setFocusPolicy(Qt::NoFocus); // the panel itself takes the keys
+  bar_->hide();
+  connect(bar_, &QScrollBar::valueChanged, this, [this] { update(); });
+  setFocusPolicy(Qt::NoFocus);
+  Relayout();
+}
+
+JokePanel::~JokePanel() = default;
+
+void JokePanel::ShowCaption(const QString &text) {
+  setText(text);
+  bar_->setValue(0);
+  Relayout();
+}
+
+QRect JokePanel::TextArea() const {
+  QRect area = TextBox();
+  area.setBottom(std::min(area.bottom(), notesTop_ - 1));
+  return area;
+}
+
+bool JokePanel::Scrolls() const { return !bar_->isHidden(); }
+
+int JokePanel::TextWidth() const {
+  const int width = TextArea().width();
+  return Scrolls() ? width - bar_->width() - 2 : width;
+}
+
+QRectF JokePanel::TextRect() const {
+  const QRect area = TextArea();
+  return QRectF(area.left(), area.top() - bar_->value(), TextWidth(), layout_->Height());
+}
+
+void JokePanel::Relayout() {
+  const QRect area = TextArea();
+  const QFont designed = font();
+  const int largest = PixelSizeOf(designed);
+  const int smallest = std::min(largest, kSmallestPixelSize);
+  auto layOut = [&](int pixels, int width) {
+    shown_ = AtPixelSize(designed, pixels);
+    layout_ = std::make_unique<CaptionLayout>(text(), shown_, width, layoutDirection());
+    return layout_->Height() <= area.height();
+  };
+
+  bool fits = layOut(largest, area.width());
+  if (!fits && largest > smallest) {
+    // The largest size that fits lies between the two: halve the range until it is found.
+    int low = smallest, high = largest - 1;
+    while (low < high) {
+      const int middle = (low + high + 1) / 2;
+      if (layOut(middle, area.width()))
+        low = middle;
+      else
+        high = middle - 1;
+    }
+    fits = layOut(low, area.width());
+  }
+
+  if (fits) {
+    bar_->hide();
+    bar_->setRange(0, 0);
+    setFocusPolicy(Qt::NoFocus);
+  } else {
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar_);
+    bar_->setGeometry(area.right() + 1 - barWidth, area.top(), barWidth, area.height());
+    layOut(smallest, area.width() - barWidth - 2);
+    const int line = QFontMetrics(shown_).lineSpacing();
+    bar_->setRange(0, static_cast<int>(std::ceil(layout_->Height())) - area.height());
+    bar_->setSingleStep(line);
+    bar_->setPageStep(std::max(line, area.height() - line));
+    bar_->show();
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  update();
+}
+
+void JokePanel::paintEvent(QPaintEvent *event) {
+  if (!wordWrap() || textFormat() != Qt::PlainText) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  drawFrame(&painter);
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+  const QRect area = TextArea();
+  painter.setClipRect(area);
+  const Qt::Alignment horizontal = VisualAlignment() & Qt::AlignHorizontal_Mask;
+  layout_->Draw(painter, TextRect(), horizontal | Qt::AlignTop);
+}
+
+void JokePanel::changeEvent(QEvent *event) {
+  CaptionLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+    Relayout();
+}
+
+void JokePanel::resizeEvent(QResizeEvent *event) {
+  CaptionLabel::resizeEvent(event);
+  Relayout();
+}
+
+void JokePanel::wheelEvent(QWheelEvent *event) {
+  if (!Scrolls()) {
+    event->ignore();
+    return;
+  }
+  QCoreApplication::sendEvent(bar_, event);
+}
+
+void JokePanel::keyPressEvent(QKeyEvent *event) {
+  static const struct {
+    int key;
+    QAbstractSlider::SliderAction action;
+  } keys[] = {
+      {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},
+      {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+      {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+      {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+      {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+      {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+  };
+  if (Scrolls() && event->modifiers() == Qt::NoModifier) {
+    for (const auto &k : keys) {
+      if (event->key() == k.key) {
+        bar_->triggerAction(k.action);
+        return;
+      }
+    }
+  }
+  CaptionLabel::keyPressEvent(event);
+}
+
+} // namespace quibbix

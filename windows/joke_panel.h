@@ -1,0 +1,59 @@
+#pragma once
+// The joke panel: a caption label whose text stays above the notes that lie over its lower edge.
+// An entry too long for that area at the panel's font is set in smaller sizes of the same font,
+// down to the size of ordinary desktop text; longer still, it is set at that size and scrolls:
+// by the wheel, by the scroll bar that then shows at the right, and from the keyboard (Up, Down,
+// Page Up, Page Down, Home, End) once the panel has the focus, which it takes by Tab or a click
+// only while it scrolls. A new entry starts at its top.
+
+#include <QFont>
+#include <QRect>
+
+#include <memory>
+
+#include "windows/caption_label.h"
+
+class QKeyEvent;
+class QScrollBar;
+class QWheelEvent;
+
+namespace quibbix {
+
+class JokePanel : public CaptionLabel {
+public:
+  // The smallest size a long entry is set in: 10 points, the usual size of desktop text.
+  static constexpr int kSmallestPixelSize = 13;
+
+  // notesTop: how far below the panel's top the notes over its lower edge begin.
+  explicit JokePanel(int notesTop, QWidget *parent = nullptr);
+  ~JokePanel() override;
+
+  void ShowCaption(const QString &text) override;
+
+  // The font the entry is set in now.
+  QFont ShownFont() const { return shown_; }
+  // Where the text may go: the label's text box, above the notes.
+  QRect TextArea() const;
+  // Where the whole text lies now, scrolled or not, in the panel's coordinates.
+  QRectF TextRect() const;
+  bool Scrolls() const;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  // Sets the text in the largest size from the panel's font down that fits, or scrolls it.
+  void Relayout();
+  int TextWidth() const;
+
+  int notesTop_;
+  QScrollBar *bar_;
+  QFont shown_;
+  std::unique_ptr<CaptionLayout> layout_;
+};
+
+} // namespace quibbix

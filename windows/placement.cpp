@@ -1,0 +1,40 @@
+// Fitting a window's frame into its screen's available area.
+
+#include "windows/placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace quibbix {
+
+namespace {
+
+// The start of a span of length size that lies within first..last, moved as little as possible;
+// one longer than the room starts at first.
+int FittedStart(int start, int size, int first, int last) {
+  if (start + size - 1 > last)
+    start = last - size + 1;
+  return start < first ? first : start;
+}
+
+} // namespace
+
+QPoint FittedTopLeft(const QRect &frame, const QRect &available) {
+  return {FittedStart(frame.left(), frame.width(), available.left(), available.right()),
+          FittedStart(frame.top(), frame.height(), available.top(), available.bottom())};
+}
+
+void KeepOnScreen(QWidget *window) {
+  const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  const QRect frame = window->frameGeometry();
+  const QPoint fitted = FittedTopLeft(frame, screen->availableGeometry());
+  // Moved through its client geometry: before the window first shows, a move() would place the
+  // frame, still unknown, at the point and shift the client area by the frame's width.
+  if (fitted != frame.topLeft())
+    window->setGeometry(window->geometry().translated(fitted - frame.topLeft()));
+}
+
+} // namespace quibbix

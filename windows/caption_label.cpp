@@ -167,15 +167,19 @@ QRect CaptionLabel::TextBox() const {
   return box;
 }
 
+void CaptionLabel::BeginText(QPainter &painter) {
+  drawFrame(&painter);
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+}
+
 void CaptionLabel::paintEvent(QPaintEvent *event) {
-  if (!wordWrap() || textFormat() != Qt::PlainText) {
+  if (!DrawsItsOwnText()) {
     QLabel::paintEvent(event);
     return;
   }
   QPainter painter(this);
-  drawFrame(&painter);
-  painter.setPen(
-      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+  BeginText(painter);
   const QRect box = TextBox();
   CaptionLayout(text(), font(), box.width(), layoutDirection())
       .Draw(painter, box, VisualAlignment());

@@ -52,6 +52,10 @@ protected:
   QRect TextBox() const;
   // The label's alignment, turned for the text's own direction as a label turns it.
   Qt::Alignment VisualAlignment() const;
+  // Wrapped plain text is drawn here; anything else QLabel draws.
+  bool DrawsItsOwnText() const { return wordWrap() && textFormat() == Qt::PlainText; }
+  // Draws the frame and takes up the text colour, as QLabel does before its text.
+  void BeginText(QPainter &painter);
 };
 
 } // namespace quibbix

@@ -109,14 +109,12 @@ void JokePanel::Relayout() {
 }
 
 void JokePanel::paintEvent(QPaintEvent *event) {
-  if (!wordWrap() || textFormat() != Qt::PlainText) {
+  if (!DrawsItsOwnText()) {
     QLabel::paintEvent(event);
     return;
   }
   QPainter painter(this);
-  drawFrame(&painter);
-  painter.setPen(
-      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+  BeginText(painter);
   const QRect area = TextArea();
   painter.setClipRect(area);
   const Qt::Alignment horizontal = VisualAlignment() & Qt::AlignHorizontal_Mask;

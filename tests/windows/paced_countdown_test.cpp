@@ -85,22 +85,13 @@ TEST(PacedCaptions, TicksShowTheLatestCaptionOnceAFrameAndLoseNone) {
 
 TEST(PacedCountdown, AdvancesOnTheFirstTickBelowOneThroughTheRealWindow) {
   // The real clock, so the paced timer meets real deadlines.
-  TempTree tree;
-  tree.File("jokes/a.txt", WindowRig::Entries({"Alpha", "One", "Two", "Three"}));
-  tree.File("jokes/b.txt", WindowRig::Entries({"Beta", "Uno", "Dos"}));
-  PosixDirectoryListing directory(tree.Root());
-  PosixTextFiles files(tree.Root());
-  SystemClock clock;
-  FakeRandom random;
-  FakeDisplay display;
-  RigDialogs dialogs;
-  FakeProgramEnd programEnd;
-  SharedState shared;
-  Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd});
-  dialogs.Attach(reader, clock);
-  MainWindow form(reader);
-  ASSERT_TRUE(reader.Deliver([&] { reader.Load(); }));
-  form.show();
+  RealClockRig rig;
+  rig.tree.File("jokes/a.txt", WindowRig::Entries({"Alpha", "One", "Two", "Three"}));
+  rig.tree.File("jokes/b.txt", WindowRig::Entries({"Beta", "Uno", "Dos"}));
+  ASSERT_TRUE(rig.Start());
+  SharedState &shared = rig.shared;
+  Reader &reader = rig.reader;
+  MainWindow &form = rig.form;
 
   // Short reading times, so a few advances come quickly.
   shared.BaseDelay = 40;

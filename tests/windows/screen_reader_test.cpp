@@ -269,22 +269,12 @@ TEST(ScreenReaderTest, APacedLabelSpeaksTheLatestCaptionAtItsPace) {
 TEST(ScreenReaderTest, TheTimingLineCountsDownAtAListenersPaceAndEachAdvanceIsHeard) {
   // The real clock, so the window counts down and advances in real time.
   AccessibilityEvents events;
-  TempTree tree;
+  RealClockRig rig;
   // Entries of different lengths, so each reading time differs from the one before.
-  tree.File("jokes/a.txt", WindowRig::Entries({"Alpha", "A", "Bb", "Ccc", "Dddd"}));
-  PosixDirectoryListing directory(tree.Root());
-  PosixTextFiles files(tree.Root());
-  SystemClock clock;
-  FakeRandom random;
-  FakeDisplay display;
-  RigDialogs dialogs;
-  FakeProgramEnd programEnd;
-  SharedState shared;
-  Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd});
-  dialogs.Attach(reader, clock);
-  MainWindow form(reader);
-  ASSERT_TRUE(reader.Deliver([&] { reader.Load(); }));
-  form.show();
+  rig.tree.File("jokes/a.txt", WindowRig::Entries({"Alpha", "A", "Bb", "Ccc", "Dddd"}));
+  ASSERT_TRUE(rig.Start());
+  SharedState &shared = rig.shared;
+  MainWindow &form = rig.form;
   QLabel *timing = form.findChild<QLabel *>("timingLine");
   QLabel *panel = form.findChild<QLabel *>("jokePanel");
 

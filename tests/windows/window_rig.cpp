@@ -31,6 +31,22 @@ std::optional<std::string> RigDialogs::ChooseLibraryFolder(const std::string &cu
   return Folder;
 }
 
+RealClockRig::RealClockRig()
+    : directory(tree.Root()), files(tree.Root()),
+      reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd}),
+      form(reader) {
+  dialogs.Attach(reader, clock);
+}
+
+RealClockRig::~RealClockRig() = default;
+
+bool RealClockRig::Start() {
+  if (!reader.Deliver([this] { reader.Load(); }))
+    return false;
+  form.show();
+  return true;
+}
+
 WindowRig::WindowRig() : directory(tree.Root()), files(tree.Root()) {}
 
 WindowRig::~WindowRig() {

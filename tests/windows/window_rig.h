@@ -17,6 +17,7 @@
 
 #include "engine/reader.h"
 #include "engine/state.h"
+#include "platform/posix/clock_random.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
 #include "tests/fakes/fake_services.h"
@@ -100,6 +101,29 @@ public:
 private:
   std::unique_ptr<Reader> reader_;
   std::unique_ptr<MainWindow> form_;
+};
+
+// The real main window on the real clock, for tests that meet real deadlines: write the library
+// into tree, then Start() runs start-up and shows the window.
+class RealClockRig {
+public:
+  RealClockRig();
+  ~RealClockRig();
+  RealClockRig(const RealClockRig &) = delete;
+  RealClockRig &operator=(const RealClockRig &) = delete;
+  bool Start();
+
+  TempTree tree;
+  PosixDirectoryListing directory;
+  PosixTextFiles files;
+  SystemClock clock;
+  FakeRandom random;
+  FakeDisplay display;
+  RigDialogs dialogs;
+  FakeProgramEnd programEnd;
+  SharedState shared;
+  Reader reader;
+  MainWindow form;
 };
 
 // Runs act on the first modal window that match accepts, once it is up. A window that never

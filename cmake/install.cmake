@@ -105,9 +105,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # ship in libqt6gui6, which that brings in. The layout is measured against Arial's metrics,
 # which Liberation Sans matches. The toolkit's own default face, in the menus, buttons and
 # lists, is fontconfig's sans-serif, which DejaVu Sans gives on Debian desktops; on a minimal
-# system Liberation alone satisfies fontconfig and sans-serif comes up monospaced.
+# system Liberation alone satisfies fontconfig and sans-serif comes up monospaced. The screen's
+# true size is read through Qt's private platform API, which holds only for the Qt release
+# built against: Debian's Qt provides qt6-base-abi for exactly that.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation, fonts-dejavu-core, qt6-base-abi (= ${Qt6Gui_VERSION})")
 set(CPACK_STRIP_FILES ON)
 # Strips the compiler's notes from the program as Debian's own packaging does.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/strip_package.cmake)

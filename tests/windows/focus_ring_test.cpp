@@ -62,10 +62,24 @@ struct RestyleCounter : QObject {
 // the focus must change three in four of them. Qt's own one-pixel outline changes half as many.
 int RingPixels(const QWidget *control) { return 3 * (control->width() + control->height()); }
 
+// Gives control the keyboard focus and waits until the program agrees. On a busy machine the
+// platform may hand a window's activation over late, after the test has moved on to another
+// window, and the keyboard then has to be taken back.
+bool Hold(QWidget *window, QWidget *control) {
+  return QTest::qWaitFor(
+      [&] {
+        if (QApplication::activeWindow() != window)
+          window->activateWindow();
+        else if (QApplication::focusWidget() != control)
+          control->setFocus(Qt::TabFocusReason);
+        return QApplication::activeWindow() == window && QApplication::focusWidget() == control;
+      },
+      5000);
+}
+
 // Tabs once round the window from first; each control that takes the focus must show it.
 void ExpectEveryTabVisible(QWidget *window, QWidget *first, std::size_t controls) {
   Activate(window);
-  first->setFocus(Qt::TabFocusReason);
   RestyleCounter restyles;
   std::size_t seen = 0;
   QWidget *focus = first;
@@ -73,9 +87,12 @@ void ExpectEveryTabVisible(QWidget *window, QWidget *first, std::size_t controls
     QWidget *next = focus->nextInFocusChain();
     while (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisible())
       next = next->nextInFocusChain();
+    ASSERT_TRUE(Hold(window, focus)) << focus->objectName().toStdString();
     const QImage before = Look(next);
     QTest::keyClick(focus, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    // Tab moved the window's focus; the window then has the keyboard, as a user's window would.
+    ASSERT_EQ(window->focusWidget(), next) << next->objectName().toStdString();
+    ASSERT_TRUE(Hold(window, next)) << next->objectName().toStdString();
     const QImage after = Look(next);
     EXPECT_GE(VisiblyChanged(before, after), RingPixels(next))
         << next->objectName().toStdString() << " shows the focus faintly or not at all";

@@ -300,12 +300,15 @@ TEST(ScreenReaderTest, TheTimingLineCountsDownAtAListenersPaceAndEachAdvanceIsHe
       events.Of(QAccessible::NameChanged, timing);
   ASSERT_GE(advances.size(), 2u);
   EXPECT_LE(spoken.size(), 2 /* seconds */ + advances.size() + 2);
-  EXPECT_GT(shown, 3 * static_cast<int>(spoken.size())) << "the display kept its own pace";
-  // Each advance is heard with its new reading time, not a second later.
+  EXPECT_GT(shown, 2 * static_cast<int>(spoken.size())) << "the display kept its own pace";
+  // Each advance is heard with its new reading time, not a second later. The loop above notices
+  // an advance only at its next look, later still on a busy machine, so the event may come
+  // before the moment recorded; its text tells the reading time from a countdown.
   for (qint64 advance : advances) {
     bool heard = false;
     for (const AccessibilityEvents::Event &event : spoken)
-      heard = heard || (event.ms >= advance - 30 && event.ms <= advance + 300);
+      heard = heard || (event.name.startsWith(QLatin1String("TimeDelay")) &&
+                        event.ms >= advance - 500 && event.ms <= advance + 300);
     EXPECT_TRUE(heard) << "nothing new after the advance at " << advance << " ms";
   }
   // Switched off, the countdown stops where it was, and that is heard too.

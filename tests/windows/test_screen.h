@@ -17,13 +17,13 @@ struct TestScreen {
 
   static TestScreen FromEnvironment() {
     TestScreen screen;
-    const QString spec = QString::fromLocal8Bit(qgetenv("QUIBBIX_TEST_SCREEN"));
-    const qsizetype x = spec.indexOf(QLatin1Char('x'));
-    const qsizetype at = spec.indexOf(QLatin1Char('@'));
+    const QString described = QString::fromLocal8Bit(qgetenv("QUIBBIX_TEST_SCREEN"));
+    const qsizetype x = described.indexOf(QLatin1Char('x'));
+    const qsizetype at = described.indexOf(QLatin1Char('@'));
     if (x > 0 && at > x) {
-      screen.width = spec.left(x).toInt();
-      screen.height = spec.mid(x + 1, at - x - 1).toInt();
-      screen.scale = spec.mid(at + 1).toDouble();
+      screen.width = described.left(x).toInt();
+      screen.height = described.mid(x + 1, at - x - 1).toInt();
+      screen.scale = described.mid(at + 1).toDouble();
       screen.named = true;
     }
     return screen;

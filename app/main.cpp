@@ -11,6 +11,7 @@
 #include <string>
 
 #include "windows/command_line.h"
+#include "windows/logo.h"
 #include "windows/program.h"
 #include "windows/qt_services.h"
 
@@ -78,7 +79,7 @@ int main(int argc, char *argv[]) {
     qWarning().noquote() << warning;
   QApplication::setApplicationName(QStringLiteral("Quibbix"));
   // Lets the desktop match the window to its menu entry and icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.quibbix.quibbix"));
+  QGuiApplication::setDesktopFileName(QLatin1String(quibbix::kApplicationId));
 
   // A folder named on the command line is the library, and the one the desktop menu reopens.
   quibbix::QtLibraryMemory memory;

@@ -10,7 +10,7 @@
 include(GNUInstallDirs)
 
 # The reverse-DNS name the desktop entry, the icons and the AppStream metadata share, and the
-# program gives itself (app/main.cpp); AppStream asks for lower case.
+# program gives itself (kApplicationId in windows/logo.h); AppStream asks for lower case.
 set(QUIBBIX_APP_ID org.quibbix.quibbix)
 set(QUIBBIX_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 set(QUIBBIX_LICENSE MIT)

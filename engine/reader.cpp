@@ -194,7 +194,6 @@ void Reader::SwitchLibrary(const std::string &folder) {
   // Nothing of the old library may outlive the switch: its catalogue, its entries, the cycles
   // of drawn files and entries.
   state_.Catalogue.fill(JokeFile{});
-  state_.FileCount = 0;
   ResetOpenedFiles(state_);
   ResetLines(state_, titleLine);
   state_.CurrentFile = 0;

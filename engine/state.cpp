@@ -55,10 +55,10 @@ void ComputeTimeDelay(SharedState &shared, const std::string &text) {
   shared.TimeDelay = shared.BaseDelay + CharacterCount(text) * shared.PerCharDelay;
 }
 
-void ResetLines(ReaderState &state, Label &label7) {
+void ResetLines(ReaderState &state, Label &titleLine) {
   state.CurrentLine = 0;
   state.LinesRead = 0;
-  label7.SetCaption("Title  [" + Isolated(state.Lines[0]) + "]");
+  titleLine.SetCaption("Title  [" + Isolated(state.Lines[0]) + "]");
   state.ReadHistory.fill(0);
   for (std::string &line : state.Lines)
     line.clear();

@@ -100,7 +100,7 @@ int CharacterCount(const std::string &utf8);
 // TimeDelay = BaseDelay + characters of text * PerCharDelay.
 void ComputeTimeDelay(SharedState &shared, const std::string &text);
 // Clears the line state; titleLine gets the short title form of the file read before.
-void ResetLines(ReaderState &state, Label &label7);
+void ResetLines(ReaderState &state, Label &titleLine);
 void ResetOpenedFiles(ReaderState &state);
 
 } // namespace quibbix

@@ -25,7 +25,7 @@ QPixmap LogoPixmap(const QSize &shown, qreal devicePixelRatio) {
 }
 
 QIcon ProgramIcon() {
-  const QString name = QLatin1String(kIconName);
+  const QString name = QLatin1String(kApplicationId);
   if (QIcon::hasThemeIcon(name))
     return QIcon::fromTheme(name);
   // One square drawn large enough for task bars; the icon scales it down for smaller places.

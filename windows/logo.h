@@ -12,8 +12,9 @@ namespace quibbix {
 // open and its picture crisp.
 QPixmap LogoPixmap(const QSize &shown = QSize(), qreal devicePixelRatio = 1);
 
-// The name the installed icon theme knows the program's icon by, the desktop entry's name.
-inline constexpr const char *kIconName = "org.quibbix.quibbix";
+// The application's id: the name of its desktop entry, which the desktop matches its windows to,
+// and the name the installed icon theme knows its icon by.
+inline constexpr const char *kApplicationId = "org.quibbix.quibbix";
 
 // The program's icon for window managers and task bars: the icon theme's, as installed with the
 // program, or where none is installed the logo centred on a transparent square.

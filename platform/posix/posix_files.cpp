@@ -83,8 +83,8 @@ OpenResult PosixTextFiles::Open(const std::string &path) {
   OpenFailure failure = OpenFailure::None;
   if (fstat(fd, &opened) != 0)
     failure = OpenFailure::Unreadable;
-  else if (KindOf(opened) != OpenFailure::None)
-    failure = KindOf(opened);
+  else if (const OpenFailure kind = KindOf(opened); kind != OpenFailure::None)
+    failure = kind;
   else if (opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino)
     failure = OpenFailure::Missing; // replaced by another file: the one looked at is gone
   if (failure != OpenFailure::None) {

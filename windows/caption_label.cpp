@@ -159,10 +159,16 @@ QRect CaptionLabel::TextBox() const {
       box.setLeft(box.left() + inset);
     if (align & Qt::AlignRight)
       box.setRight(box.right() - inset);
+    // A framed box barely taller than a line (a status label) has no room for the indent above
+    // or below it: the line keeps all of its height, descenders included, inside the frame.
+    const QFontMetricsF metrics(font());
+    const int room =
+        box.height() - static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
+    const int vertical = std::clamp(room, 0, inset);
     if (align & Qt::AlignTop)
-      box.setTop(box.top() + inset);
+      box.setTop(box.top() + vertical);
     if (align & Qt::AlignBottom)
-      box.setBottom(box.bottom() - inset);
+      box.setBottom(box.bottom() - vertical);
   }
   return box;
 }

@@ -1,7 +1,7 @@
 // The benchmark command: runs every benchmark several times and prints one table, each figure
 // the median of its runs with their spread, each goal against a baseline from the same run.
 //
-//   quibbix_bench --examples DIR [--runs N] [--seconds S] [--only advance|startup|engine]
+//   quibbix_bench --examples DIR [--runs N] [--seconds S] [--only advance|jokes|startup|engine]
 //
 // The window benchmarks start the two window programs beside this one, in DIR (which holds the
 // sample library in jokes/), on the X display of the environment; tools/bench runs this under
@@ -184,6 +184,31 @@ std::vector<Row> AutoAdvanceRows(const Options &o) {
   return rows;
 }
 
+// CPU per advance: the run's CPU time over its advances.
+double MillisecondsPerAdvance(const ChildResult &child) {
+  const std::size_t advances = Lateness(child).size();
+  const auto parsed = Parse(child.output);
+  const auto found = parsed.find("cpu");
+  if (advances == 0 || found == parsed.end() || found->second.front().empty())
+    return NAN;
+  return 1e3 * found->second.front()[0] / static_cast<double>(advances);
+}
+
+std::vector<Row> JokeLengthRows(const Options &o) {
+  const std::string s = Seconds(std::max(2.0, o.seconds / 2));
+  std::vector<double> longer, shorter;
+  for (int run = 0; run < o.runs; ++run) {
+    std::fprintf(stderr, "long jokes, run %d of %d\n", run + 1, o.runs);
+    shorter.push_back(MillisecondsPerAdvance(Run(o, "quibbix_bench_window", {"jokes", s, "60"})));
+    longer.push_back(MillisecondsPerAdvance(Run(o, "quibbix_bench_window", {"jokes", s, "10000"})));
+  }
+  const Figure ours = Summarise(longer), base = Summarise(shorter);
+  const double ratio = ours.median / base.median;
+  return {{"Advance onto a 10,000-character joke: CPU, linear mode at 1 ms", ours, "ms",
+           "60-character joke " + FormatFigure(base, 2) + " ms", ratio, "≤ 3× short",
+           ratio <= 3.0}};
+}
+
 std::vector<Row> StartUpRows(const Options &o) {
   std::vector<double> ours, bare, oursMb, bareMb;
   const auto shownAfter = [](const ChildResult &child) {
@@ -269,6 +294,9 @@ int main(int argc, char *argv[]) {
   std::vector<Row> rows;
   if (wanted("advance"))
     rows = AutoAdvanceRows(options);
+  if (wanted("jokes"))
+    for (Row &row : JokeLengthRows(options))
+      rows.push_back(row);
   if (wanted("startup")) {
     std::fprintf(stderr, "start-up\n");
     for (Row &row : StartUpRows(options))

@@ -3,18 +3,25 @@
 //
 //   quibbix_bench_window startup
 //   quibbix_bench_window advance SECONDS [BASE_DELAY PER_CHAR_DELAY] [fine]
+//   quibbix_bench_window jokes SECONDS CHARACTERS
 //
 // advance switches random mode on with the mode button and reports the process's CPU time over
 // SECONDS, and for every advance how late it came after its reading time ran out. BASE_DELAY and
 // PER_CHAR_DELAY set the reading time as the settings window would; "fine" replaces the clock by
 // one of microsecond resolution.
+//
+// jokes reads a library of its own: one file of jokes CHARACTERS long each, which linear mode
+// walks with a reading time of 1 ms, so every tick advances onto one of them. It reports the
+// CPU time and one "late" line per advance, as advance does.
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -69,19 +76,43 @@ private:
   double deadline_ = 0;
 };
 
+// A title and forty different jokes of that many characters, words of varied length.
+std::string LongJokes(int characters) {
+  static const char *const words[] = {"why",  "did",     "the", "programmer", "quit", "his",
+                                      "job?", "because", "he",  "didn't",     "get",  "arrays."};
+  std::string file = "Long jokes\n";
+  for (int n = 0; n < 40; ++n) {
+    // Each one its own text, so every advance shows a new caption.
+    std::string joke = std::to_string(n) + ". ";
+    for (std::size_t i = static_cast<std::size_t>(n); static_cast<int>(joke.size()) < characters;
+         ++i)
+      joke += std::string(words[i % std::size(words)]) + " ";
+    joke.resize(static_cast<std::size_t>(std::max(characters, 1)));
+    file += joke + "\n";
+  }
+  return file;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   const bool startup = argc >= 2 && std::strcmp(argv[1], "startup") == 0;
-  const bool advance = argc >= 3 && std::strcmp(argv[1], "advance") == 0;
+  const bool jokes = argc >= 4 && std::strcmp(argv[1], "jokes") == 0;
+  const bool advance = jokes || (argc >= 3 && std::strcmp(argv[1], "advance") == 0);
   if (!startup && !advance) {
-    std::fprintf(stderr, "usage: %s startup | advance SECONDS [BASE PER_CHAR] [fine]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s startup | advance SECONDS [BASE PER_CHAR] [fine] | "
+                 "jokes SECONDS CHARACTERS\n",
+                 argv[0]);
     return 2;
   }
   const bool fine = advance && std::strcmp(argv[argc - 1], "fine") == 0;
-  const int baseDelay = advance && argc >= 5 ? std::atoi(argv[3]) : 0;
-  const int perCharDelay = advance && argc >= 5 ? std::atoi(argv[4]) : 0;
+  const int baseDelay = jokes ? 1 : advance && argc >= 5 ? std::atoi(argv[3]) : 0;
+  const int perCharDelay = jokes ? 0 : advance && argc >= 5 ? std::atoi(argv[4]) : 0;
+  ScratchFolder library;
+  if (jokes)
+    library.File("long.txt", LongJokes(std::atoi(argv[3])));
 
   SystemClock systemClock;
   FineClock fineClock;
@@ -96,6 +127,8 @@ int main(int argc, char *argv[]) {
   Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd});
   dialogs.Attach(reader, clock);
   MainWindow form(reader);
+  if (jokes)
+    reader.SetLibraryFolder(library.Root());
   reader.Deliver([&reader] { reader.Load(); });
   if (reader.Ended())
     return 1;
@@ -112,13 +145,15 @@ int main(int argc, char *argv[]) {
     if (baseDelay > 0) {
       shared.BaseDelay = static_cast<std::int16_t>(baseDelay);
       shared.PerCharDelay = static_cast<std::int16_t>(perCharDelay);
+      if (jokes) // from the first entry on, not only from the next
+        shared.TimeDelay = baseDelay;
     }
     auto *timer3 = form.findChild<QTimer *>(QStringLiteral("countdownTimer"));
     // Connected after the binding's own slot, so it runs once the tick is done.
     QObject::connect(timer3, &QTimer::timeout, &app, [&] { watch.AfterTick(); });
     cpu0 = CpuSeconds();
     wall0 = Now();
-    form.findChild<QPushButton *>(QStringLiteral("randomButton"))->click();
+    form.findChild<QPushButton *>(QLatin1String(jokes ? "linearButton" : "randomButton"))->click();
     watch.Restart();
     QTimer::singleShot(static_cast<int>(std::atof(argv[2]) * 1000), &app, [&] {
       ReportCpu(CpuSeconds() - cpu0, Now() - wall0);

@@ -47,7 +47,9 @@ void JokePanel::ShowCaption(const QString &text) {
   Relayout();
 }
 
-QRect JokePanel::TextArea() const {
+QRect JokePanel::TextArea() const { return Scrolls() ? ScrollArea() : TextBox(); }
+
+QRect JokePanel::ScrollArea() const {
   QRect area = TextBox();
   area.setBottom(std::min(area.bottom(), notesTop_ - 1));
   return area;
@@ -66,45 +68,62 @@ QRectF JokePanel::TextRect() const {
 }
 
 void JokePanel::Relayout() {
-  const QRect area = TextArea();
+  const QRect box = TextBox();
   const QFont designed = font();
   const int largest = PixelSizeOf(designed);
   const int smallest = std::min(largest, kSmallestPixelSize);
+  // Every layout analyses the whole text, so the search tries as few sizes as it can and keeps
+  // the layout it settles on.
+  int size = largest;
   auto layOut = [&](int pixels, int width) {
-    shown_ = AtPixelSize(designed, pixels);
-    layout_ = std::make_unique<CaptionLayout>(text(), shown_, width, layoutDirection());
-    return layout_->Height() <= area.height();
+    return std::make_unique<CaptionLayout>(text(), AtPixelSize(designed, pixels), width,
+                                           layoutDirection());
   };
-
-  bool fits = layOut(largest, area.width());
-  if (!fits && largest > smallest) {
-    // The largest size that fits lies between the two: halve the range until it is found.
-    int low = smallest, high = largest - 1;
-    while (low < high) {
-      const int middle = (low + high + 1) / 2;
-      if (layOut(middle, area.width()))
-        low = middle;
-      else
-        high = middle - 1;
+  auto fits = [&](const CaptionLayout &layout) { return layout.Height() <= box.height(); };
+  std::unique_ptr<CaptionLayout> shown = layOut(largest, box.width());
+  if (!fits(*shown)) {
+    std::unique_ptr<CaptionLayout> small =
+        largest > smallest ? layOut(smallest, box.width()) : nullptr;
+    if (small && fits(*small)) {
+      // The largest size that fits lies between the two: halve the range until it is found.
+      shown = std::move(small);
+      size = smallest;
+      int low = smallest, high = largest - 1;
+      while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        std::unique_ptr<CaptionLayout> tried = layOut(middle, box.width());
+        if (fits(*tried)) {
+          low = size = middle;
+          shown = std::move(tried);
+        } else {
+          high = middle - 1;
+        }
+      }
+    } else {
+      shown.reset();
     }
-    fits = layOut(low, area.width());
   }
 
-  if (fits) {
+  if (shown) {
     bar_->hide();
     bar_->setRange(0, 0);
     setFocusPolicy(Qt::NoFocus);
   } else {
+    // No readable size fits: the smallest scrolls above the notes, where none of it hides.
+    const QRect area = ScrollArea();
     const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar_);
     bar_->setGeometry(area.right() + 1 - barWidth, area.top(), barWidth, area.height());
-    layOut(smallest, area.width() - barWidth - 2);
-    const int line = QFontMetrics(shown_).lineSpacing();
-    bar_->setRange(0, static_cast<int>(std::ceil(layout_->Height())) - area.height());
+    size = smallest;
+    shown = layOut(smallest, area.width() - barWidth - 2);
+    const int line = QFontMetrics(AtPixelSize(designed, smallest)).lineSpacing();
+    bar_->setRange(0, static_cast<int>(std::ceil(shown->Height())) - area.height());
     bar_->setSingleStep(line);
     bar_->setPageStep(std::max(line, area.height() - line));
     bar_->show();
     setFocusPolicy(Qt::StrongFocus);
   }
+  shown_ = AtPixelSize(designed, size);
+  layout_ = std::move(shown);
   update();
 }
 

@@ -1,11 +1,13 @@
 // Captions that wrap: a word wider than its label's box breaks inside the box, and every other
 // caption looks exactly as a plain label draws it.
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -173,6 +175,41 @@ TEST(CaptionLabelTest, TheLongestTextOfEveryOneLineLabelKeepsAllItsInkInside) {
     EXPECT_GT(all, 0);
     EXPECT_NEAR(shown, all, 0.005 * all);
   }
+}
+
+// Jokes hold emoji, which only the colour emoji font the program recommends has: a thumb with a
+// skin tone shows as one picture, in colour, not as a box or a thumb beside a swatch.
+TEST(CaptionLabelTest, AnEmojiSequenceShowsAsOneColouredPicture) {
+  ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")))
+      << "fonts-noto-color-emoji is missing (tools/deps installs it)";
+  const Box &panel = kBoxes[0];
+  auto label = MakeLabel<CaptionLabel>(panel.font, panel.size, panel.frame);
+  const auto inked = [&](const QString &text, int *coloured) {
+    label->setText(text);
+    const QImage image = label->grab().toImage();
+    const QRect contents = label->contentsRect();
+    int left = contents.right(), right = contents.left();
+    *coloured = 0;
+    for (int y = contents.top(); y <= contents.bottom(); ++y) {
+      for (int x = contents.left(); x <= contents.right(); ++x) {
+        const QColor c(image.pixel(x, y));
+        if (c == Qt::white)
+          continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        *coloured +=
+            std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) >
+            80;
+      }
+    }
+    return right - left + 1;
+  };
+  int coloured = 0, single = 0;
+  const int oneWide = inked(QString::fromUtf8("\U0001F44D"), &single);
+  const int toneWide = inked(QString::fromUtf8("\U0001F44D\U0001F3FD"), &coloured);
+  EXPECT_GT(single, 50) << "a thumb in colour";
+  EXPECT_GT(coloured, 50) << "the toned thumb in colour";
+  EXPECT_LT(toneWide, oneWide * 3 / 2) << "one picture, " << toneWide << " against " << oneWide;
 }
 
 // The windows show every wrapping caption in such a label, and the caption stays the entry's

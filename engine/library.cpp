@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/cookie_format.h"
 #include "engine/encoding.h"
 #include "engine/entries.h"
 
@@ -123,16 +124,22 @@ std::string FailureNotice(OpenFailure failure, const std::string &shownName) {
 struct ReadOutcome {
   std::vector<std::string> entries;
   OpenFailure failure = OpenFailure::None;
-  bool binary = false; // read, but not text: no entries to show
+  bool binary = false;  // read, but not text: no entries to show
+  bool cookies = false; // read as a cookie file: the entries are its cookies
+  bool sawCookieDelimiter = false;
+  std::size_t bytes = 0; // bytes read
 };
 
 // Reads at most kMaxFileBytes through the entry reader, a chunk at a time.
-ReadOutcome ReadJokeFile(TextFileSource &files, const std::string &path) {
+ReadOutcome ReadAs(TextFileSource &files, const std::string &path,
+                   std::optional<CookieFormat> cookies) {
   OpenResult opened = files.Open(path);
   if (!opened.stream)
     return {{}, opened.failure == OpenFailure::None ? OpenFailure::Unreadable : opened.failure};
 
-  EntryReader reader({static_cast<std::size_t>(kMaxEntries), kMaxEntryCharacters});
+  // A cookie file's title is its name, which takes one of the entries.
+  const std::size_t maxEntries = static_cast<std::size_t>(kMaxEntries) - (cookies ? 1 : 0);
+  EntryReader reader({maxEntries, kMaxEntryCharacters}, cookies);
   std::vector<char> buffer(kReadChunk);
   std::size_t total = 0;
   bool reachedEnd = false;
@@ -151,7 +158,24 @@ ReadOutcome ReadJokeFile(TextFileSource &files, const std::string &path) {
   }
   opened.stream.reset(); // closed before the entries are handed on
   std::vector<std::string> entries = reader.Finish(reachedEnd);
-  return {std::move(entries), OpenFailure::None, reader.Binary()};
+  return {std::move(entries),  OpenFailure::None,           reader.Binary(),
+          cookies.has_value(), reader.SawCookieDelimiter(), total};
+}
+
+// A file is a cookie file when a valid index stands beside it that was made of this text, or else
+// when a line of only "%" appears in it; otherwise it is a comma file. Only the rare file whose
+// format its text alone tells is read twice.
+ReadOutcome ReadJokeFile(TextFileSource &files, const std::string &path) {
+  if (const std::optional<CookieIndex> index = ReadCookieIndex(files, path)) {
+    ReadOutcome outcome = ReadAs(files, path, CookieFormat{index->delimiter, index->Rotated()});
+    // An index left over from an earlier text no longer tells where its cookies are.
+    if (outcome.failure != OpenFailure::None || outcome.binary || outcome.bytes == index->textSize)
+      return outcome;
+  }
+  ReadOutcome outcome = ReadAs(files, path, std::nullopt);
+  if (outcome.failure == OpenFailure::None && !outcome.binary && outcome.sawCookieDelimiter)
+    return ReadAs(files, path, CookieFormat{});
+  return outcome;
 }
 
 } // namespace
@@ -194,6 +218,7 @@ void LoadCurrentFile(LibraryView &view) {
 
   const std::string shownName = RepairUtf8(file.Name);
   state.LoadNoticeFile = state.CurrentFile;
+  state.CookieFile = false;
   if (file.Name.empty()) {
     state.LoadNotice = state.FileCount > 0       ? "There is no joke file here."
                        : state.LibraryUnreadable ? "The jokes folder could not be read."
@@ -206,6 +231,9 @@ void LoadCurrentFile(LibraryView &view) {
       state.LoadNotice = "\"" + Isolated(shownName) + "\" is not a text file.";
     } else {
       state.LoadNotice.clear();
+      state.CookieFile = outcome.cookies;
+      if (outcome.cookies)
+        outcome.entries.insert(outcome.entries.begin(), shownName);
       for (std::string &entry : outcome.entries) {
         state.Lines[static_cast<std::size_t>(n)] = std::move(entry);
         view.entryList.AddItem(Decimal(n));

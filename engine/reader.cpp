@@ -308,7 +308,7 @@ std::string Reader::EntryText(int line) {
 void Reader::ShowCurrentLine() {
   shared_.StartTime = services_.clock.SecondsSinceMidnight();
   jokePanel.SetCaption(PanelText());
-  ComputeTimeDelay(shared_, jokePanel.Caption());
+  ComputeTimeDelay(shared_, jokePanel.Caption(), !state_.CookieFile);
   timingLine.SetCaption(DelayText(shared_));
 }
 

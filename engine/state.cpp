@@ -38,7 +38,7 @@ std::string Isolated(const std::string &text) {
   return kFirstStrongIsolate + text + kPopDirectionalIsolate;
 }
 
-int CharacterCount(const std::string &utf8) {
+int CharacterCount(const std::string &utf8, bool countLineBreaks) {
   int count = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
@@ -46,13 +46,13 @@ int CharacterCount(const std::string &utf8) {
       i += 2;
       continue;
     }
-    count += (c & 0xC0) != 0x80;
+    count += (c & 0xC0) != 0x80 && (countLineBreaks || c != '\n');
   }
   return count;
 }
 
-void ComputeTimeDelay(SharedState &shared, const std::string &text) {
-  shared.TimeDelay = shared.BaseDelay + CharacterCount(text) * shared.PerCharDelay;
+void ComputeTimeDelay(SharedState &shared, const std::string &text, bool countLineBreaks) {
+  shared.TimeDelay = shared.BaseDelay + CharacterCount(text, countLineBreaks) * shared.PerCharDelay;
 }
 
 void ResetLines(ReaderState &state, Label &titleLine) {

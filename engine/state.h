@@ -78,6 +78,9 @@ struct ReaderState {
   // The catalogue slot the notice describes. A step back to a file whose row did not change
   // reloads nothing, so the notice must not follow it there.
   int LoadNoticeFile = -1;
+  // The loaded file is a cookie file: its entries are laid out in lines, and a line break takes
+  // no reading time.
+  bool CookieFile = false;
 
   // The current catalogue entry, or null when CurrentFile lies outside the table.
   const JokeFile *Current() const;
@@ -95,10 +98,10 @@ std::string LineCountText(const std::optional<int> &lineCount);
 std::string Isolated(const std::string &text);
 // Number of characters (not bytes) of UTF-8 text. The two isolate marks are invisible and take
 // no reading time, so a notice that quotes a name reads for as long as its visible text.
-int CharacterCount(const std::string &utf8);
+int CharacterCount(const std::string &utf8, bool countLineBreaks = true);
 
 // TimeDelay = BaseDelay + characters of text * PerCharDelay.
-void ComputeTimeDelay(SharedState &shared, const std::string &text);
+void ComputeTimeDelay(SharedState &shared, const std::string &text, bool countLineBreaks = true);
 // Clears the line state; titleLine gets the short title form of the file read before.
 void ResetLines(ReaderState &state, Label &titleLine);
 void ResetOpenedFiles(ReaderState &state);

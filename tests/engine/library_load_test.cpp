@@ -256,7 +256,8 @@ TEST(LoadCurrentFile, ReadsUtf16ByItsMarkAndShowsABinaryFileAsNoText) {
   EXPECT_EQ(rig.state.FileCount, 3) << "still catalogued";
 
   rig.Load(0);
-  EXPECT_EQ(rig.Entries(), (Names{"Art", "%", "A painter walked in."}));
+  // An index that does not fit its size is no index, but the "%" line still makes a cookie file.
+  EXPECT_EQ(rig.Entries(), (Names{"art", "Art", "A painter walked in."}));
   EXPECT_EQ(rig.state.LoadNotice, "");
 }
 

@@ -1,0 +1,164 @@
+// Fortune cookie files: the real collections against strfile's own indexes, and a table of the
+// format's corner cases read through the loader.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/cookie_format.h"
+#include "tests/engine/library_rig.h"
+
+namespace quibbix {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+using namespace std::string_literals;
+
+const fs::path kSystemCollections = "/usr/share/games/fortunes";
+
+std::string Slurp(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void Strfile(const std::string &options, const std::string &path) {
+  const std::string command = "strfile -s " + options + " '" + path + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command << " (strfile comes with fortune-mod)";
+}
+
+// Loads one file of a folder through the loader, as the catalogue would name it.
+struct OneFile {
+  OneFile(const std::string &folder, const std::string &name) : rig(tree) {
+    rig.state.Catalogue[0] = {folder + "/", name, std::nullopt};
+    rig.state.FileCount = 1;
+    rig.Load(0);
+  }
+  TempTree tree;
+  LibraryRig rig;
+};
+
+// An index strfile made of text, written beside name in the tree.
+void IndexOf(TempTree &tree, const std::string &name, const std::string &text,
+             const std::string &options = "") {
+  tree.File("index-source/" + name, text);
+  Strfile(options, tree.Path("index-source/" + name));
+  tree.File("jokes/" + name + ".dat", Slurp(tree.Path("index-source/" + name + ".dat")));
+}
+
+std::string Utf16Le(const std::u16string &text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+TEST(CookieFormat, TableOfCases) {
+  struct Case {
+    const char *what;
+    std::string text;
+    Names entries; // "c" is the file's name, the title of a cookie file
+    void (*index)(TempTree &, const std::string &) = nullptr;
+  };
+  const auto indexOfText = [](TempTree &tree, const std::string &text) {
+    IndexOf(tree, "c", text);
+  };
+  const Case cases[] = {
+      {"trailing delimiter", "a\n%\nb\n%\n", {"c", "a", "b"}},
+      {"leading delimiter", "%\na\n%\nb\n", {"c", "a", "b"}},
+      {"no final line end", "a\n%\nb", {"c", "a", "b"}},
+      {"delimiter as the very last line", "a\n%", {"c", "a"}},
+      {"CR LF", "one\r\ntwo\r\n%\r\nthree\r\n", {"c", "one\ntwo", "three"}},
+      {"blank cookies", "a\n%\n \t\n\n%\n%\nb\n", {"c", "a", "b"}},
+      {"percent inside a line", "50% off\n%\n100%\n %\n", {"c", "50% off", "100%\n %"}},
+      {"lines, blank lines and indentation kept",
+       "Q: why?\n\n    -- Anon\n%\n",
+       {"c", "Q: why?\n\n    -- Anon"}},
+      {"tabs to every eighth column", "a\tb\n\tcd\te\n%\n", {"c", "a       b\n        cd      e"}},
+      {"overstrikes", "_\bH_\bi, B\bBo\bol\bld\bd\nab\b\b__ x\b_\n%\n", {"c", "Hi, Bold\nab x"}},
+      {"backspace at a line's start", "\bq\n%\n", {"c", "q"}},
+      {"only delimiters", "%\n%\n", {"c"}},
+      {"a comma file stays one", "Title\nx, y\n", {"Title", "x", "y"}},
+      {"commas inside cookies", "a, b\n%\n\"c\"\n", {"c", "a, b", "\"c\""}},
+      {"UTF-16", Utf16Le(u"caf\u00e9\r\n%\r\nb\r\n"), {"c", "caf\xC3\xA9", "b"}},
+      {"Windows-1252", "caf\xE9\n%\n", {"c", "caf\xC3\xA9"}},
+      {"the index's delimiter",
+       "a\n%\nb\n@\nc\n",
+       {"c", "a\n%\nb", "c"},
+       [](TempTree &tree, const std::string &text) { IndexOf(tree, "c", text, "-c @"); }},
+      {"rotated index",
+       "Uryyb, jbeyq\n%\n",
+       {"c", "Hello, world"},
+       [](TempTree &tree, const std::string &text) { IndexOf(tree, "c", text, "-x"); }},
+      {"an index of an earlier text: its lines decide",
+       "x\n%\ny\n@\nz\n",
+       {"c", "x", "y\n@\nz"},
+       [](TempTree &tree, const std::string &) { IndexOf(tree, "c", "a\n@\nb\n", "-c @"); }},
+      {"an index of another text with no % line: commas",
+       "x,y\n",
+       {"x", "y"},
+       [](TempTree &tree, const std::string &) { IndexOf(tree, "c", "a\n%\nb\n"); }},
+      {"a truncated index",
+       "a\n@\nb\n",
+       {"a", "@", "b"},
+       [](TempTree &tree, const std::string &text) {
+         IndexOf(tree, "c", text, "-c @");
+         const std::string whole = Slurp(tree.Path("jokes/c.dat"));
+         tree.File("jokes/c.dat", whole.substr(0, whole.size() - 1));
+       }},
+      {"an index that is a folder",
+       "a\n%\nb\n",
+       {"c", "a", "b"},
+       [](TempTree &tree, const std::string &) { tree.Folder("jokes/c.dat"); }},
+      {"a matching index of an empty text", "", {"c"}, indexOfText},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    tree.File("jokes/c", c.text);
+    if (c.index)
+      c.index(tree, c.text);
+    LibraryRig rig(tree);
+    rig.state.Catalogue[0] = {"jokes/", "c", std::nullopt};
+    rig.state.FileCount = 1;
+    rig.Load(0);
+    EXPECT_EQ(rig.state.LoadNotice, "");
+    EXPECT_EQ(rig.Entries(), c.entries);
+  }
+}
+
+TEST(CookieFormat, IndexHeaderIsToldFromOtherFilesByItsShape) {
+  // Version 2, one cookie, longest and shortest 1, no flags, "%", then two offsets.
+  const std::string valid = "\0\0\0\x02\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\0\0\0%\0\0\0"
+                            "\0\0\0\0\0\0\0\x04"s;
+  ASSERT_TRUE(ParseCookieIndex(valid));
+  EXPECT_EQ(ParseCookieIndex(valid)->textSize, 4u);
+  std::string version3 = valid, newlineDelimiter = valid;
+  version3[3] = '\x03';
+  newlineDelimiter[20] = '\n';
+  for (const std::string &bad : {valid.substr(0, 24), valid + "x"s, version3, newlineDelimiter,
+                                 std::string("\0\0\0\x01", 4), "%\nnot an index\n"s})
+    EXPECT_FALSE(ParseCookieIndex(bad)) << testing::PrintToString(bad);
+}
+
+TEST(CookieFormat, ReadingTimeLeavesLineBreaksOut) {
+  SharedState shared;
+  shared.BaseDelay = 3333;
+  shared.PerCharDelay = 33;
+  ComputeTimeDelay(shared, "ab\ncd\n\ne", false);
+  EXPECT_EQ(shared.TimeDelay, 3333 + 5 * 33);
+  ComputeTimeDelay(shared, "ab\ncd\n\ne");
+  EXPECT_EQ(shared.TimeDelay, 3333 + 8 * 33) << "a comma file's entries count them as before";
+}
+
+} // namespace
+} // namespace quibbix

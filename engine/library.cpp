@@ -8,7 +8,10 @@
 
 #include "engine/library.h"
 
+#include <cstring>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "engine/cookie_format.h"
@@ -31,6 +34,13 @@ std::string EntryName(const FindData &data) {
 
 bool IsDotEntry(const std::string &name) { return name == "." || name == ".."; }
 
+constexpr const char *kUtf8TwinSuffix = ".u8";
+
+// Names that may be part of a cookie collection rather than files of their own.
+bool IsCollectionPartName(const std::string &name) {
+  return name.ends_with(kCookieIndexSuffix) || name.ends_with(kUtf8TwinSuffix);
+}
+
 // A pattern the listing matches against every name.
 bool MatchesEverything(const std::string &pattern) {
   return pattern == "*" || pattern == kAllEntries;
@@ -51,7 +61,8 @@ std::vector<std::string> ListSubfolders(LibraryView &view, const std::string &pa
     std::string name = EntryName(data);
     if (IsDotEntry(name))
       continue;
-    if (MatchesEverything(pattern) && ++seen > room)
+    // A collection's index and UTF-8 twin may take no row, so they cannot fill the catalogue.
+    if (MatchesEverything(pattern) && !IsCollectionPartName(name) && ++seen > room)
       break;
     // An unanswerable query has every bit set; it names no folder.
     const std::uint32_t attributes = view.directory.GetFileAttributes(path + name);
@@ -63,15 +74,49 @@ std::vector<std::string> ListSubfolders(LibraryView &view, const std::string &pa
   return subfolders;
 }
 
-void CatalogueEntries(LibraryView &view, const std::string &path, const std::string &pattern,
-                      std::int16_t &fileCount) {
+// The entries of path that match pattern, in listing order.
+std::vector<std::string> ListEntries(LibraryView &view, const std::string &path,
+                                     const std::string &pattern) {
+  std::vector<std::string> names;
   FindData data;
   auto handle = view.directory.FindFirstFile(path + pattern, data);
-  for (bool more = handle != nullptr; more && !CatalogueFull(fileCount);
-       more = handle->FindNextFile(data)) {
+  for (bool more = handle != nullptr; more; more = handle->FindNextFile(data)) {
     std::string name = EntryName(data);
-    if (IsDotEntry(name))
-      continue;
+    if (!IsDotEntry(name))
+      names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// A cookie collection takes one row: its strfile index NAME.dat beside the text NAME, and a link
+// NAME.u8 (Debian's name for the collection in UTF-8) to a file of the same folder, are parts of
+// it, not files of their own.
+bool IsCollectionPart(LibraryView &view, const std::string &path, const std::string &name,
+                      const std::set<std::string_view> &names) {
+  if (name.ends_with(kCookieIndexSuffix)) {
+    const std::string text = name.substr(0, name.size() - std::strlen(kCookieIndexSuffix));
+    if (text.empty() || !names.contains(text))
+      return false;
+    const std::uint32_t attributes = view.directory.GetFileAttributes(path + text);
+    return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) == 0 &&
+           ReadCookieIndex(view.files, path + text);
+  }
+  return name.ends_with(kUtf8TwinSuffix) && view.directory.LinksWithinFolder(path + name);
+}
+
+void CatalogueEntries(LibraryView &view, const std::string &path, const std::string &pattern,
+                      std::int16_t &fileCount) {
+  const std::vector<std::string> names = ListEntries(view, path, pattern);
+  std::optional<std::set<std::string_view>> known; // made for the first name that needs it
+  for (const std::string &name : names) {
+    if (CatalogueFull(fileCount))
+      break;
+    if (IsCollectionPartName(name)) {
+      if (!known)
+        known.emplace(names.begin(), names.end());
+      if (IsCollectionPart(view, path, name, *known))
+        continue;
+    }
     if (fileCount < 0)
       break; // a counter handed in below zero indexes nothing
     JokeFile &file = view.state.Catalogue[static_cast<std::size_t>(fileCount)];

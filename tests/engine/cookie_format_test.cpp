@@ -12,6 +12,7 @@
 
 #include "engine/cookie_format.h"
 #include "tests/engine/library_rig.h"
+#include "tests/fakes/isolated.h"
 
 namespace quibbix {
 namespace {
@@ -158,6 +159,40 @@ TEST(CookieFormat, ReadingTimeLeavesLineBreaksOut) {
   EXPECT_EQ(shared.TimeDelay, 3333 + 5 * 33);
   ComputeTimeDelay(shared, "ab\ncd\n\ne");
   EXPECT_EQ(shared.TimeDelay, 3333 + 8 * 33) << "a comma file's entries count them as before";
+}
+
+TEST(CookieScan, ACollectionTakesOneRowAndEveryOtherFileKeepsItsOwn) {
+  TempTree tree;
+  IndexOf(tree, "c", "a\n%\nb\n");
+  tree.File("jokes/c", "a\n%\nb\n");
+  fs::create_symlink("c", tree.Path("jokes/c.u8"));
+  tree.File("other/d", "d1\n%\nd2\n");
+  fs::create_symlink("../other/d", tree.Path("jokes/d.u8")); // another folder's file
+  fs::create_symlink("e", tree.Path("jokes/e.u8"));          // to nothing
+  IndexOf(tree, "f", "f1\n%\n");                             // an index without its text
+  tree.File("jokes/g", "g1,g2\n");
+  tree.File("jokes/g.dat", "not an index\n");
+  tree.File("jokes/h", "h1\n%\nh2\n");
+  tree.Folder("jokes/h.dat");
+  tree.Folder("jokes/sub");
+  fs::create_symlink("../c", tree.Path("jokes/sub/c.u8")); // the parent folder's file
+  LibraryRig rig(tree);
+  ScanLibrary(rig.view);
+
+  EXPECT_EQ(rig.fileList.Rows(),
+            (Names{"c", "d.u8", "e.u8", "f.dat", "g", "g.dat", "h", "h.dat", "sub", "c.u8"}));
+  const auto load = [&](int row) {
+    rig.Load(row);
+    return rig.state.LoadNotice.empty() ? rig.Entries() : Names{rig.state.LoadNotice};
+  };
+  EXPECT_EQ(load(0), (Names{"c", "a", "b"}));
+  EXPECT_EQ(load(1), (Names{"d.u8", "d1", "d2"}));
+  EXPECT_EQ(load(2), (Names{"\"" + Iso("e.u8") + "\" is no longer there."}));
+  EXPECT_EQ(load(3), (Names{"\"" + Iso("f.dat") + "\" is not a text file."}));
+  EXPECT_EQ(load(4), (Names{"g1", "g2"}));
+  EXPECT_EQ(load(5), (Names{"not an index"}));
+  EXPECT_EQ(load(6), (Names{"h", "h1", "h2"}));
+  EXPECT_EQ(load(9), (Names{"c.u8", "a", "b"}));
 }
 
 } // namespace

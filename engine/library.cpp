@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 
-bool CatalogueFull(std::int16_t fileCount) { return fileCount >= kCatalogueSize; }
+bool CatalogueFull(std::int16_t fileCount) { return fileCount >= kMaxCatalogue; }
 
 // The name of the entry a listing has just delivered.
 std::string EntryName(const FindData &data) {
@@ -52,7 +52,7 @@ bool MatchesEverything(const std::string &pattern) {
 std::vector<std::string> ListSubfolders(LibraryView &view, const std::string &path,
                                         const std::string &pattern, std::int16_t fileCount,
                                         std::int16_t &folderCount) {
-  const int room = kCatalogueSize - fileCount;
+  const int room = kMaxCatalogue - fileCount;
   int seen = 0;
   std::vector<std::string> subfolders;
   FindData data;
@@ -119,6 +119,7 @@ void CatalogueEntries(LibraryView &view, const std::string &path, const std::str
     }
     if (fileCount < 0)
       break; // a counter handed in below zero indexes nothing
+    view.state.MakeRoomForFiles(fileCount + 1);
     JokeFile &file = view.state.Catalogue[static_cast<std::size_t>(fileCount)];
     file.Path = path;
     file.Name = name;
@@ -279,6 +280,7 @@ void LoadCurrentFile(LibraryView &view) {
       state.CookieFile = outcome.cookies;
       if (outcome.cookies)
         outcome.entries.insert(outcome.entries.begin(), shownName);
+      state.MakeRoomForLines(static_cast<int>(outcome.entries.size()));
       for (std::string &entry : outcome.entries) {
         state.Lines[static_cast<std::size_t>(n)] = std::move(entry);
         view.entryList.AddItem(Decimal(n));

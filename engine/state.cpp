@@ -2,10 +2,12 @@
 
 #include "engine/state.h"
 
+#include <algorithm>
+
 namespace quibbix {
 
 const JokeFile *ReaderState::Current() const {
-  if (CurrentFile < 0 || CurrentFile >= kCatalogueSize)
+  if (CurrentFile < 0 || static_cast<std::size_t>(CurrentFile) >= Catalogue.size())
     return nullptr;
   return &Catalogue[static_cast<std::size_t>(CurrentFile)];
 }
@@ -13,6 +15,27 @@ const JokeFile *ReaderState::Current() const {
 int ReaderState::CurrentLineCount() const {
   const JokeFile *file = Current();
   return file ? file->Count() : 0;
+}
+
+namespace {
+template <typename T> void GrowTo(std::vector<T> &table, std::size_t size) {
+  if (table.size() < size)
+    table.resize(size);
+}
+} // namespace
+
+void ReaderState::MakeRoomForFiles(int files) {
+  const auto size = static_cast<std::size_t>(std::max(files, 0)) + 1;
+  GrowTo(Catalogue, size);
+  GrowTo(OpenedHistory, size);
+  FilesDrawn.GrowTo(size);
+}
+
+void ReaderState::MakeRoomForLines(int lines) {
+  const auto size = static_cast<std::size_t>(std::max(lines, 0)) + 1;
+  GrowTo(Lines, size);
+  GrowTo(ReadHistory, size);
+  LinesDrawn.GrowTo(size);
 }
 
 std::string Decimal(long long value) { return std::to_string(value); }
@@ -59,7 +82,7 @@ void ResetLines(ReaderState &state, Label &titleLine) {
   state.CurrentLine = 0;
   state.LinesRead = 0;
   titleLine.SetCaption("Title  [" + Isolated(state.Lines[0]) + "]");
-  state.ReadHistory.fill(0);
+  std::fill(state.ReadHistory.begin(), state.ReadHistory.end(), 0);
   for (std::string &line : state.Lines)
     line.clear();
   state.LinesDrawn.reset();
@@ -67,7 +90,7 @@ void ResetLines(ReaderState &state, Label &titleLine) {
 
 void ResetOpenedFiles(ReaderState &state) {
   state.FilesOpened = 0;
-  state.OpenedHistory.fill(0);
+  std::fill(state.OpenedHistory.begin(), state.OpenedHistory.end(), 0);
   state.FilesDrawn.reset();
 }
 

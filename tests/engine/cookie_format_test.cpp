@@ -30,6 +30,59 @@ std::string Slurp(const fs::path &path) {
   return bytes.str();
 }
 
+std::uint32_t BigEndianAt(const std::string &bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t k = 0; k < 4; ++k)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + k]);
+  return value;
+}
+
+// The texts between the delimiter lines of a cookie file, as written, blank ones left out.
+Names TextsBetweenDelimiters(const std::string &text, char delimiter) {
+  Names texts;
+  std::string current, line;
+  std::istringstream in(text);
+  const auto close = [&] {
+    if (current.find_first_not_of(" \t\n") != std::string::npos)
+      texts.push_back(current.substr(0, current.size() - 1)); // no line end after the last line
+    current.clear();
+  };
+  while (std::getline(in, line)) {
+    if (line == std::string(1, delimiter))
+      close();
+    else
+      current += line + "\n";
+  }
+  close();
+  return texts;
+}
+
+// Tabs set to every eighth column, as the panel shows them.
+std::string WithTabsSet(const std::string &text) {
+  std::string out;
+  std::size_t column = 0;
+  for (const char c : text) {
+    if (c == '\t') {
+      do
+        out += ' ';
+      while (++column % 8 != 0);
+    } else {
+      out += c;
+      column = c == '\n' ? 0 : column + ((static_cast<unsigned char>(c) & 0xC0) != 0x80);
+    }
+  }
+  return out;
+}
+
+std::string Rotated(std::string text) {
+  for (char &c : text) {
+    if (std::isalpha(static_cast<unsigned char>(c)))
+      c = static_cast<char>((std::islower(static_cast<unsigned char>(c)) ? 'a' : 'A') +
+                            (std::tolower(static_cast<unsigned char>(c)) - 'a' + 13) % 26);
+  }
+  return text;
+}
+
 void Strfile(const std::string &options, const std::string &path) {
   const std::string command = "strfile -s " + options + " '" + path + "' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command << " (strfile comes with fortune-mod)";
@@ -45,6 +98,81 @@ struct OneFile {
   TempTree tree;
   LibraryRig rig;
 };
+
+TEST(CookieCollections, EveryInstalledCollectionReadsAsItsIndexCountsIt) {
+  ASSERT_TRUE(fs::is_directory(kSystemCollections))
+      << "the fortunes-min and fortunes packages install the collections";
+  int collections = 0;
+  for (const fs::directory_entry &entry : fs::recursive_directory_iterator(kSystemCollections)) {
+    const fs::path text = entry.path();
+    if (!entry.is_regular_file() || text.extension() == ".dat" ||
+        !fs::exists(text.string() + ".dat"))
+      continue;
+    SCOPED_TRACE(text.string());
+    ++collections;
+    const std::string index = Slurp(text.string() + ".dat");
+    const std::uint32_t count = BigEndianAt(index, 4);
+    const bool rotated = (BigEndianAt(index, 16) & 0x4) != 0;
+    const std::string bytes = Slurp(text);
+    const Names texts = TextsBetweenDelimiters(rotated ? Rotated(bytes) : bytes, index[20]);
+    ASSERT_EQ(texts.size(), count) << "this test's own reading of the text";
+
+    OneFile one(text.parent_path().string(), text.filename().string());
+    const ReaderState &s = one.rig.state;
+    ASSERT_EQ(s.LoadNotice, "");
+    EXPECT_TRUE(s.CookieFile);
+    ASSERT_EQ(s.Catalogue[0].LineCount, static_cast<int>(count) + 1);
+    EXPECT_EQ(s.Lines[0], text.filename().string());
+    EXPECT_EQ(s.Lines[1], WithTabsSet(texts.front()));
+    EXPECT_EQ(s.Lines[count], WithTabsSet(texts.back()));
+    for (std::uint32_t k = 1; k <= count; ++k) {
+      const std::string &cookie = s.Lines[k];
+      ASSERT_EQ(cookie.find_first_of("\b\t\r"), std::string::npos) << k << ": " << cookie;
+      ASSERT_NE(cookie.find_first_not_of(" \n"), std::string::npos) << k;
+    }
+  }
+  EXPECT_GE(collections, 43) << "fortunes-min and fortunes hold 43 collections";
+}
+
+TEST(CookieCollections, TheSystemFolderListsOneRowACollection) {
+  TempTree tree;
+  LibraryRig rig(tree);
+  rig.view.folder = kSystemCollections.string() + "/";
+  ScanLibrary(rig.view);
+  int texts = 0;
+  for (const fs::directory_entry &entry : fs::directory_iterator(kSystemCollections))
+    texts += entry.path().extension() != ".dat" && entry.path().extension() != ".u8";
+  EXPECT_GE(rig.state.FileCount, 43);
+  EXPECT_EQ(rig.state.FileCount, texts);
+  for (const std::string &row : rig.fileList.Rows())
+    EXPECT_FALSE(row.ends_with(".dat") || row.ends_with(".u8")) << row;
+}
+
+TEST(CookieCollections, RotatedAndCustomDelimiterIndexesMadeByStrfile) {
+  const std::string cookie = Slurp(kSystemCollections / "cookie");
+  ASSERT_FALSE(cookie.empty());
+  OneFile plain(kSystemCollections.string(), "cookie");
+
+  OneFile rotated("jokes", "cookie");
+  rotated.tree.File("jokes/cookie", Rotated(cookie));
+  Strfile("-x", rotated.tree.Path("jokes/cookie"));
+  rotated.rig.Load(0);
+
+  OneFile at("jokes", "cookie");
+  std::string withAt = cookie;
+  for (std::size_t k = 0; (k = withAt.find("\n%\n", k)) != std::string::npos; k += 2)
+    withAt[k + 1] = '@';
+  at.tree.File("jokes/cookie", withAt);
+  Strfile("-c @", at.tree.Path("jokes/cookie"));
+  at.rig.Load(0);
+
+  ASSERT_GT(plain.rig.state.CurrentLineCount(), 1000);
+  for (OneFile *copy : {&rotated, &at}) {
+    ASSERT_EQ(copy->rig.state.CurrentLineCount(), plain.rig.state.CurrentLineCount());
+    for (int k = 0; k < plain.rig.state.CurrentLineCount(); ++k)
+      ASSERT_EQ(copy->rig.state.Lines[k], plain.rig.state.Lines[k]) << k;
+  }
+}
 
 // An index strfile made of text, written beside name in the tree.
 void IndexOf(TempTree &tree, const std::string &name, const std::string &text,

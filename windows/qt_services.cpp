@@ -16,7 +16,7 @@
 
 #include "engine/settings.h"
 #include "windows/about_window.h"
-#include "windows/binding.h"
+#include "windows/qt_text.h"
 #include "windows/settings_window.h"
 #include "windows/splash_window.h"
 

@@ -254,9 +254,7 @@ void MainWindow::FitToScreen() {
   const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   if (!screen)
     return;
-  const QRect outer = frameGeometry(), inner = geometry();
-  fittedFrame_ = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  fittedFrame_ = FrameMargins();
   fitted_ = true;
   const QSize design(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
   setFixedSize(FittedClientSize(design, fittedFrame_, screen->availableGeometry(),
@@ -266,9 +264,10 @@ void MainWindow::FitToScreen() {
 
 void MainWindow::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
-  if (windowHandle() && !screenWatched_) {
-    screenWatched_ = true;
+  if (windowHandle() && !windowWatched_) {
+    windowWatched_ = true;
     connect(windowHandle(), &QWindow::screenChanged, this, [this] { FitToScreen(); });
+    windowHandle()->installEventFilter(this);
   }
   // The frame the window manager draws may only be known now.
   FitToScreen();
@@ -276,12 +275,25 @@ void MainWindow::showEvent(QShowEvent *event) {
 
 void MainWindow::moveEvent(QMoveEvent *event) {
   QMainWindow::moveEvent(event);
-  // Under a window manager the frame is often told only after the window shows, with a move of
-  // its client area: fitted again, the frame ends on the screen.
+  RefitToNewFrame();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  // A window manager tells the frame once it has put one round the window, often with no move
+  // of the client area, but always before the window is first exposed.
+  if (event->type() == QEvent::Expose)
+    RefitToNewFrame();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+QMargins MainWindow::FrameMargins() const {
   const QRect outer = frameGeometry(), inner = geometry();
-  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
-  if (fitted_ && frame != fittedFrame_)
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+void MainWindow::RefitToNewFrame() {
+  if (fitted_ && FrameMargins() != fittedFrame_)
     FitToScreen();
 }
 

@@ -30,11 +30,15 @@ protected:
   void closeEvent(QCloseEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void moveEvent(QMoveEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   // Sizes the window to its screen: the design size where it fits, else a scrolled view of it,
   // and its frame inside the screen's available area.
   void FitToScreen();
+  // Fits again when the frame differs from the one last fitted.
+  void RefitToNewFrame();
+  QMargins FrameMargins() const;
 
   void BuildLabels(QWidget *client);
   void BuildLists(QWidget *client);
@@ -47,7 +51,7 @@ private:
   // The frame FitToScreen last fitted; the window manager may only tell it after the first show.
   QMargins fittedFrame_;
   bool fitted_ = false;
-  bool screenWatched_ = false;
+  bool windowWatched_ = false;
 };
 
 } // namespace quibbix

@@ -4,6 +4,8 @@
 //   quibbix_bench_window startup
 //   quibbix_bench_window advance SECONDS [BASE_DELAY PER_CHAR_DELAY] [fine]
 //   quibbix_bench_window jokes SECONDS CHARACTERS
+//   quibbix_bench_window switches COUNT [chooser]
+//   quibbix_bench_window chooser FILES
 //
 // advance switches random mode on with the mode button and reports the process's CPU time over
 // SECONDS, and for every advance how late it came after its reading time ran out. BASE_DELAY and
@@ -13,17 +15,28 @@
 // jokes reads a library of its own: one file of jokes CHARACTERS long each, which linear mode
 // walks with a reading time of 1 ms, so every tick advances onto one of them. It reports the
 // CPU time and one "late" line per advance, as advance does.
+//
+// switches switches COUNT times between the sample library and one of 100 files of its own,
+// through the engine's switch or, with chooser, File > Open Library and its folder chooser, and
+// reports the resident memory after every tenth: "rss N MB".
+// chooser opens the folder chooser on a folder of FILES files, closes it once it has listed them,
+// and reports the resident memory before it opened and after it closed.
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "bench/driver_common.h"
 #include "engine/reader.h"
@@ -93,6 +106,65 @@ std::string LongJokes(int characters) {
   return file;
 }
 
+double ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+      resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// Each switch through File > Open Library, with the real folder chooser answered at once when
+// byChooser is set, else through the engine's switch alone.
+void Switches(Reader &reader, int count, bool byChooser) {
+  ScratchFolder other;
+  for (int i = 0; i < 100; ++i)
+    other.File("f" + std::to_string(i) + ".txt", "File " + std::to_string(i) + "\nA joke\n");
+  const std::string sample = std::filesystem::absolute("jokes");
+  QTimer answer;
+  std::string target;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+      chooser->setDirectory(QString::fromStdString(target));
+      QMetaObject::invokeMethod(chooser, "accept");
+    }
+  });
+  answer.start(20);
+  for (int i = 1; i <= count; ++i) {
+    target = i % 2 ? other.Root() : sample;
+    if (byChooser)
+      reader.Deliver([&] { reader.OpenLibraryCommand(); });
+    else
+      reader.Deliver([&] { reader.SwitchLibrary(target); });
+    QCoreApplication::processEvents(); // painted, as on screen
+    if (i % 10 == 0)
+      std::printf("rss %d %.3f\n", i, ResidentMegabytes());
+  }
+  std::fflush(stdout);
+}
+
+void Chooser(QtDialogs &dialogs, int files) {
+  ScratchFolder crowd;
+  for (int i = 0; i < files; ++i)
+    crowd.File("joke" + std::to_string(i) + ".txt", "x\n");
+  QCoreApplication::processEvents();
+  std::printf("before %.3f\n", ResidentMegabytes());
+  // Closed once the chooser has listed the folder; the model tells nothing, so it is given time.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+      chooser->reject();
+  });
+  closer.start(4000);
+  dialogs.ChooseLibraryFolder(crowd.Root());
+  closer.stop();
+  QCoreApplication::processEvents();
+  std::printf("after %.3f\n", ResidentMegabytes());
+  std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -100,10 +172,12 @@ int main(int argc, char *argv[]) {
   const bool startup = argc >= 2 && std::strcmp(argv[1], "startup") == 0;
   const bool jokes = argc >= 4 && std::strcmp(argv[1], "jokes") == 0;
   const bool advance = jokes || (argc >= 3 && std::strcmp(argv[1], "advance") == 0);
-  if (!startup && !advance) {
+  const bool switches = argc >= 3 && std::strcmp(argv[1], "switches") == 0;
+  const bool chooser = argc >= 3 && std::strcmp(argv[1], "chooser") == 0;
+  if (!startup && !advance && !switches && !chooser) {
     std::fprintf(stderr,
                  "usage: %s startup | advance SECONDS [BASE PER_CHAR] [fine] | "
-                 "jokes SECONDS CHARACTERS\n",
+                 "jokes SECONDS CHARACTERS | switches COUNT | chooser FILES\n",
                  argv[0]);
     return 2;
   }
@@ -139,6 +213,14 @@ int main(int argc, char *argv[]) {
   WhenShown shown(form, [&] {
     if (startup) {
       ReportShown();
+      app.quit();
+      return;
+    }
+    if (switches || chooser) {
+      if (switches)
+        Switches(reader, std::atoi(argv[2]), argc >= 4 && std::strcmp(argv[3], "chooser") == 0);
+      else
+        Chooser(dialogs, std::atoi(argv[2]));
       app.quit();
       return;
     }

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <qpa/qplatformscreen.h>
 
+#include <malloc.h>
+
 #include "engine/settings.h"
 #include "windows/about_window.h"
 #include "windows/qt_text.h"
@@ -76,6 +78,11 @@ std::optional<std::string> QtDialogs::ChooseLibraryFolder(const std::string &cur
   const QString folder = QFileDialog::getExistingDirectory(
       QApplication::activeWindow(), QStringLiteral("Open Library"),
       QFile::decodeName(current.c_str()), QFileDialog::ShowDirsOnly);
+  // Listing a crowded folder took memory for every entry; freed, most of it stays with the
+  // allocator unless handed back.
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
   if (folder.isEmpty())
     return std::nullopt;
   return QFile::encodeName(folder).toStdString();

@@ -93,6 +93,7 @@ void DelimiterLineScan::Take(std::string_view text) {
     if (startsLine) {
       if (at + 1 == text.size()) {
         pending_ = true;
+        atLineStart_ = false;
         return;
       }
       if (IsLineEnd(text[at + 1])) {
@@ -105,8 +106,8 @@ void DelimiterLineScan::Take(std::string_view text) {
   atLineStart_ = IsLineEnd(text.back());
 }
 
-void CookieSplitter::Take(std::string_view text, std::vector<std::string> &out,
-                          std::size_t maxCookies) {
+std::size_t CookieSplitter::Take(std::string_view text, std::vector<std::string> &out,
+                                 std::size_t maxCookies) {
   std::size_t i = 0;
   while (i < text.size() && out.size() < maxCookies) {
     const char c = text[i];
@@ -134,6 +135,7 @@ void CookieSplitter::Take(std::string_view text, std::vector<std::string> &out,
     lineLength_ += run.size();
     i = end;
   }
+  return i;
 }
 
 void CookieSplitter::LineEnd(std::vector<std::string> &out) {

@@ -61,8 +61,9 @@ private:
 class CookieSplitter {
 public:
   CookieSplitter(char delimiter, std::size_t maxBytes) : delimiter_(delimiter), max_(maxBytes) {}
-  // Adds to out the cookies completed by text; stops once out holds maxCookies.
-  void Take(std::string_view text, std::vector<std::string> &out, std::size_t maxCookies);
+  // Adds to out the cookies completed by text; stops once out holds maxCookies. Returns the
+  // bytes of text taken.
+  std::size_t Take(std::string_view text, std::vector<std::string> &out, std::size_t maxCookies);
   // The end of the text: the last cookie needs no delimiter after it.
   void Finish(std::vector<std::string> &out);
 

@@ -93,17 +93,16 @@ bool EntryReader::Done() const {
 }
 
 void EntryReader::Parse(std::string_view text) {
+  // Only what was taken counts, so where reading stops cannot depend on how the input was cut.
   if (cookies_) {
-    if (!Full()) {
-      check_.TakeAll(text);
-      cookies_->Take(text, raw_, limits_.maxEntries);
-    }
+    if (!Full())
+      check_.TakeAll(text.substr(0, cookies_->Take(text, raw_, limits_.maxEntries)));
     return;
   }
-  delimiterLines_.Take(text);
   std::size_t i = 0;
   while (i < text.size() && !Full())
     i += TakeRun(text.substr(i));
+  delimiterLines_.Take(text.substr(0, i));
 }
 
 std::size_t EntryReader::TakeRun(std::string_view bytes) {

@@ -222,4 +222,69 @@ std::string ShownCookie(std::string_view utf8) {
   return out;
 }
 
+namespace {
+
+// What art is drawn with, beside box-drawing characters.
+bool IsDrawingCharacter(char c) {
+  return std::string_view("/\\|_*#@=+<>^~`[]{}()").find(c) != std::string_view::npos;
+}
+
+// U+2500..U+259F, box drawing and block elements: E2 94 80 .. E2 96 9F in UTF-8.
+bool IsBoxDrawingAt(std::string_view line, std::size_t at) {
+  return at + 2 < line.size() && line[at] == '\xE2' &&
+         (line[at + 1] == '\x94' || line[at + 1] == '\x95' || line[at + 1] == '\x96');
+}
+
+bool EndsSentence(char c) {
+  return std::string_view(".?!:;\"')").find(c) != std::string_view::npos;
+}
+
+bool IsArtLine(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos)
+    return false;
+  const std::string_view body = line.substr(first);
+  std::size_t visible = 0, drawing = 0;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (IsBoxDrawingAt(body, i))
+      return true;
+    const auto c = static_cast<unsigned char>(body[i]);
+    visible += c != ' ' && !IsContinuation(c);
+    drawing += IsDrawingCharacter(body[i]);
+  }
+  if (drawing >= 3 && drawing * 10 >= visible * 3)
+    return true;
+  // Columns: a gap inside the text, not the indentation before it nor the blanks after it.
+  for (std::size_t i = 3; i < body.size(); ++i) {
+    if (body[i] != ' ' || body[i - 1] == ' ')
+      continue;
+    std::size_t end = i;
+    while (end < body.size() && body[end] == ' ')
+      ++end;
+    const std::size_t gap = end - i;
+    if (end < body.size() && (gap >= 4 || (gap >= 2 && !EndsSentence(body[i - 1]))))
+      return true;
+    i = end;
+  }
+  return false;
+}
+
+} // namespace
+
+bool LaidOutInColumns(std::string_view shown) {
+  std::size_t lines = 0, art = 0;
+  for (std::size_t start = 0; start <= shown.size();) {
+    std::size_t end = shown.find('\n', start);
+    if (end == std::string_view::npos)
+      end = shown.size();
+    const std::string_view line = shown.substr(start, end - start);
+    if (line.find_first_not_of(' ') != std::string_view::npos) {
+      ++lines;
+      art += IsArtLine(line);
+    }
+    start = end + 1;
+  }
+  return art >= 2 && art * 5 >= lines * 2;
+}
+
 } // namespace quibbix

@@ -87,5 +87,12 @@ void Rot13(std::string &bytes);
 // "_\bX" underlined, both show X), no backspace left, and tabs expanded to the next multiple of 8
 // columns. UTF-8 in and out; columns count characters.
 std::string ShownCookie(std::string_view utf8);
+// Whether a cookie as shown is laid out in columns and wants a fixed-width face: at least two of
+// its lines, and no less than two in five of those not blank, are pictures (three or more of the
+// characters art is drawn with, making up three tenths of the line's visible characters), hold
+// box-drawing characters, or set text in columns (a run of four or more spaces, or of two after
+// anything but the end of a sentence, past the line's first three characters). Indentation alone
+// is not enough: a quote with an indented "-- Author" line stays in the reader's own font.
+bool LaidOutInColumns(std::string_view shown);
 
 } // namespace quibbix

@@ -178,9 +178,50 @@ void Rot13(std::string &bytes) {
   }
 }
 
+bool NeedsLayout(std::string_view text) {
+  // NUL stops the scan as well; a cookie holds none.
+  for (std::size_t at = 0; (at = SpanWithout(text, at, '\b', '\t', '\t')) < text.size(); ++at) {
+    if (text[at] != '\0')
+      return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Tabs to spaces, a run between tabs and line ends at a time: the common case, no backspaces.
+std::string ExpandTabs(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size() + 64);
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t stop = SpanWithout(utf8, i, '\t', '\n', '\n');
+    const std::string_view run = utf8.substr(i, stop - i);
+    out.append(run);
+    for (const char c : run)
+      column += !IsContinuation(static_cast<unsigned char>(c));
+    if (stop == utf8.size())
+      break;
+    if (utf8[stop] == '\t') {
+      const std::size_t spaces = kTabColumns - column % kTabColumns;
+      out.append(spaces, ' ');
+      column += spaces;
+    } else if (utf8[stop] == '\n') {
+      out += '\n';
+      column = 0;
+    }
+    i = stop + 1;
+  }
+  return out;
+}
+
+} // namespace
+
 std::string ShownCookie(std::string_view utf8) {
-  if (utf8.find_first_of("\b\t") == std::string_view::npos)
+  if (!NeedsLayout(utf8))
     return std::string(utf8);
+  if (utf8.find('\b') == std::string_view::npos)
+    return ExpandTabs(utf8);
   // A line is laid out as a terminal prints it: a backspace moves back one column and the next
   // character strikes the one there. An underscore only underlines, so the character under or
   // over it is what shows; otherwise the later one does.

@@ -81,6 +81,8 @@ private:
   bool blank_ = true;          // nothing but blanks so far
 };
 
+// Whether text holds a backspace or a tab, which ShownCookie lays out.
+bool NeedsLayout(std::string_view text);
 // Rot13 of the letters A-Z and a-z; every other byte stays, so UTF-8 survives it.
 void Rot13(std::string &bytes);
 // A cookie as shown: every backspace overstrike resolved to the character struck ("X\bX" bold,

@@ -277,7 +277,7 @@ std::vector<std::string> EntryReader::Finish(bool reachedEnd) {
     const bool asItIs =
         utf8_ && raw.size() <= limits_.maxCharacters && !(brokenAtEnd && k + 1 == raw_.size());
     std::string text = asItIs ? std::move(raw) : utf8_ ? RepairUtf8(raw) : Windows1252ToUtf8(raw);
-    if (cookieFormat_ && text.find_first_of("\b\t") != std::string::npos)
+    if (cookieFormat_ && NeedsLayout(text))
       text = CutToCharacters(ShownCookie(text), limits_.maxCharacters);
     else if (!asItIs)
       text = CutToCharacters(std::move(text), limits_.maxCharacters);

@@ -1,7 +1,7 @@
 // The real main window for the benchmark: MainWindow and its Reader with the real services, the
 // splash and the disclaimer answered at once, on the library below the working directory.
 //
-//   quibbix_bench_window startup
+//   quibbix_bench_window startup [FOLDER]
 //   quibbix_bench_window advance SECONDS [BASE_DELAY PER_CHAR_DELAY] [fine]
 //   quibbix_bench_window jokes SECONDS CHARACTERS
 //   quibbix_bench_window switches COUNT [chooser]
@@ -170,23 +170,25 @@ void Chooser(QtDialogs &dialogs, int files) {
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   const bool startup = argc >= 2 && std::strcmp(argv[1], "startup") == 0;
+  // startup FOLDER: start on that library in place of jokes/.
+  const char *library = startup && argc >= 3 ? argv[2] : nullptr;
   const bool jokes = argc >= 4 && std::strcmp(argv[1], "jokes") == 0;
   const bool advance = jokes || (argc >= 3 && std::strcmp(argv[1], "advance") == 0);
   const bool switches = argc >= 3 && std::strcmp(argv[1], "switches") == 0;
   const bool chooser = argc >= 3 && std::strcmp(argv[1], "chooser") == 0;
   if (!startup && !advance && !switches && !chooser) {
     std::fprintf(stderr,
-                 "usage: %s startup | advance SECONDS [BASE PER_CHAR] [fine] | "
-                 "jokes SECONDS CHARACTERS | switches COUNT | chooser FILES\n",
+                 "usage: %s startup [FOLDER] | advance SECONDS [BASE PER_CHAR] [fine] | "
+                 "jokes SECONDS CHARACTERS | switches COUNT [chooser] | chooser FILES\n",
                  argv[0]);
     return 2;
   }
   const bool fine = advance && std::strcmp(argv[argc - 1], "fine") == 0;
   const int baseDelay = jokes ? 1 : advance && argc >= 5 ? std::atoi(argv[3]) : 0;
   const int perCharDelay = jokes ? 0 : advance && argc >= 5 ? std::atoi(argv[4]) : 0;
-  ScratchFolder library;
+  ScratchFolder longJokes;
   if (jokes)
-    library.File("long.txt", LongJokes(std::atoi(argv[3])));
+    longJokes.File("long.txt", LongJokes(std::atoi(argv[3])));
 
   SystemClock systemClock;
   FineClock fineClock;
@@ -200,9 +202,11 @@ int main(int argc, char *argv[]) {
   SharedState shared;
   Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd});
   dialogs.Attach(reader, clock);
+  if (library)
+    reader.SetLibraryFolder(library);
   MainWindow form(reader);
   if (jokes)
-    reader.SetLibraryFolder(library.Root());
+    reader.SetLibraryFolder(longJokes.Root());
   reader.Deliver([&reader] { reader.Load(); });
   if (reader.Ended())
     return 1;

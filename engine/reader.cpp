@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/cookie_format.h"
 #include "engine/encoding.h"
 
 namespace quibbix {
@@ -318,7 +319,9 @@ std::string Reader::EntryText(int line) {
 
 void Reader::ShowCurrentLine() {
   shared_.StartTime = services_.clock.SecondsSinceMidnight();
-  jokePanel.SetCaption(PanelText());
+  const std::string text = PanelText();
+  jokePanel.SetColumns(state_.CookieFile && LaidOutInColumns(text));
+  jokePanel.SetCaption(text);
   ComputeTimeDelay(shared_, jokePanel.Caption(), !state_.CookieFile);
   timingLine.SetCaption(DelayText(shared_));
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "windows/focus_ring.h"
+#include "windows/joke_actions.h"
 #include "windows/joke_panel.h"
 #include "windows/placement.h"
 #include "windows/tab_order.h"
@@ -337,6 +338,8 @@ void MainWindow::BuildMenus() {
       action->setShortcut(item.shortcut);
     }
   }
+  actions_ = new JokeActions(reader_, this, findChild<QMenu *>(QStringLiteral("jokesMenu")),
+                             findChild<QWidget *>(QStringLiteral("jokePanel")));
 }
 
 void MainWindow::BuildTimers() {

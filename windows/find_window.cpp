@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#include "engine/reader.h"
+#include "windows/caption_label.h"
+#include "windows/qt_text.h"
+
 namespace quibbix {
 
 // The results as rows, made only for the rows on screen: a search that finds every joke of a

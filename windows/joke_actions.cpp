@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "engine/reader.h"
 #include "windows/find_window.h"
+#include "windows/qt_text.h"
 
 namespace quibbix {
 

@@ -14,7 +14,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "windows/binding.h"
+#include "engine/state.h"
+#include "windows/qt_text.h"
 
 namespace quibbix {
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,7 @@
 #include "windows/find_window.h"
 #include "windows/joke_actions.h"
 #include "windows/kept_file.h"
+#include "windows/qt_text.h"
 
 namespace quibbix {
 namespace {

@@ -44,22 +44,24 @@ constexpr std::pair<char32_t, char32_t> kSingleFolds[] = {
 };
 // clang-format on
 
-void AppendUtf8(char32_t c, std::string &out) {
+// Writes c as UTF-8 at out; returns the end of what it wrote.
+char *PutUtf8(char32_t c, char *out) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
+    *out++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
 }
 
 // What Decode yields for a byte that starts no valid sequence: the byte is kept as it is.
@@ -138,31 +140,87 @@ constexpr std::array<char, 128> kAsciiFold = [] {
   return table;
 }();
 
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x80 * kEachByte;
+
+std::uint64_t Load8(const unsigned char *at) {
+  std::uint64_t x;
+  std::memcpy(&x, at, 8);
+  return x;
+}
+
+void Store8(std::uint64_t x, char *at) { std::memcpy(at, &x, 8); }
+
+// Eight bytes of printable ASCII that a search only lowers: spaces among them neither first nor
+// next to another. (The test for spaces may see one too many just above a real one, which only
+// turns a block away.)
+bool PlainAscii(std::uint64_t x) {
+  if ((x & kHighBits) != 0 || ((x - 0x20 * kEachByte) & ~x & kHighBits) != 0)
+    return false;
+  const std::uint64_t t = x ^ (0x20 * kEachByte);
+  const std::uint64_t spaces = (t - kEachByte) & ~t & kHighBits;
+  return (spaces & 0x80) == 0 && (spaces & (spaces << 8)) == 0;
+}
+
+// Each of eight ASCII bytes in A..Z lowered; the sums cannot carry into the next byte.
+std::uint64_t LowerAscii(std::uint64_t x) {
+  const std::uint64_t upper = ((x + (0x80 - 'A') * kEachByte) ^ (x + (0x80 - 'Z' - 1) * kEachByte));
+  return x | ((upper & kHighBits) >> 2);
+}
+
 } // namespace
 
 void AppendFolded(std::string_view utf8, std::string &out) {
+  // No character folds to more bytes than it takes, so the text is written in place into room
+  // for all of it, and the room left over is given back at the end.
+  const std::size_t begin = out.size();
+  out.resize(begin + utf8.size());
+  char *const first = out.data() + begin;
+  char *w = first;
   // A space is written only before the next kept character, so no run of white space, and none
   // at either end, is left.
   bool spacePending = false;
-  const std::size_t begin = out.size();
   const auto separate = [&] {
-    if (spacePending && out.size() > begin)
-      out += ' ';
+    if (spacePending && w != first)
+      *w++ = ' ';
     spacePending = false;
   };
+  const auto *const bytes = reinterpret_cast<const unsigned char *>(utf8.data());
+  const std::size_t size = utf8.size();
   std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (byte < 0x80) {
-      ++i;
-      if (const char folded = kAsciiFold[byte]; folded != 0) {
-        separate();
-        out += folded;
-      } else if (byte != 0) {
-        spacePending = true;
+  while (i < size) {
+    if (bytes[i] < 0x80) {
+      if (kAsciiFold[bytes[i]] == 0) {
+        spacePending = spacePending || bytes[i] != 0;
+        ++i;
+        continue;
+      }
+      separate();
+      // Most text is runs of plain ASCII, words with one space between them: taken eight bytes
+      // at a time while none of them needs a look of its own, then one at a time up to the
+      // byte that ends the run.
+      for (bool ended = false; !ended && i < size;) {
+        const char *const blocks = w;
+        for (std::uint64_t x; i + 8 <= size && PlainAscii(x = Load8(bytes + i)); i += 8, w += 8)
+          Store8(LowerAscii(x), w);
+        if (w != blocks && w[-1] == ' ') {
+          // A space at the end of a block may be the first of several, or the text's last.
+          --w;
+          spacePending = true;
+          break;
+        }
+        for (const std::size_t stop = std::min(size, i + 8); i < stop; ++i, ++w) {
+          const char c = bytes[i] < 0x80 ? kAsciiFold[bytes[i]] : 0;
+          if (c == 0) {
+            ended = true;
+            break;
+          }
+          *w = c;
+        }
       }
       continue;
     }
+    const unsigned char lead = bytes[i];
     const char32_t c = Decode(utf8, i);
     if (IsSpace(c)) {
       spacePending = true;
@@ -170,7 +228,7 @@ void AppendFolded(std::string_view utf8, std::string &out) {
     }
     if (c == kStrayByte) {
       separate();
-      out += static_cast<char>(byte);
+      *w++ = static_cast<char>(lead);
       continue;
     }
     std::string extra;
@@ -179,9 +237,10 @@ void AppendFolded(std::string_view utf8, std::string &out) {
       continue;
     separate();
     if (folded != 0)
-      AppendUtf8(folded, out);
-    out += extra;
+      w = PutUtf8(folded, w);
+    w = std::copy(extra.begin(), extra.end(), w);
   }
+  out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 std::string FoldForSearch(std::string_view utf8) {
@@ -229,13 +288,15 @@ std::vector<std::size_t> JokeIndex::Find(std::string_view query) const {
   const char *text = folded_.data();
   const std::size_t size = folded_.size();
   std::size_t at = 0;
+  std::size_t joke = 0;
   while (at < size) {
     const char *hit = findIn(text + at, size - at, words.front());
     if (!hit)
       break;
+    // Hits come in order: the joke holding this one is at or after the last joke found.
     const auto offset = static_cast<std::size_t>(hit - text);
-    const std::size_t joke = static_cast<std::size_t>(
-        std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin() - 1);
+    while (joke + 1 < starts_.size() && starts_[joke + 1] <= offset)
+      ++joke;
     const std::size_t begin = starts_[joke];
     const std::size_t end = joke + 1 < starts_.size() ? starts_[joke + 1] : size;
     const bool all = std::all_of(words.begin() + 1, words.end(), [&](std::string_view word) {
@@ -272,12 +333,13 @@ void JokeFinder::FollowLibrary() {
   const auto count = static_cast<std::size_t>(std::max<int>(state.FileCount, 0));
   bool same = catalogue_.size() == count;
   for (std::size_t i = 0; same && i < count; ++i)
-    same = catalogue_[i] == state.Catalogue[i].Path + state.Catalogue[i].Name;
+    same = catalogue_[i].second == state.Catalogue[i].Name &&
+           catalogue_[i].first == state.Catalogue[i].Path;
   if (same)
     return;
   catalogue_.clear();
   for (std::size_t i = 0; i < count; ++i)
-    catalogue_.push_back(state.Catalogue[i].Path + state.Catalogue[i].Name);
+    catalogue_.emplace_back(state.Catalogue[i].Path, state.Catalogue[i].Name);
   Invalidate();
 }
 

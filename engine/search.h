@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/model.h"
@@ -68,6 +69,7 @@ public:
   void Refresh();
   const std::string &Query() const { return query_; }
 
+  const JokeIndex &Index() const { return index_; }
   std::size_t ResultCount() const { return results_.size(); }
   // A result's row: the file's name and the start of the joke, on one line.
   std::string ResultRow(std::size_t result) const;
@@ -90,7 +92,7 @@ private:
 
   Reader &reader_;
   JokeIndex index_;
-  std::vector<std::string> catalogue_; // Path + Name of each file the index belongs to
+  std::vector<std::pair<std::string, std::string>> catalogue_; // Path and Name of each file
   int nextFile_ = 0;
   std::string query_;
   std::vector<std::size_t> results_;

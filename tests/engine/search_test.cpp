@@ -34,6 +34,41 @@ TEST(FoldForSearchTest, FoldsCaseAccentsQuotesAndWhiteSpace) {
     EXPECT_EQ(FoldForSearch(c.text), c.folded) << c.text;
 }
 
+// ASCII text folded the plain way: lower case, white space runs one space, none at the ends.
+std::string PlainFold(const std::string &text) {
+  std::string out;
+  bool space = false;
+  for (const char c : text) {
+    if (c == ' ' || (c >= '\t' && c <= '\r') || c == '\0') {
+      space = true;
+      continue;
+    }
+    if (space && !out.empty())
+      out += ' ';
+    space = false;
+    out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  return out;
+}
+
+TEST(FoldForSearchTest, LongAsciiTextFoldsAsOneCharacterAtATimeWould) {
+  // Eight-byte blocks meet spaces at their first and last byte, runs of spaces across two
+  // blocks, tabs, punctuation next to the letters around A and Z ('@', '[', '`', '{').
+  const char pieces[] = "AZaz@[`{ \t\n  ~!09";
+  unsigned long long seed = 7;
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(seed % 40);
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      text += pieces[(seed >> 33) % (sizeof pieces - 1)];
+    }
+    ASSERT_EQ(FoldForSearch(text), PlainFold(text)) << '"' << text << '"';
+  }
+  EXPECT_EQ(FoldForSearch("Knock KNOCK.  Who's THERE?  "), "knock knock. who's there?");
+  EXPECT_EQ(FoldForSearch("abcdefg \nHIJKLMN "), "abcdefg hijklmn");
+}
+
 TEST(JokeIndexTest, FindsJokesHoldingEveryWordInLibraryOrder) {
   JokeIndex index;
   index.Add(0, 1, "A horse walks into a bar.");

@@ -138,6 +138,29 @@ TEST(JokeFinderTest, SearchesEveryFileOfTheLibraryNotOnlyTheLoadedOne) {
   EXPECT_EQ(finder.resultCount.Caption(), "No joke matches.");
 }
 
+TEST(JokeFinderTest, CookieCollectionsAreSearchedWholePastFiveHundredCookies) {
+  ReaderFixture f;
+  std::string cookies;
+  for (int i = 1; i <= 600; ++i)
+    cookies +=
+        "Cookie " + std::to_string(i) + (i == 550 ? " holds a\n  needle, spread" : "") + "\n%\n";
+  f.Joke("cookie", cookies);
+  f.Joke("comma.txt", ReaderFixture::Entries({"Comma", "a needle", "spread out"}));
+  ASSERT_TRUE(f.Start());
+  Reader &m = f.Main();
+  JokeFinder finder(m);
+  ReadAll(finder);
+  EXPECT_EQ(finder.Index().Size(), 602u);
+  finder.SetQuery("NEEDLE spread");
+  ASSERT_EQ(Rows(finder),
+            std::vector<std::string>{Row("cookie", "Cookie 550 holds a needle, spread")});
+  ASSERT_TRUE(f.Do([&] { finder.Open(0); }));
+  EXPECT_EQ(m.State().CurrentLine, 550);
+  EXPECT_EQ(m.jokePanel.Caption(), "Cookie 550 holds a\n  needle, spread");
+  finder.SetQuery("needle");
+  EXPECT_EQ(finder.ResultCount(), 2u);
+}
+
 TEST(JokeFinderTest, ReportsHowFarTheFirstReadingHasCome) {
   ReaderFixture f;
   f.Joke("a.txt", ReaderFixture::Entries({"A", "x"}));

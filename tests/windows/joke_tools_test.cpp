@@ -160,9 +160,18 @@ TEST(KeepJokeTest, CtrlDKeepsAndForgetsAndKeptJokesPlaysTheFile) {
   EXPECT_EQ(k.rig.Find<QAction>("keepItem")->text(), "&Keep This Joke");
   EXPECT_EQ(QDir(k.data.path()).entryList(QDir::Files), (QStringList{"kept", "kept.dat"}));
 
+  // Kept Jokes plays the file as a library of its own, where the same key forgets.
+  k.rig.ClickRow("entryList", 1);
+  k.rig.Trigger("keepItem");
   k.rig.Trigger("keptJokesItem");
   EXPECT_EQ(k.rig.Main().LibraryPath(), FromQt(k.data.path()));
-  EXPECT_EQ(k.rig.Find<QListWidget>("fileList")->item(0)->text().left(4), "kept");
+  auto *files = k.rig.Find<QListWidget>("fileList");
+  ASSERT_EQ(files->count(), 1);
+  EXPECT_EQ(files->item(0)->text(), "kept");
+  k.rig.ClickRow("entryList", 2);
+  EXPECT_EQ(k.rig.Text("jokePanel"), "One\n-- from a.txt");
+  QTest::keyClick(&k.rig.Window(), Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Slurp(k.Kept()), "Two\n-- from a.txt\n%\n");
 }
 
 // ---- The kept file on disk, written by other processes ---------------------------------------

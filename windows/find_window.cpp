@@ -2,9 +2,11 @@
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,7 +27,9 @@ public:
     return parent.isValid() ? 0 : static_cast<int>(finder_.ResultCount());
   }
   QVariant data(const QModelIndex &index, int role) const override {
-    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+    if (role == Qt::SizeHintRole)
+      return QSize(1, QFontMetrics(QFont()).height() + 2);
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::ToolTipRole)
       return {};
     const auto row = static_cast<std::size_t>(index.row());
     return row < finder_.ResultCount() ? ToQt(finder_.ResultRow(row)) : QVariant();
@@ -71,7 +75,9 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
   resultList_->setUniformItemSizes(true);
   resultList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   resultList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A row too long for the list ends in an ellipsis; the whole row is its tooltip.
   resultList_->setTextElideMode(Qt::ElideRight);
+  resultList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   resultList_->installEventFilter(this);
 
   auto *resultCount = new CaptionLabel(this);
@@ -101,6 +107,14 @@ FindWindow::~FindWindow() = default;
 
 void FindWindow::Open() {
   show();
+  if (!placed_ && parentWidget()) {
+    // Beside the main window where the screen has room, so the joke it opens stays in view.
+    placed_ = true;
+    const QRect frame = parentWidget()->frameGeometry();
+    const QRect screen = parentWidget()->screen()->availableGeometry();
+    if (frame.right() + kGap + frameGeometry().width() <= screen.right())
+      move(frame.right() + kGap, frame.top());
+  }
   raise();
   activateWindow();
   findEdit_->setFocus(Qt::ShortcutFocusReason);

@@ -21,6 +21,8 @@ class FindWindow : public QDialog {
 public:
   // Reading stops after this long in one slice, so the event loop turns at least this often.
   static constexpr int kSliceMs = 8;
+  // Between the main window's frame and this one's, when it opens beside it.
+  static constexpr int kGap = 8;
 
   FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent);
   ~FindWindow() override;
@@ -48,6 +50,7 @@ private:
   QListView *resultList_;
   ResultModel *model_;
   QTimer *reading_;
+  bool placed_ = false;
 };
 
 } // namespace quibbix

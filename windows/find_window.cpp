@@ -100,6 +100,14 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
   connect(resultList_, &QListView::activated, this, [this] { OpenSelected(); });
   reading_->setInterval(0);
   connect(reading_, &QTimer::timeout, this, [this] { ReadSlice(); });
+  // A library switched while the window is open (Open Library, Kept Jokes) is searched anew.
+  auto *watch = new QTimer(this);
+  watch->setInterval(kWatchMs);
+  connect(watch, &QTimer::timeout, this, [this] {
+    if (isVisible() && !reading_->isActive() && !finder_.Complete())
+      Search();
+  });
+  watch->start();
   Search();
 }
 

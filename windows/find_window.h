@@ -21,6 +21,8 @@ class FindWindow : public QDialog {
 public:
   // Reading stops after this long in one slice, so the event loop turns at least this often.
   static constexpr int kSliceMs = 8;
+  // How often an open window looks whether the library it searches is still the reader's.
+  static constexpr int kWatchMs = 300;
   // Between the main window's frame and this one's, when it opens beside it.
   static constexpr int kGap = 8;
 

@@ -114,6 +114,21 @@ TEST(FindWindowTest, FindsAsTheUserTypesAndShowsTheJokeInTheMainWindow) {
   EXPECT_FALSE(window->isVisible());
 }
 
+TEST(FindWindowTest, ALibrarySwitchedWhileTheWindowIsOpenIsSearchedAnew) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "old cat"}));
+  rig.tree.File("other/b.txt", WindowRig::Entries({"Beta", "new cat", "other cat"}));
+  ASSERT_TRUE(rig.Start());
+  rig.Trigger("findItem");
+  auto *window = rig.Window().findChild<FindWindow *>("findWindow");
+  QTest::keyClicks(window->findChild<QLineEdit *>("findEdit"), "cat");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 1; }));
+  rig.Main().Deliver([&] { rig.Main().SwitchLibrary(rig.tree.Path("other")); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 2; }))
+      << ResultRows(window).join(" | ").toStdString();
+  EXPECT_EQ(window->findChild<QLabel *>("resultCount")->text(), "2 jokes found.");
+}
+
 TEST(FindWindowTest, DownAndEnterOpenTheSelectedResult) {
   WindowRig rig;
   rig.Joke("a.txt", WindowRig::Entries({"Alpha", "x one", "x two", "x three"}));

@@ -26,6 +26,7 @@
 
 #include "engine/kept.h"
 #include "tests/fakes/reader_fixture.h"
+#include "tests/windows/accessibility_events.h"
 #include "tests/windows/window_rig.h"
 #include "windows/find_window.h"
 #include "windows/joke_actions.h"
@@ -127,6 +128,23 @@ TEST(FindWindowTest, ALibrarySwitchedWhileTheWindowIsOpenIsSearchedAnew) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 2; }))
       << ResultRows(window).join(" | ").toStdString();
   EXPECT_EQ(window->findChild<QLabel *>("resultCount")->text(), "2 jokes found.");
+}
+
+TEST(FindWindowTest, TheResultCountIsAnnouncedAsTheUserTypes) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "a cat", "a dog"}));
+  ASSERT_TRUE(rig.Start());
+  rig.Trigger("findItem");
+  auto *window = rig.Window().findChild<FindWindow *>("findWindow");
+  auto *edit = window->findChild<QLineEdit *>("findEdit");
+  QTest::keyClicks(edit, "a");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 2; }));
+  AccessibilityEvents events;
+  QTest::keyClicks(edit, " c");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return events.Announced().size() == 1; }));
+  QTest::keyClicks(edit, "x");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return events.Announced().size() == 2; }));
+  EXPECT_EQ(events.Announced(), (std::vector<QString>{"1 joke found.", "No joke matches."}));
 }
 
 TEST(FindWindowTest, DownAndEnterOpenTheSelectedResult) {

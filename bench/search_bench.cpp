@@ -25,24 +25,6 @@ namespace {
 
 constexpr const char *kFortunes = "/usr/share/games/fortunes";
 
-// The main window's engine on a library folder.
-struct SearchBench {
-  explicit SearchBench(const std::string &folder)
-      : reader(shared, Services{directory, files, clock, random, display, dialogs, end}) {
-    reader.SetLibraryFolder(folder);
-    reader.Deliver([this] { reader.Load(); });
-  }
-  PosixDirectoryListing directory;
-  PosixTextFiles files;
-  SetClock clock;
-  SystemRandom random;
-  FixedDisplay display;
-  AnsweringDialogs dialogs;
-  NoProgramEnd end;
-  SharedState shared;
-  Reader reader;
-};
-
 // Every catalogued file loaded once through the loader, into a state of its own.
 void LoadEveryFile(Reader &reader, std::size_t &entries) {
   ReaderState state;
@@ -86,7 +68,7 @@ Figure Milliseconds(std::vector<double> seconds) {
 } // namespace
 
 std::vector<Row> SearchRows(int rounds) {
-  SearchBench bench(kFortunes);
+  ReaderBench bench(".", kFortunes);
   Reader &reader = bench.reader;
   if (reader.State().FileCount == 0)
     return {{std::string("Find: ") + kFortunes + " is missing (tools/deps bench installs it)",

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,15 @@ void ReadAll(JokeFinder &finder) {
   }
 }
 
+// A finder over f's started reader, the library read and query searched.
+std::unique_ptr<JokeFinder> ReadAndFind(ReaderFixture &f, const char *query) {
+  EXPECT_TRUE(f.Start());
+  auto finder = std::make_unique<JokeFinder>(f.Main());
+  ReadAll(*finder);
+  finder->SetQuery(query);
+  return finder;
+}
+
 std::vector<std::string> Rows(const JokeFinder &finder) {
   std::vector<std::string> rows;
   for (std::size_t i = 0; i < finder.ResultCount(); ++i)
@@ -181,11 +191,9 @@ TEST(JokeFinderTest, ASwitchedLibraryIsReadAfresh) {
   ReaderFixture f;
   f.Joke("a.txt", ReaderFixture::Entries({"A", "old joke"}));
   f.tree.File("other/b.txt", ReaderFixture::Entries({"B", "new joke"}));
-  ASSERT_TRUE(f.Start());
+  const auto found = ReadAndFind(f, "joke");
+  JokeFinder &finder = *found;
   Reader &m = f.Main();
-  JokeFinder finder(m);
-  ReadAll(finder);
-  finder.SetQuery("joke");
   ASSERT_EQ(finder.ResultCount(), 1u);
 
   ASSERT_TRUE(f.Do([&] { m.SwitchLibrary(f.tree.Path("other")); }));
@@ -238,11 +246,9 @@ TEST(JokeFinderTest, OpeningAResultLeavesTheStateTheListClicksLeave) {
 TEST(JokeFinderTest, AFileChangedSinceReadingIsLoadedAfresh) {
   ReaderFixture f;
   f.Joke("a.txt", ReaderFixture::Entries({"A", "one", "the needle", "last"}));
-  ASSERT_TRUE(f.Start());
+  const auto found = ReadAndFind(f, "needle");
+  JokeFinder &finder = *found;
   Reader &m = f.Main();
-  JokeFinder finder(m);
-  ReadAll(finder);
-  finder.SetQuery("needle");
   ASSERT_EQ(finder.ResultCount(), 1u);
 
   // Moved down a line: found at its new place.

@@ -78,6 +78,17 @@ QStringList ResultRows(FindWindow *window) {
   return rows;
 }
 
+// The Find window over rig's started main window, opened from the menu, query typed and the
+// expected number of rows shown.
+FindWindow *FindTyped(WindowRig &rig, const char *query, int rows) {
+  EXPECT_TRUE(rig.Start());
+  rig.Trigger("findItem");
+  auto *window = rig.Window().findChild<FindWindow *>("findWindow");
+  QTest::keyClicks(window->findChild<QLineEdit *>("findEdit"), query);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == rows; }));
+  return window;
+}
+
 TEST(FindWindowTest, FindsAsTheUserTypesAndShowsTheJokeInTheMainWindow) {
   WindowRig rig;
   rig.Joke("a.txt", WindowRig::Entries({"Alpha", "One caf\xC3\xA9", "Two"}));
@@ -119,11 +130,7 @@ TEST(FindWindowTest, ALibrarySwitchedWhileTheWindowIsOpenIsSearchedAnew) {
   WindowRig rig;
   rig.Joke("a.txt", WindowRig::Entries({"Alpha", "old cat"}));
   rig.tree.File("other/b.txt", WindowRig::Entries({"Beta", "new cat", "other cat"}));
-  ASSERT_TRUE(rig.Start());
-  rig.Trigger("findItem");
-  auto *window = rig.Window().findChild<FindWindow *>("findWindow");
-  QTest::keyClicks(window->findChild<QLineEdit *>("findEdit"), "cat");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 1; }));
+  FindWindow *window = FindTyped(rig, "cat", 1);
   rig.Main().Deliver([&] { rig.Main().SwitchLibrary(rig.tree.Path("other")); });
   EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 2; }))
       << ResultRows(window).join(" | ").toStdString();
@@ -133,12 +140,7 @@ TEST(FindWindowTest, ALibrarySwitchedWhileTheWindowIsOpenIsSearchedAnew) {
 TEST(FindWindowTest, TheResultCountIsAnnouncedAsTheUserTypes) {
   WindowRig rig;
   rig.Joke("a.txt", WindowRig::Entries({"Alpha", "a cat", "a dog"}));
-  ASSERT_TRUE(rig.Start());
-  rig.Trigger("findItem");
-  auto *window = rig.Window().findChild<FindWindow *>("findWindow");
-  auto *edit = window->findChild<QLineEdit *>("findEdit");
-  QTest::keyClicks(edit, "a");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 2; }));
+  auto *edit = FindTyped(rig, "a", 2)->findChild<QLineEdit *>("findEdit");
   AccessibilityEvents events;
   QTest::keyClicks(edit, " c");
   EXPECT_TRUE(QTest::qWaitFor([&] { return events.Announced().size() == 1; }));
@@ -150,12 +152,7 @@ TEST(FindWindowTest, TheResultCountIsAnnouncedAsTheUserTypes) {
 TEST(FindWindowTest, DownAndEnterOpenTheSelectedResult) {
   WindowRig rig;
   rig.Joke("a.txt", WindowRig::Entries({"Alpha", "x one", "x two", "x three"}));
-  ASSERT_TRUE(rig.Start());
-  rig.Trigger("findItem");
-  auto *window = rig.Window().findChild<FindWindow *>("findWindow");
-  auto *edit = window->findChild<QLineEdit *>("findEdit");
-  QTest::keyClicks(edit, "x");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 3; }));
+  auto *edit = FindTyped(rig, "x", 3)->findChild<QLineEdit *>("findEdit");
   QTest::keyClick(edit, Qt::Key_Down);
   QTest::keyClick(edit, Qt::Key_Down);
   QTest::keyClick(edit, Qt::Key_Return);

@@ -300,6 +300,10 @@ TEST(KeptFileTest, AKillAtAnyMomentLeavesEachFileWhole) {
     EXPECT_EQ(killed, std::string(c.mode) != "die-3") << c.mode;
     EXPECT_EQ(Slurp(data.path() + "/kept"), c.kept) << c.mode;
     EXPECT_EQ(Slurp(data.path() + "/kept.dat"), c.index) << c.mode;
+    // Nor is a temporary file left behind to show up in Kept Jokes.
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"kept", "kept.dat"}))
+        << c.mode;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -41,10 +42,21 @@ JokeActions::JokeActions(Reader &reader, QWidget *window, QMenu *menu, QWidget *
       panel->addAction(action);
   }
   panel->setContextMenuPolicy(Qt::ActionsContextMenu);
+  panel->installEventFilter(this);
   connect(menu, &QMenu::aboutToShow, this, [this] { UpdateKeepCaption(); });
 }
 
-JokeActions::~JokeActions() = default;
+JokeActions::~JokeActions() {
+  // The Find window is the main window's child, but it shows this finder's labels: it goes first.
+  delete findWindow_;
+}
+
+bool JokeActions::eventFilter(QObject *watched, QEvent *event) {
+  // The panel's context menu shows Keep or Forget for the joke on display now.
+  if (event->type() == QEvent::ContextMenu)
+    UpdateKeepCaption();
+  return QObject::eventFilter(watched, event);
+}
 
 void JokeActions::SetKeptFolder(const QString &folder) {
   kept_ = std::make_unique<KeptFile>(folder);

@@ -3,6 +3,7 @@
 // on a kept one) and Kept Jokes, with their shortcuts, and Copy in the joke panel's context menu.
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -33,7 +34,9 @@ public:
   // Where kept jokes go; tests point it at a folder of their own.
   KeptFile &Kept() { return *kept_; }
   void SetKeptFolder(const QString &folder);
-  FindWindow *Window() const { return findWindow_; }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void UpdateKeepCaption();
@@ -43,7 +46,7 @@ private:
   JokeFinder finder_;
   std::unique_ptr<KeptFile> kept_;
   std::unique_ptr<Keeper> keeper_;
-  FindWindow *findWindow_ = nullptr;
+  QPointer<FindWindow> findWindow_;
   QAction *keepAction_ = nullptr;
 };
 

@@ -324,32 +324,47 @@ TEST(KeptFileTest, TwoProcessesKeepingAtOnceLoseNeithersJokes) {
             (QStringList{"kept", "kept.dat"}));
 }
 
-TEST(KeptFileTest, AFullDiskSaysSoAndLeavesTheFileAsItWas) {
+// A small tmpfs over a temporary folder, where this process may mount one; gone with the object.
+struct SmallDisk {
+  QTemporaryDir dir;
+  QByteArray path = dir.path().toLocal8Bit();
+  bool mounted = mount("tmpfs", path.constData(), "tmpfs", 0, "size=16k") == 0;
+  ~SmallDisk() {
+    if (mounted)
+      umount(path.constData());
+  }
+};
+
+TEST(KeptFileTest, AFullDiskOrAReadOnlyFolderSaysSoAndLeavesTheFileAsItWas) {
   QTemporaryDir data;
   WriteFile(data.path() + "/kept", kOldKept);
   EXPECT_EQ(Finish(StartChild(data.path(), "small-files")), 0);
   EXPECT_EQ(Slurp(data.path() + "/kept"), kOldKept);
 
-  // A real full disk, where this process may mount a small one.
-  QTemporaryDir disk;
-  if (mount("tmpfs", disk.path().toLocal8Bit().constData(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "no tmpfs can be mounted here";
-  {
-    WriteFile(disk.path() + "/kept", kOldKept);
-    QFile filler(disk.path() + "/filler");
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-    while (filler.write(QByteArray(1024, 'f')) > 0 && filler.flush()) {
+  // A real full disk and a real read-only one.
+  for (const bool full : {true, false}) {
+    SmallDisk disk;
+    if (!disk.mounted)
+      GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString folder = disk.dir.path();
+    WriteFile(folder + "/kept", kOldKept);
+    if (full) {
+      QFile filler(folder + "/filler");
+      ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+      while (filler.write(QByteArray(1024, 'f')) > 0 && filler.flush()) {
+      }
+    } else {
+      ASSERT_EQ(mount("tmpfs", disk.path.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
     }
     KeepingRig k;
     ASSERT_TRUE(k.Start());
-    k.rig.Window().Actions().SetKeptFolder(disk.path());
+    k.rig.Window().Actions().SetKeptFolder(folder);
     k.rig.ClickRow("entryList", 1);
     k.rig.Trigger("keepItem");
     EXPECT_TRUE(k.rig.Text("jokePanel").startsWith("The joke could not be kept: "))
         << k.rig.Text("jokePanel").toStdString();
-    EXPECT_EQ(Slurp(disk.path() + "/kept"), kOldKept);
+    EXPECT_EQ(Slurp(folder + "/kept"), kOldKept);
   }
-  umount(disk.path().toLocal8Bit().constData());
 }
 
 TEST(KeptFileTest, ADamagedFileIsMovedAsideBesideIt) {

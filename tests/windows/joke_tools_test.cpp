@@ -149,15 +149,22 @@ TEST(FindWindowTest, TheResultCountIsAnnouncedAsTheUserTypes) {
   EXPECT_EQ(events.Announced(), (std::vector<QString>{"1 joke found.", "No joke matches."}));
 }
 
-TEST(FindWindowTest, DownAndEnterOpenTheSelectedResult) {
+TEST(FindWindowTest, DownAndEnterOrADoubleClickOpenTheSelectedResult) {
   WindowRig rig;
   rig.Joke("a.txt", WindowRig::Entries({"Alpha", "x one", "x two", "x three"}));
-  auto *edit = FindTyped(rig, "x", 3)->findChild<QLineEdit *>("findEdit");
+  FindWindow *window = FindTyped(rig, "x", 3);
+  auto *edit = window->findChild<QLineEdit *>("findEdit");
   QTest::keyClick(edit, Qt::Key_Down);
   QTest::keyClick(edit, Qt::Key_Down);
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(rig.Text("jokePanel"), "x two");
   EXPECT_EQ(rig.Find<QListWidget>("entryList")->currentRow(), 2);
+
+  auto *list = window->findChild<QListView *>("resultList");
+  const QPoint third = list->visualRect(list->model()->index(2, 0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+  EXPECT_EQ(rig.Text("jokePanel"), "x three");
 }
 
 // The kept file of each test in a folder of its own.

@@ -48,6 +48,8 @@ private:
 class QtLibraryMemory : public LibraryMemory {
 public:
   void Remember(const std::string &folder) override;
+  void RememberReadAloud(bool on) override;
+  bool ReadAloudWasOn() override;
   // The folder remembered, when there is one and it is still a folder; else nothing.
   std::optional<std::string> Recall() const;
 };

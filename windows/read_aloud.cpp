@@ -9,6 +9,8 @@
 
 #include "windows/binding.h"
 #include "windows/caption_label.h"
+#include "windows/geometry.h"
+#include "windows/qt_text.h"
 
 #if QUIBBIX_READ_ALOUD
 #include <QMetaObject>

@@ -111,6 +111,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-liberation, fonts-dejavu-core, qt6-base-abi (= ${Qt6Gui_VERSION})")
+# Read Aloud: dpkg-shlibdeps adds libqt6texttospeech6, which the program links; a speech engine
+# with a voice is what makes it speak, and the item says what to install when none is there.
+if(QUIBBIX_READ_ALOUD)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "qt6-speech-speechd-plugin | qt6-speech-flite-plugin, speech-dispatcher-espeak-ng")
+endif()
 set(CPACK_STRIP_FILES ON)
 # Strips the compiler's notes from the program as Debian's own packaging does.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/strip_package.cmake)

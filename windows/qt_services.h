@@ -43,8 +43,9 @@ private:
 };
 
 // The library last opened, in the user's settings file (QSettings, native format: on Linux
-// $XDG_CONFIG_HOME/quibbix/quibbix.conf). The one thing Quibbix writes. A settings file that cannot
-// be read or names nothing usable is ignored, and one that cannot be written is left as it is.
+// $XDG_CONFIG_HOME/quibbix/quibbix.conf), and whether Read Aloud is on: all Quibbix writes. A
+// settings file that cannot be read or names nothing usable is ignored, and one that cannot be
+// written is left as it is.
 class QtLibraryMemory : public LibraryMemory {
 public:
   void Remember(const std::string &folder) override;

@@ -20,11 +20,16 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "tests/windows/window_rig.h"
 #include "windows/read_aloud.h"
@@ -222,6 +227,47 @@ void ExpectEachHeardBeforeTheNext(const VoiceRecorder &rec) {
   }
 }
 
+// Runs linear mode for 1.5 s at 50 ms a step and reports how many steps it took and the longest
+// time the timing line went without a paint.
+struct Pace {
+  int steps = 0;
+  qint64 longestPaintGap = 0;
+};
+Pace MeasurePace(RealClockRig &rig) {
+  rig.shared.BaseDelay = 50;
+  rig.shared.PerCharDelay = 0;
+  rig.shared.TimeDelay = 50; // the title's too
+  QWidget *timing = rig.form.findChild<QWidget *>("timingLine");
+  Pace pace;
+  QElapsedTimer sincePaint;
+  struct PaintWatch : QObject {
+    std::function<void()> painted;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::Paint)
+        painted();
+      return false;
+    }
+  } watch;
+  watch.painted = [&] {
+    pace.longestPaintGap = std::max(pace.longestPaintGap, sincePaint.restart());
+  };
+  timing->installEventFilter(&watch);
+  float shownAt = rig.shared.StartTime;
+  const QMetaObject::Connection ticks = QObject::connect(
+      rig.form.findChild<QTimer *>("countdownTimer"), &QTimer::timeout, &rig.form, [&] {
+        pace.steps += rig.shared.StartTime != shownAt;
+        shownAt = rig.shared.StartTime;
+      });
+  rig.form.findChild<QPushButton *>("linearButton")->click();
+  shownAt = rig.shared.StartTime;
+  sincePaint.start();
+  QTest::qWait(1500);
+  pace.longestPaintGap = std::max(pace.longestPaintGap, sincePaint.elapsed());
+  timing->removeEventFilter(&watch);
+  QObject::disconnect(ticks);
+  return pace;
+}
+
 TEST(ReadAloudWindowTest, AnEngineBlockedInItsConstructorNeverHoldsUpTheWindow) {
   SpeechControl &engine = Engine();
   engine.Set(SpeechControl::Start::Block, SpeechControl::Speech::End, 250);
@@ -235,53 +281,69 @@ TEST(ReadAloudWindowTest, AnEngineBlockedInItsConstructorNeverHoldsUpTheWindow) 
   rig.tree.File("jokes/a.txt", WindowRig::Entries({"Alpha", "one", "two", "six", "ten", "owl",
                                                    "cat", "dog", "emu", "yak", "elk"}));
   ASSERT_TRUE(rig.Start());
-  rig.shared.BaseDelay = 50;
-  rig.shared.PerCharDelay = 0;
-  rig.shared.TimeDelay = 50; // the title's too
   ASSERT_TRUE(rig.reader.Deliver([&] { rig.reader.readAloud.readAloudItem.Click(); }));
   ASSERT_TRUE(engine.WaitFor([&] { return engine.made == 1; }, milliseconds(5000)));
 
   // While the engine hangs in its constructor the mode keeps its pace and the window paints.
-  QWidget *timing = rig.form.findChild<QWidget *>("timingLine");
-  QElapsedTimer sincePaint;
-  qint64 longestPaintGap = 0;
-  struct PaintWatch : QObject {
-    std::function<void()> painted;
-    bool eventFilter(QObject *, QEvent *event) override {
-      if (event->type() == QEvent::Paint)
-        painted();
-      return false;
-    }
-  } watch;
-  watch.painted = [&] { longestPaintGap = std::max(longestPaintGap, sincePaint.restart()); };
-  timing->installEventFilter(&watch);
-  int walked = 0;
-  float shownAt = rig.shared.StartTime;
-  QObject::connect(rig.form.findChild<QTimer *>("countdownTimer"), &QTimer::timeout, &rig.form,
-                   [&] {
-                     walked += rig.shared.StartTime != shownAt;
-                     shownAt = rig.shared.StartTime;
-                   });
-  rig.form.findChild<QPushButton *>("linearButton")->click();
-  shownAt = rig.shared.StartTime;
-  sincePaint.start();
-  QTest::qWait(1500);
-  longestPaintGap = std::max(longestPaintGap, sincePaint.elapsed());
-  timing->removeEventFilter(&watch);
-  std::cout << "[ measured ] engine blocked: " << walked << " steps in 1500 ms, longest time "
-            << "without a paint " << longestPaintGap << " ms" << std::endl;
-  EXPECT_GE(walked, 8) << "50 ms a step: some 20 steps, fewer on a busy machine";
-  EXPECT_LT(longestPaintGap, 500);
+  const Pace pace = MeasurePace(rig);
+  std::cout << "[ measured ] engine blocked: " << pace.steps << " steps in 1500 ms, longest time "
+            << "without a paint " << pace.longestPaintGap << " ms" << std::endl;
+  EXPECT_GE(pace.steps, 8) << "50 ms a step: some 20 steps, fewer on a busy machine";
+  EXPECT_LT(pace.longestPaintGap, 500);
   EXPECT_EQ(rec.Count("say "), 0) << "no engine yet, nothing said";
 
   // Once the engine is up, every joke is heard in full (250 ms) before the next one shows, though
   // the reading time is 50 ms.
   engine.Release();
   ASSERT_TRUE(QTest::qWaitFor([&] { return rec.Count("finished ") >= 5; }, 10000));
-  rig.form.findChild<QPushButton *>("linearButton")->click();
+  rig.form.findChild<QPushButton *>("linearButton")->click(); // off
   ExpectEachHeardBeforeTheNext(rec);
   for (const qint64 gap : SayGaps(rec))
     EXPECT_GE(gap, 240) << "a joke held for the voice";
+}
+
+bool SpeechdPluginInstalled() {
+  return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                           "/texttospeech/libqtexttospeech_speechd.so");
+}
+
+// A speech dispatcher socket that takes connections and never answers: the speechd engine's
+// constructor waits for the daemon's greeting for good.
+TEST(ReadAloudWindowTest, ASpeechDaemonThatNeverAnswersHoldsUpNothing) {
+  if (!SpeechdPluginInstalled())
+    GTEST_SKIP() << "qt6-speech-speechd-plugin is not installed";
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  ASSERT_TRUE(QDir(runtime.path()).mkpath("speech-dispatcher"));
+  const std::string path = runtime.filePath("speech-dispatcher/speechd.sock").toStdString();
+  const int daemon = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(daemon, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size());
+  ASSERT_EQ(::bind(daemon, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(daemon, 8), 0);
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  qputenv("SPEECHD_ADDRESS", ("unix_socket:" + path).c_str());
+
+  const std::unique_ptr<Voice> voice = MakeDesktopVoice(QStringLiteral("speechd"));
+  VoiceRecorder rec(*voice);
+  {
+    RealClockRig rig(&rec);
+    rig.tree.File("jokes/a.txt", WindowRig::Entries({"Alpha", "one", "two", "six", "ten"}));
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.reader.Deliver([&] { rig.reader.readAloud.Begin(true); }));
+    const Pace pace = MeasurePace(rig);
+    std::cout << "[ measured ] daemon silent: " << pace.steps << " steps in 1500 ms, longest time "
+              << "without a paint " << pace.longestPaintGap << " ms" << std::endl;
+    EXPECT_GE(pace.steps, 8);
+    EXPECT_LT(pace.longestPaintGap, 500);
+    EXPECT_EQ(rec.What(), Texts{}) << "the engine is still being made";
+  }
+  // Closing the socket lets the engine's constructor fail, so the speech thread can end.
+  ::close(daemon);
+  qunsetenv("SPEECHD_ADDRESS");
 }
 
 // The speech dispatcher with espeak-ng, its sound going to libao's null output, in a home of its

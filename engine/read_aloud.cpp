@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/state.h"
-
 namespace quibbix {
 
 namespace {
@@ -42,9 +40,10 @@ void ToggleItem::Click() const {
     command_->Run();
 }
 
-ReadAloud::ReadAloud(Voice *voice, LibraryMemory *memory, Deliver deliver)
+ReadAloud::ReadAloud(const SharedState &shared, Voice *voice, LibraryMemory *memory,
+                     Deliver deliver)
     : ToggleCommand([this] { Toggle(); }), readAloudItem("Read &Aloud", &ToggleCommand),
-      voice_(voice), memory_(memory), deliver_(std::move(deliver)) {
+      shared_(shared), voice_(voice), memory_(memory), deliver_(std::move(deliver)) {
   noticeTimer.SetInterval(kNoticeMs);
   noticeTimer.SetTickHandler([this] {
     readAloudNotice.SetCaption("");
@@ -145,6 +144,7 @@ void ReadAloud::Resume() {
 }
 
 void ReadAloud::Notice(const std::string &text) {
+  readAloudNotice.SetForeColor(shared_.TextColour());
   readAloudNotice.SetCaption(text);
   noticeTimer.SetEnabled(false);
   noticeTimer.SetEnabled(true);
@@ -160,7 +160,7 @@ void ReadAloud::VoiceUnavailable(const std::string &problem) {
     readAloudItem.SetEnabled(false);
     readAloudItem.SetTip(problem);
     if (wanted)
-      Notice("Read Aloud is off: " + problem);
+      Notice("Read Aloud: " + problem);
   });
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/model.h"
+#include "engine/state.h"
 #include "platform/services.h"
 #include "platform/voice.h"
 
@@ -43,8 +44,9 @@ public:
   using Deliver = std::function<bool(const std::function<void()> &)>;
 
   // Without a voice the item is unavailable from the start. Answers of the voice enter through
-  // deliver, as events from outside; memory keeps the user's choice.
-  ReadAloud(Voice *voice, LibraryMemory *memory, Deliver deliver);
+  // deliver, as events from outside; memory keeps the user's choice. The notice is written in
+  // the panel's text colour.
+  ReadAloud(const SharedState &shared, Voice *voice, LibraryMemory *memory, Deliver deliver);
   ~ReadAloud() override;
   ReadAloud(const ReadAloud &) = delete;
   ReadAloud &operator=(const ReadAloud &) = delete;
@@ -98,6 +100,7 @@ private:
   void SayCurrent();
   void Notice(const std::string &text);
 
+  const SharedState &shared_;
   Voice *voice_;
   LibraryMemory *memory_;
   Deliver deliver_;

@@ -81,7 +81,7 @@ Reader::Reader(SharedState &shared, const Services &services)
       previousFileItem("Previous File", &PrevFileCommand),
       nextFileItem("Next File", &NextFileCommand), settingsItem("Settings", &SettingsCmd),
       aboutItem("&About", &AboutCmd), openLibraryItem("&Open Library...", &OpenLibraryCmd),
-      readAloud(services.voice, services.memory,
+      readAloud(shared, services.voice, services.memory,
                 [this](const std::function<void()> &event) { return Deliver(event); }),
       shared_(shared), services_(services),
       gate_([this] { services_.programEnd.End(); }), library_{state_,

@@ -26,9 +26,9 @@ namespace quibbix {
 
 namespace {
 
+// One line each: they also show on the panel's lower edge.
 constexpr const char *kNoEngine =
-    "Reading aloud needs a speech engine: install speech-dispatcher-espeak-ng and "
-    "qt6-speech-speechd-plugin, or qt6-speech-flite-plugin.";
+    "No speech engine: install qt6-speech-speechd-plugin and speech-dispatcher-espeak-ng.";
 constexpr const char *kNoVoice =
     "The speech engine has no voice: install speech-dispatcher-espeak-ng.";
 // How long leaving waits for the speech thread; one stuck in an engine's constructor is left.
@@ -83,10 +83,8 @@ struct Speaker {
     if (engine->state() == QTextToSpeech::Error) {
       const QString reason = engine->errorString();
       engine.reset();
-      Unavailable(
-          QStringLiteral("The speech engine could not start") +
-          (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')) +
-          QStringLiteral(": install speech-dispatcher-espeak-ng."));
+      Unavailable(QStringLiteral("The speech engine could not start") +
+                  (reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason));
       return;
     }
     if (engine->availableVoices().isEmpty()) {

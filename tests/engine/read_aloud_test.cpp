@@ -191,9 +191,11 @@ TEST(ReadAloudTest, AVoiceThatIsNotThereDisablesTheItemAndNeverHoldsAMode) {
     EXPECT_FALSE(r.readAloudItem.Enabled()) << c.what;
     EXPECT_FALSE(r.readAloudItem.Checked()) << c.what;
     EXPECT_EQ(r.readAloudItem.Tip(), "install a voice") << c.what;
-    EXPECT_EQ(r.readAloudNotice.Caption(), c.notice ? "Read Aloud is off: install a voice" : "")
-        << c.what;
+    EXPECT_EQ(r.readAloudNotice.Caption(), c.notice ? "Read Aloud: install a voice" : "") << c.what;
     EXPECT_EQ(r.noticeTimer.Enabled(), c.notice) << c.what;
+    if (c.notice) {
+      EXPECT_EQ(r.readAloudNotice.ForeColor(), f.shared.TextColour()) << c.what;
+    }
     r.noticeTimer.Tick();
     EXPECT_EQ(r.readAloudNotice.Caption(), "") << c.what << ": the notice goes";
     EXPECT_FALSE(r.noticeTimer.Enabled()) << c.what;

@@ -175,8 +175,7 @@ TEST(DesktopVoiceTest, AnEngineThatCannotSpeakSaysWhy) {
     const char *answer;
   } cases[] = {
       {SpeechControl::Start::Error, SpeechControl::Speech::End,
-       "unavailable: The speech engine could not start (no audio device): install "
-       "speech-dispatcher-espeak-ng."},
+       "unavailable: The speech engine could not start: no audio device"},
       {SpeechControl::Start::NoVoice, SpeechControl::Speech::End,
        "unavailable: The speech engine has no voice: install speech-dispatcher-espeak-ng."},
       {SpeechControl::Start::Ready, SpeechControl::Speech::Fail,

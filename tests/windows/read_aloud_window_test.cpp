@@ -12,6 +12,7 @@
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +33,7 @@
 #include <unistd.h>
 
 #include "tests/windows/window_rig.h"
+#include "windows/qt_services.h"
 #include "windows/read_aloud.h"
 
 #ifdef QUIBBIX_TEST_SPEECH_PLUGIN
@@ -40,6 +42,27 @@
 
 namespace quibbix {
 namespace {
+
+// Whether Read Aloud was left on is kept in the settings file, beside the library.
+TEST(ReadAloudMemoryTest, KeepsTheChoiceBesideTheLibrary) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+  QtLibraryMemory memory;
+  EXPECT_FALSE(memory.ReadAloudWasOn()) << "off until switched on";
+  memory.Remember(folder.path().toStdString());
+  memory.RememberReadAloud(true);
+  EXPECT_TRUE(memory.ReadAloudWasOn());
+  EXPECT_EQ(memory.Recall(), folder.path().toStdString());
+  memory.RememberReadAloud(false);
+  EXPECT_FALSE(memory.ReadAloudWasOn());
+  QFile file(folder.filePath("quibbix/quibbix.conf"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("[General]\nreadAloud=perhaps\n");
+  file.close();
+  EXPECT_FALSE(memory.ReadAloudWasOn()) << "what is not a yes is a no";
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir::homePath() + "/.config");
+}
 
 #ifdef QUIBBIX_TEST_SPEECH_PLUGIN
 

@@ -161,7 +161,11 @@ public:
     }
     if (!thread_)
       return;
-    OnSpeechThread([](Speaker &s) { s.engine.reset(); });
+    // The voice ends with the program, mid-joke too.
+    OnSpeechThread([](Speaker &s) {
+      s.Stop();
+      s.engine.reset();
+    });
     thread_->quit();
     if (thread_->wait(kJoinMs)) {
       delete context_;

@@ -324,6 +324,28 @@ TEST(ReadAloudWindowTest, AnEngineBlockedInItsConstructorNeverHoldsUpTheWindow) 
     EXPECT_GE(gap, 240) << "a joke held for the voice";
 }
 
+// Sets an environment variable for as long as it lives.
+class Environment {
+public:
+  Environment(const char *name, const QByteArray &value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+    qputenv(name, value);
+  }
+  ~Environment() {
+    if (had_)
+      qputenv(name_, old_);
+    else
+      qunsetenv(name_);
+  }
+  Environment(const Environment &) = delete;
+  Environment &operator=(const Environment &) = delete;
+
+private:
+  const char *name_;
+  bool had_;
+  QByteArray old_;
+};
+
 bool SpeechdPluginInstalled() {
   return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
                            "/texttospeech/libqtexttospeech_speechd.so");
@@ -346,8 +368,8 @@ TEST(ReadAloudWindowTest, ASpeechDaemonThatNeverAnswersHoldsUpNothing) {
   std::memcpy(address.sun_path, path.c_str(), path.size());
   ASSERT_EQ(::bind(daemon, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
   ASSERT_EQ(::listen(daemon, 8), 0);
-  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-  qputenv("SPEECHD_ADDRESS", ("unix_socket:" + path).c_str());
+  const Environment runtimeDir("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  const Environment speechd("SPEECHD_ADDRESS", QByteArray("unix_socket:") + path.c_str());
 
   const std::unique_ptr<Voice> voice = MakeDesktopVoice(QStringLiteral("speechd"));
   VoiceRecorder rec(*voice);
@@ -365,13 +387,17 @@ TEST(ReadAloudWindowTest, ASpeechDaemonThatNeverAnswersHoldsUpNothing) {
   }
   // Closing the socket lets the engine's constructor fail, so the speech thread can end.
   ::close(daemon);
-  qunsetenv("SPEECHD_ADDRESS");
 }
 
 // The speech dispatcher with espeak-ng, its sound going to libao's null output, in a home of its
 // own: linear mode over the sample library with a reading time of 1 ms, so only the hold keeps
 // each joke up until the voice is done with it.
 TEST(ReadAloudWindowTest, TheSpeechDispatcherReadsEachJokeOfTheSampleLibraryBeforeTheNext) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the speech dispatcher's client library reads the voice list with one string "
+                  "search per line over the whole reply; under AddressSanitizer's checked string "
+                  "functions that takes minutes. The build without sanitizers runs this test.";
+#endif
   const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/texttospeech/";
   for (const QString &needed :
        {plugins + "libqtexttospeech_speechd.so", QStringLiteral("/usr/bin/speech-dispatcher"),
@@ -398,9 +424,9 @@ TEST(ReadAloudWindowTest, TheSpeechDispatcherReadsEachJokeOfTheSampleLibraryBefo
         "DefaultModule espeak-ng\n"
         "Timeout 5\n");
   write(".libao", "default_driver=null\n");
-  qputenv("HOME", root.path().toLocal8Bit());
-  qputenv("XDG_CONFIG_HOME", root.filePath("config").toLocal8Bit());
-  qputenv("XDG_RUNTIME_DIR", root.filePath("run").toLocal8Bit());
+  const Environment homeDir("HOME", root.path().toLocal8Bit());
+  const Environment configDir("XDG_CONFIG_HOME", root.filePath("config").toLocal8Bit());
+  const Environment runtimeDir("XDG_RUNTIME_DIR", root.filePath("run").toLocal8Bit());
 
   const std::unique_ptr<Voice> voice = MakeDesktopVoice(QStringLiteral("speechd"));
   VoiceRecorder rec(*voice);

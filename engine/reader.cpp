@@ -10,6 +10,8 @@
 #include <limits>
 #include <optional>
 
+#include "engine/cookie_format.h"
+
 namespace quibbix {
 
 namespace {
@@ -306,7 +308,9 @@ std::string Reader::EntryText(int line) {
 
 void Reader::ShowCurrentLine() {
   shared_.StartTime = services_.clock.SecondsSinceMidnight();
-  jokePanel.SetCaption(PanelText());
+  const std::string text = PanelText();
+  jokePanel.SetColumns(state_.CookieFile && LaidOutInColumns(text));
+  jokePanel.SetCaption(text);
   ComputeTimeDelay(shared_, jokePanel.Caption(), !state_.CookieFile);
   timingLine.SetCaption(DelayText(shared_));
   // Entry 0 is the title or a notice, and an empty library shows only a notice.

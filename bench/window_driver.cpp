@@ -26,6 +26,7 @@
 #include "platform/posix/posix_files.h"
 #include "windows/main_window.h"
 #include "windows/qt_services.h"
+#include "windows/read_aloud.h"
 
 using namespace quibbix;
 using namespace quibbix::bench;
@@ -96,7 +97,11 @@ int main(int argc, char *argv[]) {
   AnsweringQtDialogs dialogs;
   QtProgramEnd programEnd;
   SharedState shared;
-  Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd});
+  // Read Aloud as the program has it, left off: once the window shows, the speech thread looks
+  // whether an engine is installed.
+  const std::unique_ptr<Voice> voice = MakeDesktopVoice();
+  Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd,
+                                 nullptr, voice.get()});
   dialogs.Attach(reader, clock);
   if (library)
     reader.SetLibraryFolder(library);
@@ -105,13 +110,16 @@ int main(int argc, char *argv[]) {
   if (reader.Ended())
     return 1;
   form.show();
+  QTimer::singleShot(0, &form,
+                     [&reader] { reader.Deliver([&reader] { reader.readAloud.Begin(false); }); });
 
   AdvanceWatch watch(shared);
   double cpu0 = 0, wall0 = 0;
   WhenShown shown(form, [&] {
     if (startup) {
       ReportShown();
-      app.quit();
+      // The peak memory includes what the program does right after it shows.
+      QTimer::singleShot(kStartupSettleMs, &app, &QApplication::quit);
       return;
     }
     if (baseDelay > 0) {

@@ -150,9 +150,18 @@ void Walk(LibraryView &view, std::string path, const std::string &pattern, std::
   view.state.FileCount = fileCount;
 }
 
+// A file's name in quotes, for the notices. Built by appending: GCC 12 misreads a short string
+// inserted in front of a temporary ("\"" + name) as an overlapping copy and warns when optimising.
+std::string Quoted(const std::string &shownName) {
+  std::string quoted(1, '"');
+  quoted += Isolated(shownName);
+  quoted += '"';
+  return quoted;
+}
+
 // Plain sentences for the joke panel when an entry cannot be read.
 std::string FailureNotice(OpenFailure failure, const std::string &shownName) {
-  const std::string quoted = "\"" + Isolated(shownName) + "\"";
+  const std::string quoted = Quoted(shownName);
   switch (failure) {
   case OpenFailure::Missing:
     return quoted + " is no longer there.";
@@ -274,7 +283,7 @@ void LoadCurrentFile(LibraryView &view) {
     if (outcome.failure != OpenFailure::None) {
       state.LoadNotice = FailureNotice(outcome.failure, shownName);
     } else if (outcome.binary) {
-      state.LoadNotice = "\"" + Isolated(shownName) + "\" is not a text file.";
+      state.LoadNotice = Quoted(shownName) + " is not a text file.";
     } else {
       state.LoadNotice.clear();
       state.CookieFile = outcome.cookies;

@@ -287,7 +287,7 @@ TEST(LoadCurrentFile, ChoosesTheEncodingOnceFromAllTheBytes) {
 }
 
 TEST(LoadCurrentFile, ReadsTheBundledSamples) {
-  const fs::path samples = fs::path(__FILE__).parent_path() / "../../examples";
+  const fs::path samples = fs::path(QUIBBIX_EXAMPLES_DIR);
   TempTree unused;
   LibraryRig rig(unused);
   PosixDirectoryListing directory(samples.string());

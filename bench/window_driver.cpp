@@ -31,6 +31,7 @@
 #include "windows/joke_actions.h"
 #include "windows/main_window.h"
 #include "windows/qt_services.h"
+#include "windows/read_aloud.h"
 
 using namespace quibbix;
 using namespace quibbix::bench;
@@ -79,9 +80,12 @@ private:
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   const bool startup = argc >= 2 && std::strcmp(argv[1], "startup") == 0;
+  // startup FOLDER: start on that library in place of jokes/.
+  const char *library = startup && argc >= 3 ? argv[2] : nullptr;
   const bool advance = argc >= 3 && std::strcmp(argv[1], "advance") == 0;
   if (!startup && !advance) {
-    std::fprintf(stderr, "usage: %s startup | advance SECONDS [BASE PER_CHAR] [fine]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s startup [FOLDER] | advance SECONDS [BASE PER_CHAR] [fine]\n",
+                 argv[0]);
     return 2;
   }
   const std::string last = argv[argc - 1];
@@ -101,8 +105,14 @@ int main(int argc, char *argv[]) {
   AnsweringQtDialogs dialogs;
   QtProgramEnd programEnd;
   SharedState shared;
-  Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd});
+  // Read Aloud as the program has it, left off: once the window shows, the speech thread looks
+  // whether an engine is installed.
+  const std::unique_ptr<Voice> voice = MakeDesktopVoice();
+  Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd,
+                                 nullptr, voice.get()});
   dialogs.Attach(reader, clock);
+  if (library)
+    reader.SetLibraryFolder(library);
   MainWindow form(reader);
   if (fortunes)
     reader.SetLibraryFolder("/usr/share/games/fortunes");
@@ -110,13 +120,16 @@ int main(int argc, char *argv[]) {
   if (reader.Ended())
     return 1;
   form.show();
+  QTimer::singleShot(0, &form,
+                     [&reader] { reader.Deliver([&reader] { reader.readAloud.Begin(false); }); });
 
   AdvanceWatch watch(shared);
   double cpu0 = 0, wall0 = 0;
   WhenShown shown(form, [&] {
     if (startup) {
       ReportShown();
-      app.quit();
+      // The peak memory includes what the program does right after it shows.
+      QTimer::singleShot(kStartupSettleMs, &app, &QApplication::quit);
       return;
     }
     if (baseDelay > 0) {

@@ -93,6 +93,7 @@ void DelimiterLineScan::Take(std::string_view text) {
     if (startsLine) {
       if (at + 1 == text.size()) {
         pending_ = true;
+        atLineStart_ = false;
         return;
       }
       if (IsLineEnd(text[at + 1])) {
@@ -105,8 +106,8 @@ void DelimiterLineScan::Take(std::string_view text) {
   atLineStart_ = IsLineEnd(text.back());
 }
 
-void CookieSplitter::Take(std::string_view text, std::vector<std::string> &out,
-                          std::size_t maxCookies) {
+std::size_t CookieSplitter::Take(std::string_view text, std::vector<std::string> &out,
+                                 std::size_t maxCookies) {
   std::size_t i = 0;
   while (i < text.size() && out.size() < maxCookies) {
     const char c = text[i];
@@ -134,6 +135,7 @@ void CookieSplitter::Take(std::string_view text, std::vector<std::string> &out,
     lineLength_ += run.size();
     i = end;
   }
+  return i;
 }
 
 void CookieSplitter::LineEnd(std::vector<std::string> &out) {
@@ -176,12 +178,105 @@ void Rot13(std::string &bytes) {
   }
 }
 
+bool NeedsLayout(std::string_view text) {
+  // NUL stops the scan as well; a cookie holds none.
+  for (std::size_t at = 0; (at = SpanWithout(text, at, '\b', '\t', '\t')) < text.size(); ++at) {
+    if (text[at] != '\0')
+      return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Tabs to spaces, a run between tabs and line ends at a time: the common case, no backspaces.
+std::string ExpandTabs(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size() + 64);
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t stop = SpanWithout(utf8, i, '\t', '\n', '\n');
+    const std::string_view run = utf8.substr(i, stop - i);
+    out.append(run);
+    for (const char c : run)
+      column += !IsContinuation(static_cast<unsigned char>(c));
+    if (stop == utf8.size())
+      break;
+    if (utf8[stop] == '\t') {
+      const std::size_t spaces = kTabColumns - column % kTabColumns;
+      out.append(spaces, ' ');
+      column += spaces;
+    } else if (utf8[stop] == '\n') {
+      out += '\n';
+      column = 0;
+    }
+    i = stop + 1;
+  }
+  return out;
+}
+
+// U+00C0..U+00FF in UTF-8, the letters with accents that terminals typed by overstriking.
+struct Latin1Letters {
+  char bytes[64][2];
+  constexpr Latin1Letters() : bytes() {
+    for (int k = 0; k < 64; ++k) {
+      bytes[k][0] = static_cast<char>(0xC3);
+      bytes[k][1] = static_cast<char>(0x80 + k);
+    }
+  }
+};
+constexpr Latin1Letters kLatin1Letters;
+
+// The letter an accent struck over a plain letter makes ("'" and "e" make "é"), if any.
+std::optional<std::string_view> Accented(std::string_view accent, std::string_view letter) {
+  static constexpr struct {
+    char accent;
+    const char *letters;  // plain letters ...
+    const char *accented; // ... and their accented forms, as U+00C0 + the offset here
+  } kAccents[] = {
+      {'\'', "aeiouyAEIOUY", "\x21\x29\x2D\x33\x3A\x3D\x01\x09\x0D\x13\x1A\x1D"},
+      {'`', "aeiouAEIOU", "\x20\x28\x2C\x32\x39\x00\x08\x0C\x12\x19"},
+      {'^', "aeiouAEIOU", "\x22\x2A\x2E\x34\x3B\x02\x0A\x0E\x14\x1B"},
+      {'"', "aeiouyAEIOU", "\x24\x2B\x2F\x36\x3C\x3F\x04\x0B\x0F\x16\x1C"},
+      {'~', "aonAON", "\x23\x35\x31\x03\x15\x11"},
+      {',', "cC", "\x27\x07"},
+  };
+  if (accent.size() != 1 || letter.size() != 1)
+    return std::nullopt;
+  for (const auto &a : kAccents) {
+    if (a.accent != accent[0])
+      continue;
+    const std::string_view letters = a.letters;
+    const std::size_t at = letters.find(letter[0]);
+    if (at == std::string_view::npos)
+      return std::nullopt;
+    const auto offset = static_cast<std::size_t>(a.accented[at]);
+    return std::string_view(kLatin1Letters.bytes[offset], 2);
+  }
+  return std::nullopt;
+}
+
+// What shows where later strikes over earlier: an accent and a letter make the accented letter,
+// an underscore only underlines, and otherwise the later character shows.
+std::string_view Struck(std::string_view earlier, std::string_view later) {
+  if (later == "_")
+    return earlier;
+  if (const auto accented = Accented(earlier, later))
+    return *accented;
+  if (const auto accented = Accented(later, earlier))
+    return *accented;
+  return later;
+}
+
+} // namespace
+
 std::string ShownCookie(std::string_view utf8) {
-  if (utf8.find_first_of("\b\t") == std::string_view::npos)
+  if (!NeedsLayout(utf8))
     return std::string(utf8);
+  if (utf8.find('\b') == std::string_view::npos)
+    return ExpandTabs(utf8);
   // A line is laid out as a terminal prints it: a backspace moves back one column and the next
-  // character strikes the one there. An underscore only underlines, so the character under or
-  // over it is what shows; otherwise the later one does.
+  // character strikes the one there (Struck says what shows).
   std::string out;
   out.reserve(utf8.size());
   std::vector<std::string_view> cells; // the characters of the line, one a column
@@ -212,12 +307,76 @@ std::string ShownCookie(std::string_view utf8) {
       ++column;
     } else {
       std::string_view &cell = cells[column++];
-      if (c != "_")
-        cell = c;
+      cell = Struck(cell, c);
     }
   }
   flush();
   return out;
+}
+
+namespace {
+
+// What art is drawn with, beside box-drawing characters.
+bool IsDrawingCharacter(char c) {
+  return std::string_view("/\\|_*#@=+<>^~`[]{}()").find(c) != std::string_view::npos;
+}
+
+// U+2500..U+259F, box drawing and block elements: E2 94 80 .. E2 96 9F in UTF-8.
+bool IsBoxDrawingAt(std::string_view line, std::size_t at) {
+  return at + 2 < line.size() && line[at] == '\xE2' &&
+         (line[at + 1] == '\x94' || line[at + 1] == '\x95' || line[at + 1] == '\x96');
+}
+
+bool EndsSentence(char c) {
+  return std::string_view(".?!:;\"')").find(c) != std::string_view::npos;
+}
+
+bool IsArtLine(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos)
+    return false;
+  const std::string_view body = line.substr(first);
+  std::size_t visible = 0, drawing = 0;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (IsBoxDrawingAt(body, i))
+      return true;
+    const auto c = static_cast<unsigned char>(body[i]);
+    visible += c != ' ' && !IsContinuation(c);
+    drawing += IsDrawingCharacter(body[i]);
+  }
+  if (drawing >= 3 && drawing * 10 >= visible * 3)
+    return true;
+  // Columns: a gap inside the text, not the indentation before it nor the blanks after it.
+  for (std::size_t i = 3; i < body.size(); ++i) {
+    if (body[i] != ' ' || body[i - 1] == ' ')
+      continue;
+    std::size_t end = i;
+    while (end < body.size() && body[end] == ' ')
+      ++end;
+    const std::size_t gap = end - i;
+    if (end < body.size() && (gap >= 4 || (gap >= 2 && !EndsSentence(body[i - 1]))))
+      return true;
+    i = end;
+  }
+  return false;
+}
+
+} // namespace
+
+bool LaidOutInColumns(std::string_view shown) {
+  std::size_t lines = 0, art = 0;
+  for (std::size_t start = 0; start <= shown.size();) {
+    std::size_t end = shown.find('\n', start);
+    if (end == std::string_view::npos)
+      end = shown.size();
+    const std::string_view line = shown.substr(start, end - start);
+    if (line.find_first_not_of(' ') != std::string_view::npos) {
+      ++lines;
+      art += IsArtLine(line);
+    }
+    start = end + 1;
+  }
+  return art >= 2 && art * 5 >= lines * 2;
 }
 
 } // namespace quibbix

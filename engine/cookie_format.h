@@ -61,8 +61,9 @@ private:
 class CookieSplitter {
 public:
   CookieSplitter(char delimiter, std::size_t maxBytes) : delimiter_(delimiter), max_(maxBytes) {}
-  // Adds to out the cookies completed by text; stops once out holds maxCookies.
-  void Take(std::string_view text, std::vector<std::string> &out, std::size_t maxCookies);
+  // Adds to out the cookies completed by text; stops once out holds maxCookies. Returns the
+  // bytes of text taken.
+  std::size_t Take(std::string_view text, std::vector<std::string> &out, std::size_t maxCookies);
   // The end of the text: the last cookie needs no delimiter after it.
   void Finish(std::vector<std::string> &out);
 
@@ -80,11 +81,21 @@ private:
   bool blank_ = true;          // nothing but blanks so far
 };
 
+// Whether text holds a backspace or a tab, which ShownCookie lays out.
+bool NeedsLayout(std::string_view text);
 // Rot13 of the letters A-Z and a-z; every other byte stays, so UTF-8 survives it.
 void Rot13(std::string &bytes);
 // A cookie as shown: every backspace overstrike resolved to the character struck ("X\bX" bold,
-// "_\bX" underlined, both show X), no backspace left, and tabs expanded to the next multiple of 8
+// "_\bX" underlined, both show X; an accent struck over a letter, "'\be", shows "é"), no
+// backspace left, and tabs expanded to the next multiple of 8
 // columns. UTF-8 in and out; columns count characters.
 std::string ShownCookie(std::string_view utf8);
+// Whether a cookie as shown is laid out in columns and wants a fixed-width face: at least two of
+// its lines, and no less than two in five of those not blank, are pictures (three or more of the
+// characters art is drawn with, making up three tenths of the line's visible characters), hold
+// box-drawing characters, or set text in columns (a run of four or more spaces, or of two after
+// anything but the end of a sentence, past the line's first three characters). Indentation alone
+// is not enough: a quote with an indented "-- Author" line stays in the reader's own font.
+bool LaidOutInColumns(std::string_view shown);
 
 } // namespace quibbix

@@ -93,17 +93,16 @@ bool EntryReader::Done() const {
 }
 
 void EntryReader::Parse(std::string_view text) {
+  // Only what was taken counts, so where reading stops cannot depend on how the input was cut.
   if (cookies_) {
-    if (!Full()) {
-      check_.TakeAll(text);
-      cookies_->Take(text, raw_, limits_.maxEntries);
-    }
+    if (!Full())
+      check_.TakeAll(text.substr(0, cookies_->Take(text, raw_, limits_.maxEntries)));
     return;
   }
-  delimiterLines_.Take(text);
   std::size_t i = 0;
   while (i < text.size() && !Full())
     i += TakeRun(text.substr(i));
+  delimiterLines_.Take(text.substr(0, i));
 }
 
 std::size_t EntryReader::TakeRun(std::string_view bytes) {
@@ -278,7 +277,7 @@ std::vector<std::string> EntryReader::Finish(bool reachedEnd) {
     const bool asItIs =
         utf8_ && raw.size() <= limits_.maxCharacters && !(brokenAtEnd && k + 1 == raw_.size());
     std::string text = asItIs ? std::move(raw) : utf8_ ? RepairUtf8(raw) : Windows1252ToUtf8(raw);
-    if (cookieFormat_ && text.find_first_of("\b\t") != std::string::npos)
+    if (cookieFormat_ && NeedsLayout(text))
       text = CutToCharacters(ShownCookie(text), limits_.maxCharacters);
     else if (!asItIs)
       text = CutToCharacters(std::move(text), limits_.maxCharacters);

@@ -58,7 +58,7 @@ public:
   bool ReadAsUtf8() const { return utf8_; }
   // Read as the comma format, the text holds a line of only "%" (so far): it may be a cookie
   // file without an index.
-  bool SawCookieDelimiter() const { return delimiterLines_.Found(); }
+  bool SawCookieDelimiter() const { return !binary_ && delimiterLines_.Found(); }
 
 private:
   enum class Where { BeforeEntry, Unquoted, Quoted, AfterQuote };

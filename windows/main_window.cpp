@@ -20,6 +20,7 @@
 #include "windows/joke_panel.h"
 #include "windows/placement.h"
 #include "windows/qt_text.h"
+#include "windows/read_aloud.h"
 #include "windows/tab_order.h"
 #include "windows/widgets.h"
 
@@ -221,6 +222,7 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
                "settingsButton", "linearButton", "randomButton", "exitButton"});
   BuildMenus();
   BuildTimers();
+  BuildReadAloud(reader_, binder_, client, findChild<QMenu *>(QStringLiteral("preferencesMenu")));
   InstallFocusRing(this);
   binder_.BindWindow(reader.mainWindow, this, client);
   binder_.BindPointer(reader.Pointer);

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QUrl>
 #include <qpa/qplatformscreen.h>
 
 #include "engine/settings.h"
@@ -73,17 +74,27 @@ void QtDialogs::ShowAboutModal() {
 }
 
 std::optional<std::string> QtDialogs::ChooseLibraryFolder(const std::string &current) {
-  const QString folder = QFileDialog::getExistingDirectory(
-      QApplication::activeWindow(), QStringLiteral("Open Library"),
-      QFile::decodeName(current.c_str()), QFileDialog::ShowDirsOnly);
-  if (folder.isEmpty())
+  QFileDialog chooser(QApplication::activeWindow(), QStringLiteral("Open Library"),
+                      QFile::decodeName(current.c_str()));
+  chooser.setFileMode(QFileDialog::Directory);
+  chooser.setOption(QFileDialog::ShowDirsOnly);
+  // The collections of fortune cookies the system has installed are a library to open.
+  if (QFileInfo(QLatin1String(kSystemCookieFolder)).isDir()) {
+    QList<QUrl> places = chooser.sidebarUrls();
+    const QUrl cookies = QUrl::fromLocalFile(QLatin1String(kSystemCookieFolder));
+    if (!places.contains(cookies))
+      places.append(cookies);
+    chooser.setSidebarUrls(places);
+  }
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
     return std::nullopt;
-  return QFile::encodeName(folder).toStdString();
+  return QFile::encodeName(chooser.selectedFiles().constFirst()).toStdString();
 }
 
 namespace {
 
 constexpr const char *kLibraryKey = "library";
+constexpr const char *kReadAloudKey = "readAloud";
 
 // The user's settings file of Quibbix. A prvalue, so no copy is made of what cannot be copied.
 QSettings UserSettings() {
@@ -99,6 +110,18 @@ void QtLibraryMemory::Remember(const std::string &folder) {
                     QFileInfo(QFile::decodeName(folder.c_str())).absoluteFilePath());
   // A settings file that cannot be written leaves the status set, and nothing else.
   settings.sync();
+}
+
+void QtLibraryMemory::RememberReadAloud(bool on) {
+  QSettings settings = UserSettings();
+  settings.setValue(QLatin1String(kReadAloudKey), on);
+  settings.sync();
+}
+
+bool QtLibraryMemory::ReadAloudWasOn() {
+  const QSettings settings = UserSettings();
+  return settings.status() == QSettings::NoError &&
+         settings.value(QLatin1String(kReadAloudKey)).toString() == QLatin1String("true");
 }
 
 std::optional<std::string> QtLibraryMemory::Recall() const {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -139,13 +140,19 @@ TEST(CookieCollections, TheSystemFolderListsOneRowACollection) {
   LibraryRig rig(tree);
   rig.view.folder = kSystemCollections.string() + "/";
   ScanLibrary(rig.view);
-  int texts = 0;
-  for (const fs::directory_entry &entry : fs::directory_iterator(kSystemCollections))
-    texts += entry.path().extension() != ".dat" && entry.path().extension() != ".u8";
+  // Every entry at any depth (other languages' packages add subfolders), less the indexes and
+  // the .u8 links beside their collections.
+  int rows = 0;
+  for (const fs::directory_entry &entry : fs::recursive_directory_iterator(kSystemCollections)) {
+    const fs::path path = entry.path();
+    const fs::path text = fs::path(path).replace_extension();
+    const bool part = (path.extension() == ".dat" && fs::is_regular_file(text)) ||
+                      (path.extension() == ".u8" && entry.is_symlink());
+    rows += !part;
+  }
   EXPECT_GE(rig.state.FileCount, 43);
-  EXPECT_EQ(rig.state.FileCount, texts);
-  for (const std::string &row : rig.fileList.Rows())
-    EXPECT_FALSE(row.ends_with(".dat") || row.ends_with(".u8")) << row;
+  EXPECT_EQ(rig.state.FileCount, rows);
+  EXPECT_EQ(rig.fileList.ListCount(), rows);
 }
 
 TEST(CookieCollections, RotatedAndCustomDelimiterIndexesMadeByStrfile) {
@@ -215,6 +222,9 @@ TEST(CookieFormat, TableOfCases) {
       {"tabs to every eighth column", "a\tb\n\tcd\te\n%\n", {"c", "a       b\n        cd      e"}},
       {"overstrikes", "_\bH_\bi, B\bBo\bol\bld\bd\nab\b\b__ x\b_\n%\n", {"c", "Hi, Bold\nab x"}},
       {"backspace at a line's start", "\bq\n%\n", {"c", "q"}},
+      {"accents struck over letters",
+       "caf'\be, gar,\bcon, e\b`tre, x\b'\n%\n",
+       {"c", "caf\xC3\xA9, gar\xC3\xA7on, \xC3\xA8tre, '"}},
       {"only delimiters", "%\n%\n", {"c"}},
       {"a comma file stays one", "Title\nx, y\n", {"Title", "x", "y"}},
       {"commas inside cookies", "a, b\n%\n\"c\"\n", {"c", "a, b", "\"c\""}},
@@ -321,6 +331,64 @@ TEST(CookieScan, ACollectionTakesOneRowAndEveryOtherFileKeepsItsOwn) {
   EXPECT_EQ(load(5), (Names{"not an index"}));
   EXPECT_EQ(load(6), (Names{"h", "h1", "h2"}));
   EXPECT_EQ(load(9), (Names{"c.u8", "a", "b"}));
+}
+
+// The cookies of an installed collection, as loaded.
+Names InstalledCookies(const std::string &collection) {
+  OneFile one(kSystemCollections.string(), collection);
+  const Names entries = one.rig.Entries();
+  return entries.empty() ? entries : Names(entries.begin() + 1, entries.end());
+}
+
+const std::string *CookieWith(const Names &cookies, const std::string &start) {
+  for (const std::string &cookie : cookies) {
+    if (cookie.find(start) != std::string::npos)
+      return &cookie;
+  }
+  return nullptr;
+}
+
+TEST(CookieArt, PicturesTablesAndColumnsOfTheRealCollectionsAreArt) {
+  const Names asciiArt = InstalledCookies("ascii-art");
+  ASSERT_EQ(asciiArt.size(), 10u);
+  for (const std::string &cookie : asciiArt)
+    EXPECT_TRUE(LaidOutInColumns(cookie)) << cookie;
+
+  const Names art = InstalledCookies("art");
+  const Names poems = InstalledCookies("songs-poems");
+  for (const auto &[cookies, start, columns] : {
+           std::tuple{&art, "Actor", true},                  // a table
+           std::tuple{&poems, "A fitter fits;", true},       // a poem in two columns
+           std::tuple{&art, "7:30, Channel 5", false},       // indented paragraphs
+           std::tuple{&art, "A \"critic\" is a man", false}, // a quote and its author
+           std::tuple{&art, "A circus foreman was", false},  // prose, two spaces after "."
+       }) {
+    const std::string *cookie = CookieWith(*cookies, start);
+    ASSERT_NE(cookie, nullptr) << start;
+    EXPECT_EQ(LaidOutInColumns(*cookie), columns) << *cookie;
+  }
+  for (const char *plain : {"fortunes", "platitudes", "love", "humorists"}) {
+    for (const std::string &cookie : InstalledCookies(plain))
+      EXPECT_FALSE(LaidOutInColumns(cookie)) << plain << ": " << cookie;
+  }
+}
+
+TEST(CookieArt, TheRuleLineByLine) {
+  const struct {
+    const char *text;
+    bool columns;
+  } cases[] = {
+      {"\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n\xE2\x94\x82x\xE2\x94\x82", true}, // box drawing
+      {"  /\\_/\\\n ( o.o )\n  > ^ <", true},
+      {"one   two\nthree four", false},              // one line in columns is not a layout
+      {"Name    Age\nAnn     31\nBob     42", true}, // a table
+      {"It ended.  Then\nit began.  Again", false},  // two spaces after a sentence
+      {"Wise words.\n\t\t-- Someone", false},
+      {"A:      answer\nQ:      question", false}, // a label before the gap
+      {"", false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(LaidOutInColumns(ShownCookie(c.text)), c.columns) << c.text;
 }
 
 } // namespace

@@ -111,6 +111,9 @@ public:
     return inner_.IdentifyFolder(path);
   }
   bool FolderUnreadable(const std::string &path) override { return inner_.FolderUnreadable(path); }
+  bool LinksWithinFolder(const std::string &path) override {
+    return inner_.LinksWithinFolder(path);
+  }
   Names listed;
 
 private:

@@ -2,14 +2,18 @@
 // splash and the disclaimer answered at once, on the library below the working directory.
 //
 //   quibbix_bench_window startup
-//   quibbix_bench_window advance SECONDS [BASE_DELAY PER_CHAR_DELAY] [fine]
+//   quibbix_bench_window advance SECONDS [BASE_DELAY PER_CHAR_DELAY] [fine|fortunes|typing]
 //
 // advance switches random mode on with the mode button and reports the process's CPU time over
 // SECONDS, and for every advance how late it came after its reading time ran out. BASE_DELAY and
 // PER_CHAR_DELAY set the reading time as the settings window would; "fine" replaces the clock by
-// one of microsecond resolution.
+// one of microsecond resolution; "fortunes" reads Debian's fortune collections in place of the
+// library below the working directory, and "typing" does too while a script types into the Find
+// window, a key every 120 ms.
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -24,6 +28,7 @@
 #include "platform/posix/clock_random.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
+#include "windows/joke_actions.h"
 #include "windows/main_window.h"
 #include "windows/qt_services.h"
 #include "windows/read_aloud.h"
@@ -83,7 +88,10 @@ int main(int argc, char *argv[]) {
                  argv[0]);
     return 2;
   }
-  const bool fine = advance && std::strcmp(argv[argc - 1], "fine") == 0;
+  const std::string last = argv[argc - 1];
+  const bool fine = advance && last == "fine";
+  const bool typing = advance && last == "typing";
+  const bool fortunes = typing || (advance && last == "fortunes");
   const int baseDelay = advance && argc >= 5 ? std::atoi(argv[3]) : 0;
   const int perCharDelay = advance && argc >= 5 ? std::atoi(argv[4]) : 0;
 
@@ -106,6 +114,8 @@ int main(int argc, char *argv[]) {
   if (library)
     reader.SetLibraryFolder(library);
   MainWindow form(reader);
+  if (fortunes)
+    reader.SetLibraryFolder("/usr/share/games/fortunes");
   reader.Deliver([&reader] { reader.Load(); });
   if (reader.Ended())
     return 1;
@@ -133,6 +143,22 @@ int main(int argc, char *argv[]) {
     wall0 = Now();
     form.findChild<QPushButton *>(QStringLiteral("randomButton"))->click();
     watch.Restart();
+    if (typing) {
+      form.Actions().Find();
+      auto *edit = form.findChild<QLineEdit *>(QStringLiteral("findEdit"));
+      auto *keys = new QTimer(&app);
+      QObject::connect(keys, &QTimer::timeout, &app, [edit, at = std::size_t{0}]() mutable {
+        static const std::string script = "knock knock who is there\bthe cat\bcomputer cafe\b";
+        const char c = script[at++ % script.size()];
+        if (c == '\b') {
+          edit->clear(); // a new search
+          return;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QLatin1Char(c)));
+        QApplication::sendEvent(edit, &press);
+      });
+      keys->start(120);
+    }
     QTimer::singleShot(static_cast<int>(std::atof(argv[2]) * 1000), &app, [&] {
       ReportCpu(CpuSeconds() - cpu0, Now() - wall0);
       app.quit();

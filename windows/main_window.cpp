@@ -16,6 +16,7 @@
 #include "windows/caption_label.h"
 #include "windows/focus_ring.h"
 #include "windows/geometry.h"
+#include "windows/joke_actions.h"
 #include "windows/joke_panel.h"
 #include "windows/placement.h"
 #include "windows/qt_text.h"
@@ -343,6 +344,8 @@ void MainWindow::BuildMenus() {
       action->setShortcut(item.shortcut);
     }
   }
+  actions_ = new JokeActions(reader_, this, findChild<QMenu *>(QStringLiteral("jokesMenu")),
+                             findChild<QWidget *>(QStringLiteral("jokePanel")));
 }
 
 void MainWindow::BuildTimers() {

@@ -14,6 +14,8 @@ class QTimer;
 
 namespace quibbix {
 
+class JokeActions;
+
 class MainWindow : public QMainWindow {
 public:
   explicit MainWindow(Reader &reader);
@@ -22,6 +24,9 @@ public:
   // at kClientOrigin on the screen unless the window would not fit there.
   static constexpr QSize kClientSize{768, 558};
   static constexpr QPoint kClientOrigin{32, 70};
+
+  // Find, Copy and Keep.
+  JokeActions &Actions() const { return *actions_; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -36,6 +41,7 @@ private:
 
   Reader &reader_;
   Binder binder_;
+  JokeActions *actions_ = nullptr;
 };
 
 } // namespace quibbix

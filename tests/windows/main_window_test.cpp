@@ -163,7 +163,8 @@ TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
   EXPECT_EQ(seen, (QStringList{
                       "&File: &Open Library..., -, Reset Lines, Reset Files, -, E&xit",
                       "Mode: Linear Mode, -, Random Mode",
-                      "&Jokes: Previous Line, Next Line, -, Previous File, Next File",
+                      "&Jokes: Previous Line, Next Line, -, Previous File, Next File, -, &Find..., "
+                      "&Copy Joke, &Keep This Joke, Kept Jok&es",
                       "&Preferences: Settings, Read &Aloud",
                       "&Help: &About",
                   }));

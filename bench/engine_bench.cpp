@@ -314,27 +314,6 @@ std::vector<Row> ScanRows(int rounds) {
 
 namespace {
 
-// The main window's engine on a full catalogue of 500-entry files.
-struct CommandBench {
-  explicit CommandBench(const ScratchFolder &folder)
-      : directory(folder.Root()), files(folder.Root()),
-        reader(shared, Services{directory, files, clock, random, display, dialogs, end}) {
-    reader.Deliver([this] { reader.Load(); });
-  }
-  void Do(const std::function<void()> &command) { reader.Deliver(command); }
-  ReaderState &State() { return reader.State(); }
-
-  PosixDirectoryListing directory;
-  PosixTextFiles files;
-  SetClock clock;
-  SystemRandom random;
-  FixedDisplay display;
-  AnsweringDialogs dialogs;
-  NoProgramEnd end;
-  SharedState shared;
-  Reader reader;
-};
-
 // Seconds per command over rounds: each batch sets up untimed, then times calls commands.
 std::vector<double> TimeCommands(int rounds, const std::function<void()> &setUp, int calls,
                                  const std::function<void(int)> &command) {
@@ -362,7 +341,8 @@ std::vector<Row> CommandRows(int rounds) {
   const std::string jokes = JokeFile(500);
   for (int i = 0; i < kCatalogueSize + 19; ++i)
     folder.File("jokes/file" + std::to_string(1000 + i) + ".txt", jokes);
-  CommandBench bench(folder);
+  // The main window's engine on a full catalogue of 500-entry files.
+  ReaderBench bench(folder.Root());
   Reader &r = bench.reader;
   const int files = bench.State().FileCount;
   const int lines = bench.State().CurrentLineCount();

@@ -1,8 +1,8 @@
 // The benchmark command: runs every benchmark several times and prints one table, each figure
 // the median of its runs with their spread, each goal against a baseline from the same run.
 //
-//   quibbix_bench --examples DIR [--runs N] [--seconds S] [--only
-//   advance|jokes|memory|startup|engine]
+//   quibbix_bench --examples DIR [--runs N] [--seconds S]
+//                 [--only advance|jokes|memory|startup|engine|find]
 //
 // The window benchmarks start the two window programs beside this one, in DIR (which holds the
 // sample library in jokes/), on the X display of the environment; tools/bench runs this under
@@ -26,6 +26,7 @@
 
 #include "bench/engine_bench.h"
 #include "bench/harness.h"
+#include "bench/search_bench.h"
 
 using namespace quibbix::bench;
 
@@ -310,6 +311,31 @@ std::vector<Row> StartUpRows(const Options &o) {
   return rows;
 }
 
+// Random mode on the fortune collections with a 250 ms reading time, with and without a script
+// typing into the Find window (a key every 120 ms, the library read on the first one).
+std::vector<Row> TypingRows(const Options &o) {
+  const std::string s = Seconds(o.seconds);
+  AdvanceRuns typing, still;
+  for (int run = 0; run < o.runs; ++run) {
+    std::fprintf(stderr, "typing while advancing, run %d of %d\n", run + 1, o.runs);
+    AddAdvanceRun(still, Run(o, "quibbix_bench_window", {"advance", s, "250", "0", "fortunes"}));
+    AddAdvanceRun(typing, Run(o, "quibbix_bench_window", {"advance", s, "250", "0", "typing"}));
+  }
+  std::vector<Row> rows;
+  for (const double p : {50.0, 99.0}) {
+    const Figure ours = Summarise(p == 50 ? typing.median : typing.p99);
+    const Figure base = Summarise(p == 50 ? still.median : still.p99);
+    const double more = ours.median - base.median;
+    rows.push_back({"Advance lateness while typing in Find, " +
+                        std::string(p == 50 ? "median" : "99th percentile") + ", 250 ms (" +
+                        std::to_string(typing.advances) + " advances)",
+                    ours, "ms", "not typing " + FormatFigure(base, 2) + " ms",
+                    ours.median / std::max(base.median, 1e-3), p == 99 ? "≤ 10 ms later" : "",
+                    p == 99 ? static_cast<int>(more <= 10.0) : -1});
+  }
+  return rows;
+}
+
 std::string Machine() {
   std::string model = "unknown processor";
   if (FILE *cpuinfo = std::fopen("/proc/cpuinfo", "r")) {
@@ -383,6 +409,13 @@ int main(int argc, char *argv[]) {
     for (auto part : {LoaderRows, ScanRows, CommandRows})
       for (Row &row : part(options.runs))
         rows.push_back(row);
+  }
+  if (wanted("find")) {
+    std::fprintf(stderr, "find\n");
+    for (Row &row : SearchRows(options.runs))
+      rows.push_back(row);
+    for (Row &row : TypingRows(options))
+      rows.push_back(row);
   }
 
   std::printf("%s\n\n%s", Machine().c_str(), Table(rows).c_str());

@@ -2,7 +2,7 @@
 // splash and the disclaimer answered at once, on the library below the working directory.
 //
 //   quibbix_bench_window startup [FOLDER]
-//   quibbix_bench_window advance SECONDS [BASE_DELAY PER_CHAR_DELAY] [fine]
+//   quibbix_bench_window advance SECONDS [BASE_DELAY PER_CHAR_DELAY] [fine|fortunes|typing]
 //   quibbix_bench_window jokes SECONDS CHARACTERS
 //   quibbix_bench_window switches COUNT [chooser]
 //   quibbix_bench_window chooser FILES
@@ -10,7 +10,9 @@
 // advance switches random mode on with the mode button and reports the process's CPU time over
 // SECONDS, and for every advance how late it came after its reading time ran out. BASE_DELAY and
 // PER_CHAR_DELAY set the reading time as the settings window would; "fine" replaces the clock by
-// one of microsecond resolution.
+// one of microsecond resolution; "fortunes" reads Debian's fortune collections in place of the
+// library below the working directory, and "typing" does too while a script types into the Find
+// window, a key every 120 ms.
 //
 // jokes reads a library of its own: one file of jokes CHARACTERS long each, which linear mode
 // walks with a reading time of 1 ms, so every tick advances onto one of them. It reports the
@@ -24,6 +26,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -44,8 +48,10 @@
 #include "platform/posix/clock_random.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
+#include "windows/joke_actions.h"
 #include "windows/main_window.h"
 #include "windows/qt_services.h"
+#include "windows/read_aloud.h"
 
 using namespace quibbix;
 using namespace quibbix::bench;
@@ -183,7 +189,10 @@ int main(int argc, char *argv[]) {
                  argv[0]);
     return 2;
   }
-  const bool fine = advance && std::strcmp(argv[argc - 1], "fine") == 0;
+  const std::string last = argv[argc - 1];
+  const bool fine = advance && last == "fine";
+  const bool typing = advance && last == "typing";
+  const bool fortunes = typing || (advance && last == "fortunes");
   const int baseDelay = jokes ? 1 : advance && argc >= 5 ? std::atoi(argv[3]) : 0;
   const int perCharDelay = jokes ? 0 : advance && argc >= 5 ? std::atoi(argv[4]) : 0;
   ScratchFolder longJokes;
@@ -200,24 +209,33 @@ int main(int argc, char *argv[]) {
   AnsweringQtDialogs dialogs;
   QtProgramEnd programEnd;
   SharedState shared;
-  Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd});
+  // Read Aloud as the program has it, left off: once the window shows, the speech thread looks
+  // whether an engine is installed.
+  const std::unique_ptr<Voice> voice = MakeDesktopVoice();
+  Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd,
+                                 nullptr, voice.get()});
   dialogs.Attach(reader, clock);
   if (library)
     reader.SetLibraryFolder(library);
   MainWindow form(reader);
   if (jokes)
     reader.SetLibraryFolder(longJokes.Root());
+  if (fortunes)
+    reader.SetLibraryFolder("/usr/share/games/fortunes");
   reader.Deliver([&reader] { reader.Load(); });
   if (reader.Ended())
     return 1;
   form.show();
+  QTimer::singleShot(0, &form,
+                     [&reader] { reader.Deliver([&reader] { reader.readAloud.Begin(false); }); });
 
   AdvanceWatch watch(shared);
   double cpu0 = 0, wall0 = 0;
   WhenShown shown(form, [&] {
     if (startup) {
       ReportShown();
-      app.quit();
+      // The peak memory includes what the program does right after it shows.
+      QTimer::singleShot(kStartupSettleMs, &app, &QApplication::quit);
       return;
     }
     if (switches || chooser) {
@@ -241,6 +259,22 @@ int main(int argc, char *argv[]) {
     wall0 = Now();
     form.findChild<QPushButton *>(QLatin1String(jokes ? "linearButton" : "randomButton"))->click();
     watch.Restart();
+    if (typing) {
+      form.Actions().Find();
+      auto *edit = form.findChild<QLineEdit *>(QStringLiteral("findEdit"));
+      auto *keys = new QTimer(&app);
+      QObject::connect(keys, &QTimer::timeout, &app, [edit, at = std::size_t{0}]() mutable {
+        static const std::string script = "knock knock who is there\bthe cat\bcomputer cafe\b";
+        const char c = script[at++ % script.size()];
+        if (c == '\b') {
+          edit->clear(); // a new search
+          return;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QLatin1Char(c)));
+        QApplication::sendEvent(edit, &press);
+      });
+      keys->start(120);
+    }
     QTimer::singleShot(static_cast<int>(std::atof(argv[2]) * 1000), &app, [&] {
       ReportCpu(CpuSeconds() - cpu0, Now() - wall0);
       app.quit();

@@ -215,6 +215,59 @@ std::string ExpandTabs(std::string_view utf8) {
   return out;
 }
 
+// U+00C0..U+00FF in UTF-8, the letters with accents that terminals typed by overstriking.
+struct Latin1Letters {
+  char bytes[64][2];
+  constexpr Latin1Letters() : bytes() {
+    for (int k = 0; k < 64; ++k) {
+      bytes[k][0] = static_cast<char>(0xC3);
+      bytes[k][1] = static_cast<char>(0x80 + k);
+    }
+  }
+};
+constexpr Latin1Letters kLatin1Letters;
+
+// The letter an accent struck over a plain letter makes ("'" and "e" make "é"), if any.
+std::optional<std::string_view> Accented(std::string_view accent, std::string_view letter) {
+  static constexpr struct {
+    char accent;
+    const char *letters;  // plain letters ...
+    const char *accented; // ... and their accented forms, as U+00C0 + the offset here
+  } kAccents[] = {
+      {'\'', "aeiouyAEIOUY", "\x21\x29\x2D\x33\x3A\x3D\x01\x09\x0D\x13\x1A\x1D"},
+      {'`', "aeiouAEIOU", "\x20\x28\x2C\x32\x39\x00\x08\x0C\x12\x19"},
+      {'^', "aeiouAEIOU", "\x22\x2A\x2E\x34\x3B\x02\x0A\x0E\x14\x1B"},
+      {'"', "aeiouyAEIOU", "\x24\x2B\x2F\x36\x3C\x3F\x04\x0B\x0F\x16\x1C"},
+      {'~', "aonAON", "\x23\x35\x31\x03\x15\x11"},
+      {',', "cC", "\x27\x07"},
+  };
+  if (accent.size() != 1 || letter.size() != 1)
+    return std::nullopt;
+  for (const auto &a : kAccents) {
+    if (a.accent != accent[0])
+      continue;
+    const std::string_view letters = a.letters;
+    const std::size_t at = letters.find(letter[0]);
+    if (at == std::string_view::npos)
+      return std::nullopt;
+    const auto offset = static_cast<std::size_t>(a.accented[at]);
+    return std::string_view(kLatin1Letters.bytes[offset], 2);
+  }
+  return std::nullopt;
+}
+
+// What shows where later strikes over earlier: an accent and a letter make the accented letter,
+// an underscore only underlines, and otherwise the later character shows.
+std::string_view Struck(std::string_view earlier, std::string_view later) {
+  if (later == "_")
+    return earlier;
+  if (const auto accented = Accented(earlier, later))
+    return *accented;
+  if (const auto accented = Accented(later, earlier))
+    return *accented;
+  return later;
+}
+
 } // namespace
 
 std::string ShownCookie(std::string_view utf8) {
@@ -223,8 +276,7 @@ std::string ShownCookie(std::string_view utf8) {
   if (utf8.find('\b') == std::string_view::npos)
     return ExpandTabs(utf8);
   // A line is laid out as a terminal prints it: a backspace moves back one column and the next
-  // character strikes the one there. An underscore only underlines, so the character under or
-  // over it is what shows; otherwise the later one does.
+  // character strikes the one there (Struck says what shows).
   std::string out;
   out.reserve(utf8.size());
   std::vector<std::string_view> cells; // the characters of the line, one a column
@@ -255,8 +307,7 @@ std::string ShownCookie(std::string_view utf8) {
       ++column;
     } else {
       std::string_view &cell = cells[column++];
-      if (c != "_")
-        cell = c;
+      cell = Struck(cell, c);
     }
   }
   flush();

@@ -81,6 +81,8 @@ Reader::Reader(SharedState &shared, const Services &services)
       previousFileItem("Previous File", &PrevFileCommand),
       nextFileItem("Next File", &NextFileCommand), settingsItem("Settings", &SettingsCmd),
       aboutItem("&About", &AboutCmd), openLibraryItem("&Open Library...", &OpenLibraryCmd),
+      readAloud(shared, services.voice, services.memory,
+                [this](const std::function<void()> &event) { return Deliver(event); }),
       shared_(shared), services_(services),
       gate_([this] { services_.programEnd.End(); }), library_{state_,
                                                               fileList,
@@ -324,6 +326,8 @@ void Reader::ShowCurrentLine() {
   jokePanel.SetCaption(text);
   ComputeTimeDelay(shared_, jokePanel.Caption(), !state_.CookieFile);
   timingLine.SetCaption(DelayText(shared_));
+  // Entry 0 is the title or a notice, and an empty library shows only a notice.
+  readAloud.Shown(state_.FileCount > 0 && state_.CurrentLine > 0, jokePanel.Caption());
 }
 
 void Reader::RefreshFileStatus() {
@@ -621,7 +625,11 @@ double Reader::SecondsSinceStart(float now) const {
 double Reader::MillisecondsLeft() {
   // The tick advances once floor(1000 * elapsed) reaches TimeDelay, that is once this is <= 0.
   const double elapsed = SecondsSinceStart(services_.clock.SecondsSinceMidnight());
-  return static_cast<double>(shared_.TimeDelay) - 1000.0 * elapsed;
+  const double left = static_cast<double>(shared_.TimeDelay) - 1000.0 * elapsed;
+  // While the voice holds the entry, nothing is due before the watchdog.
+  if (left <= 0)
+    return std::max(left, readAloud.HoldLeft(1000.0 * elapsed, shared_.TimeDelay));
+  return left;
 }
 
 void Reader::CountdownTick() {
@@ -630,8 +638,12 @@ void Reader::CountdownTick() {
   shared_.CountDown = static_cast<std::int32_t>(
       std::clamp(left, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
                  static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+  // The reading time is over but the voice is still reading: the countdown waits at 0.
+  const bool held = shared_.CountDown < 1 && readAloud.Holds(1000.0 * elapsed, shared_.TimeDelay);
+  if (held)
+    shared_.CountDown = 0;
   timingLine.SetCaption("CountDown  : " + Decimal(shared_.CountDown) + " ms");
-  if (shared_.CountDown >= 1)
+  if (shared_.CountDown >= 1 || held)
     return;
   if (shared_.RandomMode == kModeOn)
     PickRandomLine();
@@ -644,7 +656,9 @@ void Reader::SettingsCommand() {
     countdownTimer.SetEnabled(false);
   if (shared_.LinearMode == kModeOn)
     countdownTimer.SetEnabled(false);
+  readAloud.Pause();
   services_.dialogs.ShowSettingsModal();
+  readAloud.Resume();
 }
 
 void Reader::AboutCommand() { services_.dialogs.ShowAboutModal(); }

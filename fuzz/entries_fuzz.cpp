@@ -370,6 +370,22 @@ Entries Chunked(std::string_view in, EntryLimits limits, std::uint32_t seed) {
   return ChunkedRead(in, limits, seed, std::nullopt).entries;
 }
 
+// At most maxEntries entries, each valid UTF-8 of at most maxCharacters characters, none holding
+// a character of banned.
+void CheckLimits(const Entries &entries, EntryLimits limits, const std::string &banned) {
+  if (entries.size() > limits.maxEntries)
+    Fail("more entries than the limit");
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const std::string &entry = entries[k];
+    if (!WellFormedUtf8(entry))
+      Fail("an entry is not valid UTF-8", k);
+    if (Characters(entry) > limits.maxCharacters)
+      Fail("an entry is longer than the limit", k);
+    if (entry.find_first_of(banned) != std::string::npos)
+      Fail("an entry holds a NUL or CR (or, read as cookies, a backspace or tab)", k);
+  }
+}
+
 void CheckCookies(std::string_view in, EntryLimits limits, std::uint32_t seed) {
   const CookieFormat format{(seed & 1) ? '@' : '%', (seed & 2) != 0};
   const Entries whole = ChunkedRead(in, limits, 0, format).entries;
@@ -383,17 +399,7 @@ void CheckCookies(std::string_view in, EntryLimits limits, std::uint32_t seed) {
   if (const std::optional<Entries> reference = ReferenceCookies(in, limits, format);
       reference && *reference != whole)
     Fail("the cookies differ from the line-by-line reading");
-  if (whole.size() > limits.maxEntries)
-    Fail("more cookies than the limit");
-  for (std::size_t k = 0; k < whole.size(); ++k) {
-    const std::string &cookie = whole[k];
-    if (!WellFormedUtf8(cookie))
-      Fail("a cookie is not valid UTF-8", k);
-    if (Characters(cookie) > limits.maxCharacters)
-      Fail("a cookie is longer than the limit", k);
-    if (cookie.find_first_of(std::string("\0\r\b\t", 4)) != std::string::npos)
-      Fail("a cookie holds a NUL, CR, backspace or tab", k);
-  }
+  CheckLimits(whole, limits, std::string("\0\r\b\t", 4));
 }
 
 void Check(std::string_view in, EntryLimits limits, std::uint32_t seed) {
@@ -414,17 +420,7 @@ void Check(std::string_view in, EntryLimits limits, std::uint32_t seed) {
   const std::string_view text = in.starts_with("\xEF\xBB\xBF") ? in.substr(3) : in;
   if (plainText && sawDelimiter != ReferenceDelimiterLine(text))
     Fail("a line of only % was missed or made up");
-  if (whole.size() > limits.maxEntries)
-    Fail("more entries than the limit");
-  for (std::size_t k = 0; k < whole.size(); ++k) {
-    const std::string &entry = whole[k];
-    if (!WellFormedUtf8(entry))
-      Fail("an entry is not valid UTF-8", k);
-    if (Characters(entry) > limits.maxCharacters)
-      Fail("an entry is longer than the limit", k);
-    if (entry.find('\0') != std::string::npos || entry.find('\r') != std::string::npos)
-      Fail("an entry holds a NUL or a CR", k);
-  }
+  CheckLimits(whole, limits, std::string("\0\r", 2));
 }
 
 } // namespace

@@ -22,9 +22,11 @@
 #include "windows/caption_label.h"
 #include "windows/focus_ring.h"
 #include "windows/geometry.h"
+#include "windows/joke_actions.h"
 #include "windows/joke_panel.h"
 #include "windows/placement.h"
 #include "windows/qt_text.h"
+#include "windows/read_aloud.h"
 #include "windows/tab_order.h"
 #include "windows/widgets.h"
 
@@ -239,6 +241,7 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
                "settingsButton", "linearButton", "randomButton", "exitButton"});
   BuildMenus();
   BuildTimers();
+  BuildReadAloud(reader_, binder_, client, findChild<QMenu *>(QStringLiteral("preferencesMenu")));
   InstallFocusRing(this);
   binder_.BindWindow(reader.mainWindow, this, client);
   binder_.BindPointer(reader.Pointer);
@@ -401,6 +404,8 @@ void MainWindow::BuildMenus() {
       action->setShortcut(item.shortcut);
     }
   }
+  actions_ = new JokeActions(reader_, this, findChild<QMenu *>(QStringLiteral("jokesMenu")),
+                             findChild<QWidget *>(QStringLiteral("jokePanel")));
 }
 
 void MainWindow::BuildTimers() {

@@ -17,6 +17,8 @@ class QTimer;
 
 namespace quibbix {
 
+class JokeActions;
+
 class MainWindow : public QMainWindow {
 public:
   explicit MainWindow(Reader &reader);
@@ -25,6 +27,9 @@ public:
   // at kClientOrigin on the screen unless the window would not fit there.
   static constexpr QSize kClientSize{768, 558};
   static constexpr QPoint kClientOrigin{32, 70};
+
+  // Find, Copy and Keep.
+  JokeActions &Actions() const { return *actions_; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -48,6 +53,7 @@ private:
 
   Reader &reader_;
   Binder binder_;
+  JokeActions *actions_ = nullptr;
   // The frame FitToScreen last fitted; the window manager may only tell it after the first show.
   QMargins fittedFrame_;
   bool fitted_ = false;

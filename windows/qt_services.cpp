@@ -104,6 +104,7 @@ std::optional<std::string> QtDialogs::ChooseLibraryFolder(const std::string &cur
 namespace {
 
 constexpr const char *kLibraryKey = "library";
+constexpr const char *kReadAloudKey = "readAloud";
 
 // The user's settings file of Quibbix. A prvalue, so no copy is made of what cannot be copied.
 QSettings UserSettings() {
@@ -119,6 +120,18 @@ void QtLibraryMemory::Remember(const std::string &folder) {
                     QFileInfo(QFile::decodeName(folder.c_str())).absoluteFilePath());
   // A settings file that cannot be written leaves the status set, and nothing else.
   settings.sync();
+}
+
+void QtLibraryMemory::RememberReadAloud(bool on) {
+  QSettings settings = UserSettings();
+  settings.setValue(QLatin1String(kReadAloudKey), on);
+  settings.sync();
+}
+
+bool QtLibraryMemory::ReadAloudWasOn() {
+  const QSettings settings = UserSettings();
+  return settings.status() == QSettings::NoError &&
+         settings.value(QLatin1String(kReadAloudKey)).toString() == QLatin1String("true");
 }
 
 std::optional<std::string> QtLibraryMemory::Recall() const {

@@ -140,13 +140,19 @@ TEST(CookieCollections, TheSystemFolderListsOneRowACollection) {
   LibraryRig rig(tree);
   rig.view.folder = kSystemCollections.string() + "/";
   ScanLibrary(rig.view);
-  int texts = 0;
-  for (const fs::directory_entry &entry : fs::directory_iterator(kSystemCollections))
-    texts += entry.path().extension() != ".dat" && entry.path().extension() != ".u8";
+  // Every entry at any depth (other languages' packages add subfolders), less the indexes and
+  // the .u8 links beside their collections.
+  int rows = 0;
+  for (const fs::directory_entry &entry : fs::recursive_directory_iterator(kSystemCollections)) {
+    const fs::path path = entry.path();
+    const fs::path text = fs::path(path).replace_extension();
+    const bool part = (path.extension() == ".dat" && fs::is_regular_file(text)) ||
+                      (path.extension() == ".u8" && entry.is_symlink());
+    rows += !part;
+  }
   EXPECT_GE(rig.state.FileCount, 43);
-  EXPECT_EQ(rig.state.FileCount, texts);
-  for (const std::string &row : rig.fileList.Rows())
-    EXPECT_FALSE(row.ends_with(".dat") || row.ends_with(".u8")) << row;
+  EXPECT_EQ(rig.state.FileCount, rows);
+  EXPECT_EQ(rig.fileList.ListCount(), rows);
 }
 
 TEST(CookieCollections, RotatedAndCustomDelimiterIndexesMadeByStrfile) {
@@ -216,6 +222,9 @@ TEST(CookieFormat, TableOfCases) {
       {"tabs to every eighth column", "a\tb\n\tcd\te\n%\n", {"c", "a       b\n        cd      e"}},
       {"overstrikes", "_\bH_\bi, B\bBo\bol\bld\bd\nab\b\b__ x\b_\n%\n", {"c", "Hi, Bold\nab x"}},
       {"backspace at a line's start", "\bq\n%\n", {"c", "q"}},
+      {"accents struck over letters",
+       "caf'\be, gar,\bcon, e\b`tre, x\b'\n%\n",
+       {"c", "caf\xC3\xA9, gar\xC3\xA7on, \xC3\xA8tre, '"}},
       {"only delimiters", "%\n%\n", {"c"}},
       {"a comma file stays one", "Title\nx, y\n", {"Title", "x", "y"}},
       {"commas inside cookies", "a, b\n%\n\"c\"\n", {"c", "a, b", "\"c\""}},

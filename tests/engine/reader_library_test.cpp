@@ -2,7 +2,6 @@
 // start-up, and File > Open Library during the run, which must leave the reader exactly as a
 // fresh start on that folder would, with the user's reading time, colours and font kept.
 
-#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,62 +10,17 @@
 #include "engine/state.h"
 #include "tests/fakes/isolated.h"
 #include "tests/fakes/reader_fixture.h"
+#include "tests/fakes/seen_state.h"
 #include "tests/fakes/unprivileged.h"
 
 namespace quibbix {
 namespace {
 
-// Everything the user can see of the reader, and the counters and histories behind it; not the
-// clock's StartTime, nor what the reading-time settings make of the text on display.
-std::map<std::string, std::string> Seen(Reader &m) {
-  const ReaderState &s = m.State();
-  std::map<std::string, std::string> seen;
-  const std::pair<const char *, const Label *> labels[] = {
-      {"jokePanel", &m.jokePanel},
-      {"titleLine", &m.titleLine},
-      {"fileCountLabel", &m.fileCountLabel},
-      {"currentFileLabel", &m.currentFileLabel},
-      {"jokeCountLabel", &m.jokeCountLabel},
-      {"currentLineLabel", &m.currentLineLabel},
-      {"fileProgressLabel", &m.fileProgressLabel},
-      {"lineProgressLabel", &m.lineProgressLabel},
-      {"panelLineNote", &m.panelLineNote},
-      {"panelFileNote", &m.panelFileNote},
-      {"modeMarker", &m.modeMarker},
-  };
-  for (const auto &[name, label] : labels)
-    seen[name] = label->Caption();
-  for (const auto &[name, list] :
-       {std::pair{"fileList", &m.fileList}, {"entryList", &m.entryList}}) {
-    std::string rows;
-    for (const std::string &row : list->Rows())
-      rows += row + "|";
-    seen[name] = rows + " selected " + std::to_string(list->ListIndex());
-  }
+// All of Seen, and the window title and the timing line too.
+std::map<std::string, std::string> WholeView(Reader &m) {
+  std::map<std::string, std::string> seen = Seen(m);
   seen["timingLine"] = m.timingLine.Caption();
   seen["title"] = m.mainWindow.Title();
-  seen["linearButton"] = m.linearButton.Caption();
-  seen["randomButton"] = m.randomButton.Caption();
-  seen["countdown"] = m.countdownTimer.Enabled() ? "on" : "off";
-  seen["modes"] = Decimal(m.Shared().LinearMode) + " " + Decimal(m.Shared().RandomMode);
-  std::string catalogue;
-  for (const JokeFile &file : s.Catalogue)
-    catalogue += file.Path + file.Name + "=" + LineCountText(file.LineCount) + ";";
-  seen["catalogue"] = catalogue;
-  std::string lines;
-  for (const std::string &line : s.Lines)
-    lines += line + "|";
-  seen["lines"] = lines;
-  std::string opened, read;
-  for (const int file : s.OpenedHistory)
-    opened += std::to_string(file) + ",";
-  for (const int line : s.ReadHistory)
-    read += std::to_string(line) + ",";
-  seen["histories"] =
-      opened + " / " + read + " / " + s.FilesDrawn.to_string() + " / " + s.LinesDrawn.to_string();
-  seen["counters"] = std::to_string(s.FileCount) + " " + std::to_string(s.CurrentFile) + " " +
-                     std::to_string(s.CurrentLine) + " " + std::to_string(s.LinesRead) + " " +
-                     std::to_string(s.FilesOpened) + " " + s.CurrentPath + " " + s.LoadNotice;
   return seen;
 }
 
@@ -125,7 +79,7 @@ TEST(LibraryFolderTest, OpenLibraryLeavesTheReaderAsAFreshStartOnThatFolderWithT
   fresh.Main().SetLibraryFolder(f.tree.Path("mine"));
   ASSERT_TRUE(fresh.Start());
   // The reading time differs by the user's own settings, checked below.
-  auto switched = Seen(m), started = Seen(fresh.Main());
+  auto switched = WholeView(m), started = WholeView(fresh.Main());
   switched.erase("timingLine");
   started.erase("timingLine");
   EXPECT_EQ(Differences(switched, started), "");
@@ -166,7 +120,7 @@ TEST(LibraryFolderTest, ASwitchInTheMiddleOfARandomCycleShowsWhatAFreshStartOnTh
       fresh.clock.Set(f.clock.Now());
       fresh.Main().SetLibraryFolder(f.tree.Path(folder));
       ASSERT_TRUE(fresh.Start());
-      EXPECT_EQ(Differences(Seen(m), Seen(fresh.Main())), "");
+      EXPECT_EQ(Differences(WholeView(m), WholeView(fresh.Main())), "");
 
       // And they go on alike.
       for (ReaderFixture *r : {&f, &fresh}) {
@@ -175,8 +129,8 @@ TEST(LibraryFolderTest, ASwitchInTheMiddleOfARandomCycleShowsWhatAFreshStartOnTh
           ASSERT_TRUE(r->TickAfter(60));
         ASSERT_TRUE(r->Do([&] { r->Main().nextLineButton.Click(); }));
       }
-      const auto seen = Seen(m);
-      EXPECT_EQ(Differences(seen, Seen(fresh.Main())), "");
+      const auto seen = WholeView(m);
+      EXPECT_EQ(Differences(seen, WholeView(fresh.Main())), "");
       for (const auto &[name, text] : seen)
         EXPECT_EQ(text.find(": -1"), std::string::npos) << name << ": " << text;
     }

@@ -24,6 +24,22 @@ bool AddsToQuoted(unsigned char c) { return c != '\0' && c != '"' && c != '\r' &
 // Everything up to a comma or line end after a closing quote is dropped.
 bool DroppedAfterQuote(unsigned char c) { return !EndsUnquoted(c); }
 
+// Whether UTF-8 text holds a control character no text file does: any but tab, the line breaks
+// (LF, VT, CR, NEL) and form feed.
+bool HoldsBinaryControl(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if ((c < 0x20 && (c < '\t' || c > '\r')) || c == 0x7F)
+      return true;
+    if (c == 0xC2 && i + 1 < utf8.size()) { // U+0080..U+009F, the C1 controls
+      const auto next = static_cast<unsigned char>(utf8[i + 1]);
+      if (next >= 0x80 && next <= 0x9F && next != 0x85)
+        return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 EntryReader::EntryReader(EntryLimits limits, std::optional<CookieFormat> cookies)
@@ -67,10 +83,21 @@ void EntryReader::Settle(bool atEnd) {
 
 bool EntryReader::Pass(std::string_view bytes) {
   if (form_ == Form::Utf16) {
-    if (!Full()) {
+    // Binary data after a UTF-16 mark decodes into characters of every kind; the control
+    // characters no text holds tell it apart, within the same leading window as a NUL does in
+    // other input.
+    const std::size_t window =
+        offset_ < kBinaryWindow ? std::min(bytes.size(), kBinaryWindow - offset_) : 0;
+    for (const std::string_view piece : {bytes.substr(0, window), bytes.substr(window)}) {
+      if (binary_ || (Full() && offset_ >= kBinaryWindow))
+        break;
       decoded_.clear();
-      utf16_->Decode(bytes, decoded_);
-      Parse(decoded_);
+      utf16_->Decode(piece, decoded_);
+      if (offset_ < kBinaryWindow && HoldsBinaryControl(decoded_))
+        binary_ = true;
+      offset_ += piece.size();
+      if (!binary_)
+        Parse(decoded_);
     }
     return !Done();
   }
@@ -89,7 +116,7 @@ bool EntryReader::Done() const {
   if (binary_)
     return true;
   // A full table settles the entries, but a NUL still to come in the window would void them.
-  return Full() && (form_ == Form::Utf16 || offset_ >= kBinaryWindow);
+  return Full() && offset_ >= kBinaryWindow;
 }
 
 void EntryReader::Parse(std::string_view text) {

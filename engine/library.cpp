@@ -125,7 +125,7 @@ void CatalogueEntries(LibraryView &view, const std::string &path, const std::str
     file.Name = name;
     // The raw name stays in the catalogue so the file can still be opened; the row shows it
     // as text.
-    view.fileList.AddItem(RepairUtf8(name));
+    view.fileList.AddItem(ShownFileName(name));
     ++fileCount;
   }
 }
@@ -271,7 +271,7 @@ void LoadCurrentFile(LibraryView &view) {
   view.entryList.AddItem(" ");
   ResetLines(state, view.titleLine);
 
-  const std::string shownName = RepairUtf8(file.Name);
+  const std::string shownName = ShownFileName(file.Name);
   state.LoadNoticeFile = state.CurrentFile;
   state.CookieFile = false;
   if (file.Name.empty()) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/cookie_format.h"
+#include "engine/encoding.h"
 
 namespace quibbix {
 
@@ -94,13 +95,10 @@ Reader::Reader(SharedState &shared, const Services &services)
                                                               [this] { RefreshFileStatus(); }} {
   for (Label *label : {&fileCountLabel, &currentFileLabel, &jokeCountLabel, &currentLineLabel,
                        &fileProgressLabel, &lineProgressLabel, &timingLine}) {
-    label->SetCaption(" Data");
     label->SetFont(Arial(9, false));
     label->SetBorder(BorderStyle::FixedSingle);
   }
-  panelLineNote.SetCaption("Line");
-  panelFileNote.SetCaption("Line");
-  modeMarker.SetCaption(".");
+  ShowDesignCaptions();
   for (Label *label : {&panelLineNote, &panelFileNote, &modeMarker})
     label->SetFont(Arial(8.25, false));
   titleLine.SetFont(Arial(11.25, true));
@@ -191,13 +189,14 @@ std::string Reader::LibraryPath() {
 
 void Reader::SwitchLibrary(const std::string &folder) {
   SetLibraryFolder(folder);
+  // Nothing of the old library may outlive the switch: its catalogue, entries, counters, cycles
+  // of drawn files and entries, and what the window shows of them. An empty library leaves all
+  // of it as a fresh start does. Only the splash belongs to the run rather than the library.
+  const std::int16_t splashTicks = state_.SplashTicks;
+  state_ = ReaderState{};
+  state_.SplashTicks = splashTicks;
+  ShowDesignCaptions();
   ProbeDisplay();
-  // Nothing of the old library may outlive the switch: its catalogue, its entries, the cycles
-  // of drawn files and entries.
-  state_.Catalogue.assign(kCatalogueSize, JokeFile{});
-  ResetOpenedFiles(state_);
-  ResetLines(state_, titleLine);
-  state_.CurrentFile = 0;
   ComputeTimeDelay(shared_, jokePanel.Caption());
   timingLine.SetCaption(DelayText(shared_));
 
@@ -215,6 +214,20 @@ void Reader::OpenLibraryCommand() {
   SwitchLibrary(*chosen);
   if (services_.memory)
     services_.memory->Remember(*chosen);
+}
+
+void Reader::ShowDesignCaptions() {
+  for (Label *label : {&fileCountLabel, &currentFileLabel, &jokeCountLabel, &currentLineLabel,
+                       &fileProgressLabel, &lineProgressLabel, &timingLine})
+    label->SetCaption(" Data");
+  panelLineNote.SetCaption("Line");
+  panelFileNote.SetCaption("Line");
+  modeMarker.SetCaption(".");
+  jokePanel.SetCaption("");
+  titleLine.SetCaption("");
+  mainWindow.SetTitle("");
+  fileList.Clear();
+  entryList.Clear();
 }
 
 void Reader::ApplyStartLook() {
@@ -330,7 +343,7 @@ void Reader::RefreshFileStatus() {
   const int unread = s.CurrentLineCount() - s.LinesRead;
   const int unopened = s.FileCount - s.FilesOpened;
   fileCountLabel.SetCaption("Joke Files     : " + Decimal(s.FileCount));
-  currentFileLabel.SetCaption("Current File   : " + Isolated(file->Name));
+  currentFileLabel.SetCaption("Current File   : " + Isolated(ShownFileName(file->Name)));
   jokeCountLabel.SetCaption("Jokes in File  : " + lineCount);
   currentLineLabel.SetCaption("Current Line   : " + Decimal(s.CurrentLine) + "  of  " + lineCount);
   titleLine.SetCaption("Title  [" + Isolated(s.Lines[0]) + "]   (" + Decimal(s.ScreenWidth) + "x" +
@@ -488,6 +501,12 @@ void Reader::PickRandomFile() {
 }
 
 void Reader::PickRandomLine() {
+  if (state_.FileCount < 1) {
+    // Nothing to draw from: the panel's sentence simply stays up for another reading time, and
+    // no count claims an entry was read.
+    ShowCurrentLine();
+    return;
+  }
   // Candidates run 1..LineCount: never the title, and the empty slot after the last entry can
   // be drawn. A file without entries still yields 1.
   const int lineCount =

@@ -141,6 +141,8 @@ private:
   // What start-up and a library switch share: the scan, a first file drawn, loaded and shown,
   // both modes off and the countdown armed.
   void ReadLibrary();
+  // Captions, title and lists as the window is designed, before any library is read.
+  void ShowDesignCaptions();
   // The window's look at start-up, before and after the first rows are selected.
   void ApplyStartLook();
   void ColourStatusLabels();

@@ -145,14 +145,21 @@ void PutUtf8(std::string &out, std::uint32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> (6 * k)) & 0x3F));
 }
 
-// UTF-16 read whole as code units: pairs joined, any other surrogate and an odd last byte U+FFFD.
-std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+// Code units of UTF-16 bytes, an odd last byte left out.
+std::vector<std::uint32_t> Utf16Units(std::string_view bytes, bool bigEndian) {
   std::vector<std::uint32_t> units;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const auto a = static_cast<unsigned char>(bytes[i]);
     const auto b = static_cast<unsigned char>(bytes[i + 1]);
     units.push_back(bigEndian ? (a << 8 | b) : (b << 8 | a));
   }
+  return units;
+}
+
+// UTF-16 read whole as code units: pairs joined, any other surrogate U+FFFD, an odd last byte
+// dropped.
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+  const std::vector<std::uint32_t> units = Utf16Units(bytes, bigEndian);
   const auto high = [](std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
   const auto low = [](std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
   std::string out;
@@ -164,14 +171,25 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
       PutUtf8(out, high(units[k]) || low(units[k]) ? 0xFFFD : units[k]);
     }
   }
-  if (bytes.size() % 2 != 0)
-    PutUtf8(out, 0xFFFD);
   return out;
 }
 
+// Binary UTF-16: a control character other than tab, VT, LF, FF, CR and NEL among the code units
+// of the first 8000 bytes, mark included.
+bool BinaryUtf16(std::string_view afterMark, bool bigEndian) {
+  for (const std::uint32_t u :
+       Utf16Units(afterMark.substr(0, quibbix::kBinaryWindow - 2), bigEndian))
+    if ((u < 0x20 && (u < 0x09 || u > 0x0D)) || (u >= 0x7F && u <= 0x9F && u != 0x85))
+      return true;
+  return false;
+}
+
 Entries Reference(std::string_view in, EntryLimits limits) {
-  if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF"))
+  if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF")) {
+    if (BinaryUtf16(in.substr(2), in[0] == '\xFE'))
+      return {};
     return ReferenceText(DecodeUtf16(in.substr(2), in[0] == '\xFE'), 0, limits);
+  }
   if (in.substr(0, quibbix::kBinaryWindow).find('\0') != std::string_view::npos)
     return {};
   return ReferenceText(in, in.starts_with("\xEF\xBB\xBF") ? 3 : 0, limits);
@@ -186,6 +204,8 @@ std::optional<Entries> ReferenceCookies(std::string_view in, EntryLimits limits,
   std::string decoded;
   std::size_t i = 0;
   if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF")) {
+    if (BinaryUtf16(in.substr(2), in[0] == '\xFE'))
+      return Entries{};
     decoded = DecodeUtf16(in.substr(2), in[0] == '\xFE');
     in = decoded;
   } else if (in.substr(0, quibbix::kBinaryWindow).find('\0') != std::string_view::npos) {

@@ -472,6 +472,31 @@ void AgeFolders(const std::string &root) {
 
 // ---- What a load should give ----
 
+// A name as shown: repaired, each direction mark (U+061C, U+200E, U+200F, U+202A..U+202E,
+// U+2066..U+2069) spelled out as "[U+XXXX]".
+std::string Shown(const std::string &name) {
+  const std::string text = RepairUtf8(name);
+  std::string shown;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    std::uint32_t cp = n == 1 ? b : b & (0xFF >> (n + 1));
+    for (std::size_t k = 1; k < n; ++k)
+      cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    const bool mark = cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+                      (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+    if (mark) {
+      char spelled[16];
+      std::snprintf(spelled, sizeof spelled, "[U+%04X]", static_cast<unsigned>(cp));
+      shown += spelled;
+    } else {
+      shown.append(text, i, n);
+    }
+    i += n;
+  }
+  return shown;
+}
+
 // A folder that is there but cannot be listed.
 bool FolderShut(const std::string &path) {
   struct stat info {};
@@ -489,7 +514,7 @@ struct ExpectedLoad {
 };
 
 ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
-  const std::string quoted = "\"" + Iso(RepairUtf8(name)) + "\"";
+  const std::string quoted = "\"" + Iso(Shown(name)) + "\"";
   // Only a regular file is ever opened: what an entry is comes from stat.
   struct stat info {};
   if (stat(fullPath.c_str(), &info) != 0) {
@@ -511,22 +536,31 @@ ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
   close(fd);
   // A NUL among the first 8000 bytes of a file without a UTF-16 mark: no text.
   const std::string_view head = std::string_view(bytes).substr(0, 8000);
-  if (!head.starts_with("\xFF\xFE") && !head.starts_with("\xFE\xFF") &&
-      head.find('\0') != std::string_view::npos)
+  const bool utf16 = head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF");
+  if (!utf16 && head.find('\0') != std::string_view::npos)
     return {quoted + " is not a text file.", {}};
-  // A cookie file by an index made of exactly this text, or else by a line of only "%".
+  // A cookie file by an index made of exactly this text, or else by a line of only "%". Which
+  // UTF-16 is binary the entries fuzzer checks; here the reader says.
+  bool binary = false;
   const auto read = [&](std::optional<CookieFormat> format) {
     EntryReader reader({kMaxEntries - (format ? 1u : 0u), kMaxEntryCharacters}, format);
     reader.Feed(bytes);
     std::vector<std::string> entries = reader.Finish(true);
+    binary = reader.Binary();
     if (format)
-      entries.insert(entries.begin(), RepairUtf8(name));
+      entries.insert(entries.begin(), Shown(name));
     return std::make_pair(entries, reader.SawCookieDelimiter());
   };
   const std::optional<CookieIndex> index = IndexAt(fullPath + ".dat");
-  if (index && index->textSize == bytes.size())
-    return {{}, read(CookieFormat{index->delimiter, index->Rotated()}).first};
+  if (index && index->textSize == bytes.size()) {
+    std::vector<std::string> cookies = read(CookieFormat{index->delimiter, index->Rotated()}).first;
+    if (utf16 && binary)
+      return {quoted + " is not a text file.", {}};
+    return {{}, std::move(cookies)};
+  }
   const auto [entries, sawDelimiter] = read(std::nullopt);
+  if (utf16 && binary)
+    return {quoted + " is not a text file.", {}};
   return {{}, sawDelimiter ? read(CookieFormat{}).first : entries};
 }
 
@@ -589,7 +623,7 @@ void CheckLoad(Rig &rig, const TempTree &tree, int index) {
   EXPECT_OR_FAIL(state.CurrentLine == 0 && state.LinesRead == 0, "line counters not reset" + where);
   EXPECT_OR_FAIL(state.CurrentPath == (file ? file->Path + file->Name : std::string()),
                  "CurrentPath" + where);
-  EXPECT_OR_FAIL(rig.form.Title() == "Quibbix  [" + Iso(RepairUtf8(name)) + "]  ",
+  EXPECT_OR_FAIL(rig.form.Title() == "Quibbix  [" + Iso(Shown(name)) + "]  ",
                  "window title" + where);
   EXPECT_OR_FAIL(rig.refreshes == refreshesBefore + 1, "the file status was not refreshed" + where);
 }
@@ -675,7 +709,7 @@ void RunOne(const std::uint8_t *data, std::size_t size) {
       EXPECT_OR_FAIL(file.Path == expected[i].first && file.Name == expected[i].second,
                      "catalogue entry " + std::to_string(i) + " is " + file.Path + file.Name +
                          ", expected " + expected[i].first + expected[i].second);
-      EXPECT_OR_FAIL(rig.fileList.Rows()[i] == RepairUtf8(file.Name), "file list row differs");
+      EXPECT_OR_FAIL(rig.fileList.Rows()[i] == Shown(file.Name), "file list row differs");
     } else {
       EXPECT_OR_FAIL(file.Path.empty() && file.Name.empty(),
                      "a catalogue slot past FileCount is filled");

@@ -2,13 +2,19 @@
 
 #include "windows/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <array>
 #include <vector>
@@ -209,7 +215,20 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
   QPalette palette = client->palette();
   palette.setColor(QPalette::WindowText, Qt::white);
   client->setPalette(palette);
-  setCentralWidget(client);
+  // Scrolled rather than scaled where the screen is too small: the design's 8 and 9 point texts
+  // would become unreadable, and a low-vision user's large scale factor would be undone.
+  auto *view = new QScrollArea(this);
+  view->setObjectName(QStringLiteral("clientView"));
+  view->setFrameShape(QFrame::NoFrame);
+  view->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, and the view follows them
+  view->setWidget(client);
+  setCentralWidget(view);
+  // Whatever moves the focus, Tab, a shortcut or assistive technology, brings its control into
+  // view.
+  connect(qApp, &QApplication::focusChanged, view, [view, client](QWidget *, QWidget *now) {
+    if (now && client->isAncestorOf(now))
+      view->ensureWidgetVisible(now, 0, 0);
+  });
 
   BuildLabels(client);
   BuildLists(client);
@@ -231,13 +250,54 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
   setFixedSize(kClientSize.width(), kClientSize.height() + menuHeight);
   setGeometry(kClientOrigin.x(), kClientOrigin.y() - menuHeight, kClientSize.width(),
               kClientSize.height() + menuHeight);
+  FitToScreen();
+}
+
+void MainWindow::FitToScreen() {
+  const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  fittedFrame_ = FrameMargins();
+  fitted_ = true;
+  const QSize design(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+  setFixedSize(FittedClientSize(design, fittedFrame_, screen->availableGeometry(),
+                                style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
   KeepOnScreen(this);
 }
 
 void MainWindow::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
+  if (windowHandle() && !windowWatched_) {
+    windowWatched_ = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] { FitToScreen(); });
+    windowHandle()->installEventFilter(this);
+  }
   // The frame the window manager draws may only be known now.
-  KeepOnScreen(this);
+  FitToScreen();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event) {
+  QMainWindow::moveEvent(event);
+  RefitToNewFrame();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  // A window manager tells the frame once it has put one round the window, often with no move
+  // of the client area, but always before the window is first exposed.
+  if (event->type() == QEvent::Expose)
+    RefitToNewFrame();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+QMargins MainWindow::FrameMargins() const {
+  const QRect outer = frameGeometry(), inner = geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+void MainWindow::RefitToNewFrame() {
+  if (fitted_ && FrameMargins() != fittedFrame_)
+    FitToScreen();
 }
 
 void MainWindow::BuildLabels(QWidget *client) {

@@ -15,6 +15,8 @@
 #include <QUrl>
 #include <qpa/qplatformscreen.h>
 
+#include <malloc.h>
+
 #include "engine/settings.h"
 #include "windows/about_window.h"
 #include "windows/qt_text.h"
@@ -74,21 +76,29 @@ void QtDialogs::ShowAboutModal() {
 }
 
 std::optional<std::string> QtDialogs::ChooseLibraryFolder(const std::string &current) {
-  QFileDialog chooser(QApplication::activeWindow(), QStringLiteral("Open Library"),
-                      QFile::decodeName(current.c_str()));
-  chooser.setFileMode(QFileDialog::Directory);
-  chooser.setOption(QFileDialog::ShowDirsOnly);
-  // The collections of fortune cookies the system has installed are a library to open.
-  if (QFileInfo(QLatin1String(kSystemCookieFolder)).isDir()) {
-    QList<QUrl> places = chooser.sidebarUrls();
-    const QUrl cookies = QUrl::fromLocalFile(QLatin1String(kSystemCookieFolder));
-    if (!places.contains(cookies))
-      places.append(cookies);
-    chooser.setSidebarUrls(places);
+  std::optional<std::string> chosen;
+  {
+    QFileDialog chooser(QApplication::activeWindow(), QStringLiteral("Open Library"),
+                        QFile::decodeName(current.c_str()));
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly);
+    // The collections of fortune cookies the system has installed are a library to open.
+    if (QFileInfo(QLatin1String(kSystemCookieFolder)).isDir()) {
+      QList<QUrl> places = chooser.sidebarUrls();
+      const QUrl cookies = QUrl::fromLocalFile(QLatin1String(kSystemCookieFolder));
+      if (!places.contains(cookies))
+        places.append(cookies);
+      chooser.setSidebarUrls(places);
+    }
+    if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
+      chosen = QFile::encodeName(chooser.selectedFiles().constFirst()).toStdString();
   }
-  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
-    return std::nullopt;
-  return QFile::encodeName(chooser.selectedFiles().constFirst()).toStdString();
+  // Listing a crowded folder took memory for every entry; freed with the chooser, most of it
+  // stays with the allocator unless handed back.
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+  return chosen;
 }
 
 namespace {

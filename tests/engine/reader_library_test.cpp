@@ -11,9 +11,31 @@
 #include "tests/fakes/isolated.h"
 #include "tests/fakes/reader_fixture.h"
 #include "tests/fakes/seen_state.h"
+#include "tests/fakes/unprivileged.h"
 
 namespace quibbix {
 namespace {
+
+// All of Seen, and the window title and the timing line too.
+std::map<std::string, std::string> WholeView(Reader &m) {
+  std::map<std::string, std::string> seen = Seen(m);
+  seen["timingLine"] = m.timingLine.Caption();
+  seen["title"] = m.mainWindow.Title();
+  return seen;
+}
+
+// The entries in which two views differ, one a line; empty when they are the same.
+std::string Differences(const std::map<std::string, std::string> &switched,
+                        const std::map<std::string, std::string> &fresh) {
+  std::string differences;
+  for (const auto &[name, text] : switched) {
+    const auto other = fresh.find(name);
+    if (other == fresh.end() || other->second != text)
+      differences += name + ": switched \"" + text.substr(0, 200) + "\", fresh \"" +
+                     (other == fresh.end() ? "(none)" : other->second.substr(0, 200)) + "\"\n";
+  }
+  return differences;
+}
 
 void WriteTwoLibraries(ReaderFixture &f) {
   f.Joke("a.txt", ReaderFixture::Entries({"Alpha", "A one", "A two"}));
@@ -56,7 +78,11 @@ TEST(LibraryFolderTest, OpenLibraryLeavesTheReaderAsAFreshStartOnThatFolderWithT
   ReaderFixture fresh;
   fresh.Main().SetLibraryFolder(f.tree.Path("mine"));
   ASSERT_TRUE(fresh.Start());
-  EXPECT_EQ(Seen(m), Seen(fresh.Main()));
+  // The reading time differs by the user's own settings, checked below.
+  auto switched = WholeView(m), started = WholeView(fresh.Main());
+  switched.erase("timingLine");
+  started.erase("timingLine");
+  EXPECT_EQ(Differences(switched, started), "");
   EXPECT_EQ(m.jokePanel.Caption(), "Gamma");
 
   // What the user set stays, and the reading time is the user's own.
@@ -67,6 +93,48 @@ TEST(LibraryFolderTest, OpenLibraryLeavesTheReaderAsAFreshStartOnThatFolderWithT
   EXPECT_EQ(m.fileList.BackColor(), Rgb(0, 0, 200));
   EXPECT_EQ(m.jokePanel.Font(), font);
   EXPECT_EQ(m.timingLine.Caption(), "TimeDelay  : " + std::to_string(1000 + 10 * 5));
+}
+
+// Run without root's rights, for whom no folder is shut.
+TEST(LibraryFolderTest, ASwitchInTheMiddleOfARandomCycleShowsWhatAFreshStartOnThatFolderShows) {
+  RunUnprivileged([] {
+    for (const char *folder : {"mine", "empty", "gone", "shut"}) {
+      SCOPED_TRACE(folder);
+      ReaderFixture f;
+      WriteTwoLibraries(f);
+      f.Joke("c.txt", ReaderFixture::Entries({"Gamma", "G one"}));
+      f.tree.Folder("empty");
+      f.tree.File("shut/hidden.txt", "Hidden\n");
+      ASSERT_TRUE(f.tree.SetMode("shut", 0));
+      // Two of the three files drawn: the next draws of a leftover cycle would avoid their
+      // indexes, and a leftover count would say fewer files are unopened.
+      ASSERT_TRUE(f.Start());
+      Reader &m = f.Main();
+      ASSERT_TRUE(f.Do([&] { m.randomButton.Click(); }));
+      ASSERT_TRUE(f.TickAfter(60));
+      ASSERT_EQ(m.State().FilesOpened, 2);
+
+      f.dialogs.Folder = f.tree.Path(folder);
+      ASSERT_TRUE(f.Do([&] { m.openLibraryItem.Click(); }));
+      ReaderFixture fresh;
+      fresh.clock.Set(f.clock.Now());
+      fresh.Main().SetLibraryFolder(f.tree.Path(folder));
+      ASSERT_TRUE(fresh.Start());
+      EXPECT_EQ(Differences(WholeView(m), WholeView(fresh.Main())), "");
+
+      // And they go on alike.
+      for (ReaderFixture *r : {&f, &fresh}) {
+        ASSERT_TRUE(r->Do([&] { r->Main().randomButton.Click(); }));
+        for (int i = 0; i < 4; ++i)
+          ASSERT_TRUE(r->TickAfter(60));
+        ASSERT_TRUE(r->Do([&] { r->Main().nextLineButton.Click(); }));
+      }
+      const auto seen = WholeView(m);
+      EXPECT_EQ(Differences(seen, WholeView(fresh.Main())), "");
+      for (const auto &[name, text] : seen)
+        EXPECT_EQ(text.find(": -1"), std::string::npos) << name << ": " << text;
+    }
+  });
 }
 
 TEST(LibraryFolderTest, ACancelledChooserChangesNothingAndAnEmptyOrVanishedFolderSaysWhere) {

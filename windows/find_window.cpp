@@ -1,5 +1,7 @@
 #include "windows/find_window.h"
 
+#include <algorithm>
+
 #include <QAbstractListModel>
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -116,12 +118,18 @@ FindWindow::~FindWindow() = default;
 void FindWindow::Open() {
   show();
   if (!placed_ && parentWidget()) {
-    // Beside the main window where the screen has room, so the joke it opens stays in view.
+    // Beside the main window where the screen has room, else below it, else against the
+    // screen's right edge: the joke it opens should stay in view as much as the screen allows.
     placed_ = true;
     const QRect frame = parentWidget()->frameGeometry();
     const QRect screen = parentWidget()->screen()->availableGeometry();
-    if (frame.right() + kGap + frameGeometry().width() <= screen.right())
+    const QSize own = frameGeometry().size();
+    if (frame.right() + kGap + own.width() <= screen.right())
       move(frame.right() + kGap, frame.top());
+    else if (frame.bottom() + kGap + own.height() <= screen.bottom())
+      move(frame.left(), frame.bottom() + kGap);
+    else if (frame.right() > screen.right() - own.width())
+      move(screen.right() - own.width() + 1, std::max(screen.top(), frame.top()));
   }
   raise();
   activateWindow();

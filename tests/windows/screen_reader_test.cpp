@@ -140,7 +140,9 @@ TEST(ScreenReaderTest, EntryRowsSayTheirNumberAndTheStartOfTheirEntry) {
                     "herself.\n"
                     "\"Knock knock.\nWho is there?\"\n"
                     "\n"
-                    "Short\n");
+                    "Short\n" +
+                        // At the row's length and one past it.
+                        std::string(60, 'x') + "\n" + std::string(61, 'y') + "\n");
   rig.Joke("sub/c.txt", "C\n");
   ASSERT_TRUE(rig.Start());
   const auto names = [&rig](const char *list) {
@@ -157,7 +159,9 @@ TEST(ScreenReaderTest, EntryRowsSayTheirNumberAndTheStartOfTheirEntry) {
       "1: Knock knock. Who is there?",
       "2: empty",
       "3: Short",
-      "4: end of file",
+      "4: " + std::string(60, 'x'),
+      "5: " + std::string(60, 'y') + "\u2026",
+      "6: end of file",
   }));
   // clang-format on
   EXPECT_EQ(names("fileList"), (std::vector<std::string>{"a.txt", "sub", "c.txt"}));

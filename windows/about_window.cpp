@@ -5,9 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "windows/binding.h"
 #include "windows/focus_ring.h"
+#include "windows/geometry.h"
 #include "windows/logo.h"
+#include "windows/qt_text.h"
 
 namespace quibbix {
 

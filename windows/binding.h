@@ -14,13 +14,9 @@
 // news (the joke panel) has each new one announced wherever the keyboard focus is.
 
 #include <QElapsedTimer>
-#include <QFont>
-#include <QListWidget>
 #include <QMetaObject>
 #include <QPointer>
-#include <QPushButton>
-#include <QRect>
-#include <QString>
+#include <Qt>
 
 #include <functional>
 #include <memory>
@@ -28,19 +24,20 @@
 #include <vector>
 
 #include "engine/model.h"
-#include "engine/reader.h"
-#include "windows/caption_label.h"
 
 class QAction;
-class QLabel;
 class QPushButton;
 class QScrollBar;
-class QStyleOptionButton;
-class QStyle;
 class QTimer;
 class QWidget;
 
 namespace quibbix {
+
+class Announcer;
+class CaptionLabel;
+class PacedSpeech;
+class PickList;
+class Reader;
 
 // The pace at which timer ticks reach the screen: 40 frames a second. A countdown in milliseconds
 // still runs smoothly, and each frame repainted costs the process CPU.
@@ -49,26 +46,6 @@ constexpr int kFramePeriodMs = 25;
 // The next interval of a paced timer: the frame period while more than a frame is left, then
 // exactly the time left, and the timer's own interval once it is due.
 int PacedInterval(int interval, double millisecondsLeft);
-
-// Layout is given in twips; the windows are drawn at 96 dots per inch, 15 twips a pixel.
-constexpr int kTwipsPerPixel = 15;
-constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
-inline QRect TwipsRect(int left, int top, int width, int height) {
-  return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
-QString ToQt(const std::string &utf8);
-std::string FromQt(const QString &text);
-// A window title shown exactly as given: Qt treats "[*]" as the modified-marker placeholder.
-QString PlainWindowTitle(const std::string &utf8);
-
-// Font sizes are in points at 96 dots per inch, so they match the pixel layout on any screen.
-QFont ToQtFont(const FontSpec &wanted);
-FontSpec FromQtFont(const QFont &font);
-
-// The Fusion style draws a push button from its palette's button colour, so back colours show
-// whatever the desktop theme is.
-QStyle *ButtonStyle();
 
 // A label's look before the engine sets anything. Values the engine has not set (an empty
 // caption or font, kDefaultColour, no border) fall back to this.
@@ -87,43 +64,6 @@ struct LabelLook {
   int spokenPace = 0;
   // Each new caption is news: assistive technology announces it wherever the focus is.
   bool announce = false;
-};
-
-// A push button that also holds an on/off state, which assistive technology reads as checked or
-// not. It looks the same either way, since the engine shows a mode by caption and colour, and
-// only the binding sets the state: pressing it just clicks.
-class ToggleButton : public QPushButton {
-public:
-  explicit ToggleButton(QWidget *parent = nullptr);
-
-protected:
-  void initStyleOption(QStyleOptionButton *option) const override;
-  void nextCheckState() override {}
-};
-
-// A list whose rows the user picks with the mouse or the keyboard. Each pick is reported once
-// through onUserPick, also a click on the row that is already current; rows and selection
-// written by the binding report nothing.
-class PickList : public QListWidget {
-public:
-  explicit PickList(QWidget *parent = nullptr);
-  std::function<void(int row)> onUserPick;
-  // Brings the widget's current row back to what the engine holds.
-  std::function<void()> resync;
-  // What assistive technology reads for a row; unset, the row's own text.
-  std::function<QString(int row)> rowName;
-
-protected:
-  void mousePressEvent(QMouseEvent *event) override;
-  void mouseMoveEvent(QMouseEvent *event) override;
-  void keyPressEvent(QKeyEvent *event) override;
-  void focusInEvent(QFocusEvent *event) override;
-  void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-
-private:
-  void Pick(int row);
-  bool pressing_ = false;
-  bool pickedDuringPress_ = false;
 };
 
 // Where user events enter the engine: the reader's Deliver. False once the program has ended.
@@ -156,13 +96,9 @@ public:
 
 private:
   struct BoundLabel;
-  class Announcer;
   void Watch(Control &model, Control::Observer observer);
   void DeferCaption(BoundLabel &label);
   void AfterTick();
-  // Passes the caption on show to assistive technology, at once or when its pace allows.
-  void Speak(BoundLabel &label, bool now);
-  void SpeakDue();
   void Announce();
 
   EventSink gate_;
@@ -176,7 +112,7 @@ private:
   std::unique_ptr<QTimer> frame_;
   QElapsedTimer sinceFlush_;
 
-  std::unique_ptr<QTimer> speech_;   // the next caption a paced label may speak
+  std::unique_ptr<PacedSpeech> speech_;
   std::unique_ptr<QTimer> announce_; // once the event that changed the news label is over
   BoundLabel *news_ = nullptr;
   QPointer<Announcer> announcer_;

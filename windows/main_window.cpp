@@ -13,10 +13,14 @@
 #include <array>
 #include <vector>
 
+#include "windows/caption_label.h"
 #include "windows/focus_ring.h"
+#include "windows/geometry.h"
 #include "windows/joke_panel.h"
 #include "windows/placement.h"
+#include "windows/qt_text.h"
 #include "windows/tab_order.h"
+#include "windows/widgets.h"
 
 namespace quibbix {
 

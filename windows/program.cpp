@@ -9,7 +9,7 @@ namespace quibbix {
 Program::Program(const std::string &libraryFolder, LibraryMemory *memory)
     : reader_(shared_, Services{directory_, files_, clock_, random_, display_, dialogs_,
                                 programEnd_, memory}),
-      form_(reader_) {
+      mainWindow_(reader_) {
   if (!libraryFolder.empty())
     reader_.SetLibraryFolder(libraryFolder);
   // The dialogs open the settings window over this reader, so they meet it only now.
@@ -22,7 +22,7 @@ bool Program::Start() {
   reader_.Deliver([this] { reader_.Load(); });
   if (reader_.Ended())
     return false;
-  form_.show();
+  mainWindow_.show();
   return true;
 }
 

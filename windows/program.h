@@ -21,7 +21,7 @@ public:
   Program &operator=(const Program &) = delete;
 
   Reader &reader() { return reader_; }
-  MainWindow &form() { return form_; }
+  MainWindow &mainWindow() { return mainWindow_; }
 
   // Runs the start-up sequence and shows the main window; false when the program ended during
   // start-up (the disclaimer was declined), in which case no window is shown.
@@ -38,7 +38,7 @@ private:
   QtProgramEnd programEnd_;
   SharedState shared_;
   Reader reader_;
-  MainWindow form_;
+  MainWindow mainWindow_;
 };
 
 } // namespace quibbix

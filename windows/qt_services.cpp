@@ -16,7 +16,7 @@
 
 #include "engine/settings.h"
 #include "windows/about_window.h"
-#include "windows/binding.h"
+#include "windows/qt_text.h"
 #include "windows/settings_window.h"
 #include "windows/splash_window.h"
 
@@ -59,11 +59,11 @@ void QtDialogs::ShowSettingsModal() {
   if (!reader_ || !clock_)
     return;
   Settings settings(reader_->Shared(), *reader_, *clock_, *this);
-  SettingsWindow form(settings, *reader_, QApplication::activeWindow());
-  settings.SetCloser([&form] { form.done(QDialog::Accepted); });
+  SettingsWindow settingsWindow(settings, *reader_, QApplication::activeWindow());
+  settings.SetCloser([&settingsWindow] { settingsWindow.done(QDialog::Accepted); });
   if (!reader_->Deliver([&settings] { settings.Load(); }))
     return;
-  form.exec();
+  settingsWindow.exec();
 }
 
 void QtDialogs::ShowAboutModal() {

@@ -9,7 +9,9 @@
 #include <QScrollBar>
 #include <QShowEvent>
 
+#include "windows/caption_label.h"
 #include "windows/focus_ring.h"
+#include "windows/geometry.h"
 #include "windows/placement.h"
 #include "windows/tab_order.h"
 

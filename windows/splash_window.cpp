@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "windows/binding.h"
+#include "windows/geometry.h"
 #include "windows/logo.h"
+#include "windows/qt_text.h"
 
 namespace quibbix {
 

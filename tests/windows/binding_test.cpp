@@ -14,6 +14,9 @@
 #include "engine/model.h"
 #include "tests/windows/window_rig.h"
 #include "windows/binding.h"
+#include "windows/caption_label.h"
+#include "windows/qt_text.h"
+#include "windows/widgets.h"
 
 namespace quibbix {
 namespace {

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/windows/window_rig.h"
-#include "windows/binding.h"
 #include "windows/caption_label.h"
+#include "windows/qt_text.h"
 
 namespace quibbix {
 namespace {

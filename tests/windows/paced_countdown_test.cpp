@@ -18,6 +18,7 @@
 #include "platform/posix/clock_random.h"
 #include "tests/windows/window_rig.h"
 #include "windows/binding.h"
+#include "windows/caption_label.h"
 #include "windows/main_window.h"
 
 namespace quibbix {

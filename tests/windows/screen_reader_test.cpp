@@ -23,6 +23,9 @@
 #include "tests/windows/window_rig.h"
 #include "windows/binding.h"
 #include "windows/caption_label.h"
+#include "windows/colours.h"
+#include "windows/qt_text.h"
+#include "windows/widgets.h"
 
 namespace quibbix {
 namespace {

@@ -183,7 +183,7 @@ TEST(ProgramIconTest, TheInstalledThemeIconOrElseTheLogo) {
 
   {
     Program program;
-    const QIcon shown = program.form().windowIcon();
+    const QIcon shown = program.mainWindow().windowIcon();
     EXPECT_TRUE(shown.name().isEmpty()) << "nothing installed: no theme icon";
     const QPixmap pixmap = shown.pixmap(64, 64);
     ASSERT_FALSE(pixmap.isNull());
@@ -204,7 +204,7 @@ TEST(ProgramIconTest, TheInstalledThemeIconOrElseTheLogo) {
   QIcon::setThemeSearchPaths({QString::fromStdString(tree.Path("icons"))}); // looks again
   {
     Program program;
-    const QIcon shown = program.form().windowIcon();
+    const QIcon shown = program.mainWindow().windowIcon();
     EXPECT_EQ(shown.name(), "org.quibbix.quibbix");
     EXPECT_EQ(shown.pixmap(48, 48).toImage().pixelColor(24, 24), QColor(Qt::red));
     EXPECT_EQ(QApplication::windowIcon().name(), "org.quibbix.quibbix") << "for every window";

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "windows/qt_text.h"
+
 namespace quibbix {
 
 void RigDialogs::ShowSplashModal() {

@@ -22,7 +22,6 @@
 #include "platform/posix/posix_files.h"
 #include "tests/fakes/fake_services.h"
 #include "tests/fakes/temp_tree.h"
-#include "windows/binding.h"
 #include "windows/main_window.h"
 #include "windows/qt_services.h"
 

@@ -86,7 +86,7 @@ int main(int argc, char *argv[]) {
   QDir().mkpath(g_folder);
 
   quibbix::Program program;
-  quibbix::MainWindow &form = program.form();
+  quibbix::MainWindow &mainWindow = program.mainWindow();
 
   WhenModal([](QWidget *w) { return Named(w, "splashWindow"); },
             [](QWidget *splash) {
@@ -101,8 +101,8 @@ int main(int argc, char *argv[]) {
   if (!program.Start())
     return 1;
 
-  QTimer::singleShot(500, &form, [&form] {
-    Save(&form, "main.png");
+  QTimer::singleShot(500, &mainWindow, [&mainWindow] {
+    Save(&mainWindow, "main.png");
     SaveScreen("screen-main.png");
 
     WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); },
@@ -111,21 +111,21 @@ int main(int argc, char *argv[]) {
                 SaveScreen("screen-settings.png");
                 Press(settings, "exitSettingsButton");
               });
-    Trigger(&form, "settingsItem");
+    Trigger(&mainWindow, "settingsItem");
 
     WhenModal([](QWidget *w) { return Named(w, "aboutWindow"); },
               [](QWidget *about) {
                 Save(about, "about.png");
                 Press(about, "okButton");
               });
-    Trigger(&form, "aboutItem");
+    Trigger(&mainWindow, "aboutItem");
 
-    Press(&form, "nextLineButton");
-    Press(&form, "nextLineButton");
-    Save(&form, "main-joke.png");
-    Press(&form, "randomButton");
-    Save(&form, "main-random.png");
-    Press(&form, "exitButton");
+    Press(&mainWindow, "nextLineButton");
+    Press(&mainWindow, "nextLineButton");
+    Save(&mainWindow, "main-joke.png");
+    Press(&mainWindow, "randomButton");
+    Save(&mainWindow, "main-random.png");
+    Press(&mainWindow, "exitButton");
   });
   const int status = app.exec();
   return status != 0 ? status : (g_failures ? 1 : 0);

@@ -1,0 +1,23 @@
+#pragma once
+// Conversions between the engine's text and fonts and Qt's: UTF-8 and QString, window titles,
+// point sizes and Qt fonts.
+
+#include <QFont>
+#include <QString>
+
+#include <string>
+
+#include "engine/model.h"
+
+namespace quibbix {
+
+QString ToQt(const std::string &utf8);
+std::string FromQt(const QString &text);
+// A window title shown exactly as given: Qt treats "[*]" as the modified-marker placeholder.
+QString PlainWindowTitle(const std::string &utf8);
+
+// Font sizes are in points at 96 dots per inch, so they match the pixel layout on any screen.
+QFont ToQtFont(const FontSpec &wanted);
+FontSpec FromQtFont(const QFont &font);
+
+} // namespace quibbix

@@ -1,0 +1,77 @@
+#pragma once
+// What assistive technology hears: the accessible interfaces of the program's own widgets, the
+// names it reads for buttons, labels and rows, the announcer of news, and the pace of captions.
+
+#include <QElapsedTimer>
+#include <QListWidgetItem>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+
+namespace quibbix {
+
+class PickList;
+
+// "&" marks an access key in a button caption; "&&" is a literal ampersand.
+QString WithoutAccessKeys(const QString &caption);
+
+// A label with an accessible name of its own no longer tells assistive technology each new
+// text; an empty name would give that back to Qt, so an empty caption is named by a space.
+void SetSpokenName(QLabel *widget);
+
+// Has assistive technology see every ToggleButton as a check box; the first one installs it.
+void InstallToggleButtonAccessible();
+
+// A row whose accessible name its list gives when asked, so it always speaks of the entry the
+// row holds now, also while the rows of a file are still being added.
+class SpokenRow : public QListWidgetItem {
+public:
+  SpokenRow(const QString &text, const PickList *list, int row)
+      : QListWidgetItem(text), list_(list), row_(row) {}
+  QVariant data(int role) const override;
+
+private:
+  const PickList *list_;
+  int row_;
+};
+
+// Where news is announced: an object that assistive technology takes for a notification, named
+// by the news and shown anew for each. Orca speaks a notification that shows, wherever the focus
+// is; the widget itself is empty and never drawn.
+class Announcer : public QWidget {
+public:
+  explicit Announcer(QWidget *parent);
+  void Say(const QString &news);
+};
+
+// Passes labels' captions to assistive technology at most once per each label's pace, always
+// the latest; a caption passed on at once starts the label's pace anew.
+class PacedSpeech {
+public:
+  PacedSpeech();
+  // A label whose captions are paced, every pace milliseconds (above 0).
+  void Add(QLabel *widget, int pace);
+  // Passes the label's caption on, at once or when its pace allows. A label not added is left
+  // to Qt, which tells assistive technology each new text itself.
+  void Speak(QLabel *widget, bool now);
+
+private:
+  struct Paced {
+    QLabel *widget;
+    int pace;
+    QElapsedTimer spokenAt; // when the label last passed its caption on
+    bool due = false;       // a caption shown since then still waits to be passed on
+  };
+  void Speak(Paced &label, bool now);
+  void SpeakDue();
+
+  std::vector<Paced> labels_;
+  QTimer due_; // the next caption a paced label may speak
+};
+
+} // namespace quibbix

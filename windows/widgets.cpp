@@ -1,0 +1,106 @@
+// ToggleButton and PickList: what they draw and which user actions they report.
+
+#include "windows/widgets.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "windows/speech.h"
+
+namespace quibbix {
+
+ToggleButton::ToggleButton(QWidget *parent) : QPushButton(parent) {
+  InstallToggleButtonAccessible();
+  setCheckable(true);
+}
+
+void ToggleButton::initStyleOption(QStyleOptionButton *option) const {
+  QPushButton::initStyleOption(option);
+  // Drawn checked, the button would look pressed in.
+  option->state &= ~QStyle::State_On;
+}
+
+PickList::PickList(QWidget *parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  // Only the user moves the current row while signals are not blocked.
+  connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row < 0)
+      return;
+    if (pressing_)
+      pickedDuringPress_ = true;
+    Pick(row);
+  });
+}
+
+void PickList::Pick(int row) {
+  if (onUserPick)
+    onUserPick(row);
+}
+
+void PickList::mousePressEvent(QMouseEvent *event) {
+  // Only the left button picks a row; any other press may take the focus but chooses nothing.
+  if (event->button() != Qt::LeftButton) {
+    {
+      const QSignalBlocker block(this);
+      QListWidget::mousePressEvent(event);
+    }
+    if (resync)
+      resync();
+    return;
+  }
+  pressing_ = true;
+  pickedDuringPress_ = false;
+  QListWidget::mousePressEvent(event);
+  pressing_ = false;
+  // A press on the row that is already current changes nothing but is still a click.
+  if (!pickedDuringPress_) {
+    const int row = indexAt(event->position().toPoint()).row();
+    if (row >= 0)
+      Pick(row);
+  }
+  if (resync)
+    resync();
+}
+
+void PickList::mouseMoveEvent(QMouseEvent *event) {
+  if (event->buttons() & Qt::LeftButton) {
+    QListWidget::mouseMoveEvent(event);
+  } else {
+    const QSignalBlocker block(this);
+    QListWidget::mouseMoveEvent(event);
+  }
+  if (resync)
+    resync();
+}
+
+void PickList::keyPressEvent(QKeyEvent *event) {
+  QListWidget::keyPressEvent(event);
+  if (resync)
+    resync();
+}
+
+void PickList::focusInEvent(QFocusEvent *event) {
+  // Qt makes the first row current when a list without one takes the focus; that is no pick.
+  {
+    const QSignalBlocker block(this);
+    QListWidget::focusInEvent(event);
+  }
+  if (resync)
+    resync();
+}
+
+void PickList::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+  // Qt's list view tells assistive technology that its new current row has the focus even when
+  // the list has none, so each row the engine selects would pull a screen reader's focus away
+  // from the button the user is on. Without the focus, the row changes and says nothing.
+  if (hasFocus())
+    QListWidget::currentChanged(current, previous);
+  else
+    QAbstractItemView::currentChanged(current, previous); // skips only the list view's event
+}
+
+} // namespace quibbix

@@ -1,0 +1,52 @@
+#pragma once
+// The program's own widgets: a push button that holds an on/off state, and a list that reports
+// only the rows the user picks.
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QString>
+
+#include <functional>
+
+class QStyleOptionButton;
+
+namespace quibbix {
+
+// A push button that also holds an on/off state, which assistive technology reads as checked or
+// not. It looks the same either way, since the engine shows a mode by caption and colour, and
+// only the binding sets the state: pressing it just clicks.
+class ToggleButton : public QPushButton {
+public:
+  explicit ToggleButton(QWidget *parent = nullptr);
+
+protected:
+  void initStyleOption(QStyleOptionButton *option) const override;
+  void nextCheckState() override {}
+};
+
+// A list whose rows the user picks with the mouse or the keyboard. Each pick is reported once
+// through onUserPick, also a click on the row that is already current; rows and selection
+// written by the binding report nothing.
+class PickList : public QListWidget {
+public:
+  explicit PickList(QWidget *parent = nullptr);
+  std::function<void(int row)> onUserPick;
+  // Brings the widget's current row back to what the engine holds.
+  std::function<void()> resync;
+  // What assistive technology reads for a row; unset, the row's own text.
+  std::function<QString(int row)> rowName;
+
+protected:
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
+  void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+  void Pick(int row);
+  bool pressing_ = false;
+  bool pickedDuringPress_ = false;
+};
+
+} // namespace quibbix

@@ -6,12 +6,14 @@
 
 namespace quibbix {
 
-Program::Program(const std::string &libraryFolder, LibraryMemory *memory)
-    : reader_(shared_, Services{directory_, files_, clock_, random_, display_, dialogs_,
+Program::Program(const std::string &libraryFolder, LibraryMemory *memory, bool rememberFolder)
+    : libraryFolder_(libraryFolder), memory_(memory), rememberFolder_(rememberFolder),
+      reader_(shared_, Services{directory_, files_, clock_, random_, display_, dialogs_,
                                 programEnd_, memory}),
       mainWindow_(reader_) {
   if (!libraryFolder.empty())
     reader_.SetLibraryFolder(libraryFolder);
+  KeepToolkitSettingsOff();
   // The dialogs open the settings window over this reader, so they meet it only now.
   dialogs_.Attach(reader_, clock_);
   // Every window of the program, the main window first, shows it in title bars and task bars.
@@ -21,7 +23,9 @@ Program::Program(const std::string &libraryFolder, LibraryMemory *memory)
 bool Program::Start() {
   reader_.Deliver([this] { reader_.Load(); });
   if (reader_.Ended())
-    return false;
+    return false; // declined: nothing is kept
+  if (rememberFolder_ && memory_ && !libraryFolder_.empty())
+    memory_->Remember(libraryFolder_);
   mainWindow_.show();
   return true;
 }

@@ -15,8 +15,10 @@ namespace quibbix {
 class Program {
 public:
   // Reads libraryFolder (an absolute path) in place of jokes/ below the working directory when
-  // it is not empty; memory keeps the library the user opens from the File menu.
-  explicit Program(const std::string &libraryFolder = {}, LibraryMemory *memory = nullptr);
+  // it is not empty; memory keeps the library the user opens from the File menu, and with
+  // rememberFolder libraryFolder too, once start-up has opened it.
+  explicit Program(const std::string &libraryFolder = {}, LibraryMemory *memory = nullptr,
+                   bool rememberFolder = false);
   Program(const Program &) = delete;
   Program &operator=(const Program &) = delete;
 
@@ -28,6 +30,9 @@ public:
   bool Start();
 
 private:
+  std::string libraryFolder_;
+  LibraryMemory *memory_;
+  bool rememberFolder_;
   // Declared before the reader, which holds references to all of them.
   SystemClock clock_;
   SystemRandom random_;

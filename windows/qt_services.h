@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <QString>
+
 #include "engine/reader.h"
 #include "platform/services.h"
 
@@ -42,15 +44,30 @@ private:
   std::unique_ptr<AboutWindow> about_;
 };
 
-// The library last opened, in the user's settings file (QSettings, native format: on Linux
-// $XDG_CONFIG_HOME/quibbix/quibbix.conf). The one thing Quibbix writes. A settings file that cannot
-// be read or names nothing usable is ignored, and one that cannot be written is left as it is.
+// The library last opened, in the user's settings file ($XDG_CONFIG_HOME/quibbix/quibbix.conf,
+// key "library" in [General], as QSettings would keep it). The one thing Quibbix writes, only
+// ever as a plain file written whole (WriteFileWhole). A settings file that cannot be read, is
+// larger than kMaxSettingsBytes or names nothing usable is ignored; one that cannot be written
+// is left as it is, and says so once on standard error.
 class QtLibraryMemory : public LibraryMemory {
 public:
+  // The user's settings file.
+  QtLibraryMemory();
+  // The settings file at file instead.
+  explicit QtLibraryMemory(QString file);
+
   void Remember(const std::string &folder) override;
-  // The folder remembered, when there is one and it is still a folder; else nothing.
+  // The folder remembered, byte for byte, when there is one and it is still a folder.
   std::optional<std::string> Recall() const;
+
+private:
+  QString file_;
 };
+
+// Qt's file dialog keeps a history, a side bar and its column layout in a settings file of Qt's
+// own, read whole when it opens and written back when it closes, on Cancel too. After this call
+// Qt's own settings have nothing to read and nowhere to write; Quibbix keeps its own elsewhere.
+void KeepToolkitSettingsOff();
 
 class QtDisplayMetrics : public DisplayMetrics {
 public:

@@ -10,13 +10,18 @@
 #include <QSettings>
 #include <QTest>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/fakes/temp_tree.h"
@@ -173,6 +178,130 @@ TEST(SettingsFileTest, ReadsOnlySmallPlainFiles) {
   EXPECT_EQ(ReadSmallFile(Q(tree.Path("fifo"))), std::nullopt) << "and it did not block";
   EXPECT_EQ(ReadSmallFile(Q(tree.Path("gone"))), std::nullopt);
   EXPECT_EQ(ReadSmallFile(Q(tree.Root())), std::nullopt);
+}
+
+// A user's first run: body runs in a fresh copy of this test binary whose HOME and run-time folder
+// are folders of a tree of the test's own, with no other XDG folder set. The copy's failures
+// fail the calling test. Inside the copy, FreshRoot() names the tree.
+constexpr const char *kFreshRoot = "QUIBBIX_FRESH_ROOT";
+
+std::string FreshRoot() { return std::getenv(kFreshRoot); }
+
+void RunAsAFreshUser(const std::function<void()> &body) {
+  if (std::getenv(kFreshRoot))
+    return body();
+  TempTree tree;
+  tree.Folder("home");
+  tree.Folder("runtime");
+  tree.Folder("mine");
+  tree.File("mine/a.txt", "Alpha\nOne\nTwo\n");
+  tree.File("mine/b.txt", "Beta\nUno\n");
+  tree.Folder("other");
+  tree.File("other/c.txt", "Gamma\nC one\n");
+  ASSERT_EQ(chmod(tree.Path("runtime").c_str(), 0700), 0);
+  const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter =
+      std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv(kFreshRoot, tree.Root().c_str(), 1);
+    setenv("HOME", tree.Path("home").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", tree.Path("runtime").c_str(), 1);
+    for (const char *name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "GTEST_OUTPUT"})
+      unsetenv(name);
+    char self[] = "/proc/self/exe";
+    std::vector<char *> argv = {self, const_cast<char *>(filter.c_str()), nullptr};
+    execv(self, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the fresh user's run failed (status " << status << "); its output is above";
+}
+
+// Answers the splash and the disclaimer as a user would.
+void AnswerStartUp(QMessageBox::StandardButton answer) {
+  WhenModal([](QWidget *w) { return Named(w, "splashWindow"); },
+            [](QWidget *w) { qobject_cast<QDialog *>(w)->done(QDialog::Accepted); });
+  WhenModal([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+            [answer](QWidget *w) { qobject_cast<QMessageBox *>(w)->button(answer)->click(); });
+}
+
+const std::set<std::string> kOnlyOurs = {".config", ".config/quibbix",
+                                         ".config/quibbix/quibbix.conf"};
+
+TEST(NothingUnaskedTest, ADeclinedDisclaimerKeepsNothing) {
+  RunAsAFreshUser([] {
+    QtLibraryMemory memory;
+    Program program(FreshRoot() + "/mine", &memory, true);
+    AnswerStartUp(QMessageBox::No);
+    EXPECT_FALSE(program.Start());
+    EXPECT_EQ(Entries(FreshRoot() + "/home"), std::set<std::string>{});
+    EXPECT_EQ(Entries(FreshRoot() + "/runtime"), std::set<std::string>{});
+  });
+}
+
+TEST(NothingUnaskedTest, EveryMenuItemLeavesOnlyTheSettingsFile) {
+  RunAsAFreshUser([] {
+    const std::string home = FreshRoot() + "/home";
+    const std::string conf = home + "/.config/quibbix/quibbix.conf";
+    QtLibraryMemory memory;
+    Program program(FreshRoot() + "/mine", &memory, true);
+    AnswerStartUp(QMessageBox::Yes);
+    ASSERT_TRUE(program.Start());
+    EXPECT_EQ(Entries(home), kOnlyOurs) << "the library named, once open";
+    EXPECT_EQ(memory.Recall(), FreshRoot() + "/mine");
+    const auto trigger = [&program](const char *name) {
+      QAction *item = program.mainWindow().findChild<QAction *>(name);
+      ASSERT_NE(item, nullptr) << name;
+      item->trigger();
+    };
+
+    // The folder chooser, cancelled: nothing is written, not even the chooser's own state.
+    const std::string before = Contents(conf);
+    WhenModal([](QWidget *w) { return qobject_cast<QFileDialog *>(w) != nullptr; },
+              [](QWidget *w) { qobject_cast<QFileDialog *>(w)->reject(); });
+    trigger("openLibraryItem");
+    EXPECT_EQ(Entries(home), kOnlyOurs);
+    EXPECT_EQ(Contents(conf), before);
+    // ...and a folder chosen, which is kept.
+    WhenModal([](QWidget *w) { return qobject_cast<QFileDialog *>(w) != nullptr; },
+              [](QWidget *w) {
+                auto *chooser = qobject_cast<QFileDialog *>(w);
+                chooser->setDirectory(QString::fromStdString(FreshRoot() + "/other"));
+                QMetaObject::invokeMethod(chooser, "accept");
+              });
+    trigger("openLibraryItem");
+    EXPECT_EQ(memory.Recall(), FreshRoot() + "/other");
+
+    // The settings window with its font chooser, and the About window.
+    WhenModal(
+        [](QWidget *w) { return Named(w, "settingsWindow"); },
+        [](QWidget *settings) {
+          WhenModal(
+              [](QWidget *w) { return qobject_cast<QDialog *>(w) && !Named(w, "settingsWindow"); },
+              [](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+          settings->findChild<QPushButton *>("changeFontButton")->click();
+          settings->findChild<QPushButton *>("exitSettingsButton")->click();
+        });
+    trigger("settingsItem");
+    WhenModal([](QWidget *w) { return Named(w, "aboutWindow"); },
+              [](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); });
+    trigger("aboutItem");
+    for (const char *name : {"linearItem", "linearItem", "randomItem", "randomItem",
+                             "previousLineItem", "nextLineItem", "previousFileItem", "nextFileItem",
+                             "resetLinesItem", "resetFilesItem", "exitItem"})
+      trigger(name);
+    QTest::qWait(50); // whatever the toolkit does once the windows are closed
+
+    EXPECT_EQ(Entries(home), kOnlyOurs);
+    EXPECT_EQ(Entries(FreshRoot() + "/runtime"), std::set<std::string>{});
+    EXPECT_EQ(Contents(conf), "[General]\nlibrary=" + FreshRoot() + "/other\n");
+  });
 }
 
 } // namespace

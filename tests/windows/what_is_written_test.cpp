@@ -193,9 +193,10 @@ void RunAsAFreshUser(const std::function<void()> &body) {
   TempTree tree;
   tree.Folder("home");
   tree.Folder("runtime");
-  tree.Folder("mine");
-  tree.File("mine/a.txt", "Alpha\nOne\nTwo\n");
-  tree.File("mine/b.txt", "Beta\nUno\n");
+  // The library's name is no UTF-8: any bytes but NUL and "/" make a name.
+  tree.Folder("caf\xE9");
+  tree.File("caf\xE9/a.txt", "Alpha\nOne\nTwo\n");
+  tree.File("caf\xE9/b.txt", "Beta\nUno\n");
   tree.Folder("other");
   tree.File("other/c.txt", "Gamma\nC one\n");
   ASSERT_EQ(chmod(tree.Path("runtime").c_str(), 0700), 0);
@@ -211,6 +212,7 @@ void RunAsAFreshUser(const std::function<void()> &body) {
     for (const char *name :
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "GTEST_OUTPUT"})
       unsetenv(name);
+    alarm(300); // a copy that hangs ends, and fails the test
     char self[] = "/proc/self/exe";
     std::vector<char *> argv = {self, const_cast<char *>(filter.c_str()), nullptr};
     execv(self, argv.data());
@@ -237,7 +239,7 @@ const std::set<std::string> kOnlyOurs = {".config", ".config/quibbix",
 TEST(NothingUnaskedTest, ADeclinedDisclaimerKeepsNothing) {
   RunAsAFreshUser([] {
     QtLibraryMemory memory;
-    Program program(FreshRoot() + "/mine", &memory, true);
+    Program program(FreshRoot() + "/caf\xE9", &memory, true);
     AnswerStartUp(QMessageBox::No);
     EXPECT_FALSE(program.Start());
     EXPECT_EQ(Entries(FreshRoot() + "/home"), std::set<std::string>{});
@@ -250,11 +252,12 @@ TEST(NothingUnaskedTest, EveryMenuItemLeavesOnlyTheSettingsFile) {
     const std::string home = FreshRoot() + "/home";
     const std::string conf = home + "/.config/quibbix/quibbix.conf";
     QtLibraryMemory memory;
-    Program program(FreshRoot() + "/mine", &memory, true);
+    Program program(FreshRoot() + "/caf\xE9", &memory, true);
     AnswerStartUp(QMessageBox::Yes);
     ASSERT_TRUE(program.Start());
+    EXPECT_EQ(program.reader().fileList.ListCount(), 2) << "the library opens";
     EXPECT_EQ(Entries(home), kOnlyOurs) << "the library named, once open";
-    EXPECT_EQ(memory.Recall(), FreshRoot() + "/mine");
+    EXPECT_EQ(memory.Recall(), FreshRoot() + "/caf\xE9") << "byte for byte";
     const auto trigger = [&program](const char *name) {
       QAction *item = program.mainWindow().findChild<QAction *>(name);
       ASSERT_NE(item, nullptr) << name;
@@ -272,7 +275,8 @@ TEST(NothingUnaskedTest, EveryMenuItemLeavesOnlyTheSettingsFile) {
     WhenModal([](QWidget *w) { return qobject_cast<QFileDialog *>(w) != nullptr; },
               [](QWidget *w) {
                 auto *chooser = qobject_cast<QFileDialog *>(w);
-                chooser->setDirectory(QString::fromStdString(FreshRoot() + "/other"));
+                chooser->setDirectory(QString::fromStdString(FreshRoot()));
+                chooser->selectFile(QString::fromStdString(FreshRoot() + "/other"));
                 QMetaObject::invokeMethod(chooser, "accept");
               });
     trigger("openLibraryItem");

@@ -184,8 +184,12 @@ std::vector<Row> AutoAdvanceRows(const Options &o) {
   return rows;
 }
 
+// Where Debian installs the fortune cookie collections.
+constexpr const char *kCookieCollections = "/usr/share/games/fortunes";
+
 std::vector<Row> StartUpRows(const Options &o) {
-  std::vector<double> ours, bare, oursMb, bareMb;
+  std::vector<double> ours, bare, oursMb, bareMb, cookies, cookiesMb;
+  const bool haveCookies = std::filesystem::is_directory(kCookieCollections);
   const auto shownAfter = [](const ChildResult &child) {
     const auto parsed = Parse(child.output);
     const auto found = parsed.find("shown");
@@ -198,18 +202,37 @@ std::vector<Row> StartUpRows(const Options &o) {
     bare.push_back(shownAfter(b));
     oursMb.push_back(q.peakMegabytes);
     bareMb.push_back(b.peakMegabytes);
+    if (haveCookies) {
+      const ChildResult c = Run(o, "quibbix_bench_window", {"startup", kCookieCollections});
+      cookies.push_back(shownAfter(c));
+      cookiesMb.push_back(c.peakMegabytes);
+    }
   }
   const Figure time = Summarise(ours), baseTime = Summarise(bare);
   const Figure mb = Summarise(oursMb), baseMb = Summarise(bareMb);
   const double timeRatio = time.median / baseTime.median;
   const double mbRatio = mb.median / baseMb.median;
-  return {
+  std::vector<Row> rows{
       {"Start-up: process start to main window shown", time, "ms",
        "bare window " + FormatFigure(baseTime, 1) + " ms", timeRatio, "≤ 1.25× bare",
        timeRatio <= 1.25},
       {"Peak memory (max RSS) at start-up", mb, "MB",
        "bare window " + FormatFigure(baseMb, 1) + " MB", mbRatio, "≤ 1.2× bare", mbRatio <= 1.2},
   };
+  if (!haveCookies) {
+    std::fprintf(stderr, "no %s: install fortunes-min and fortunes\n", kCookieCollections);
+    return rows;
+  }
+  const Figure cookieTime = Summarise(cookies), cookieMb = Summarise(cookiesMb);
+  const double cookieTimeRatio = cookieTime.median / time.median;
+  const double cookieMbRatio = cookieMb.median / mb.median;
+  rows.push_back({std::string("Start-up on ") + kCookieCollections, cookieTime, "ms",
+                  "sample library " + FormatFigure(time, 1) + " ms", cookieTimeRatio,
+                  "≤ 1.3× sample", cookieTimeRatio <= 1.3});
+  rows.push_back({"Peak memory at start-up on the cookie collections", cookieMb, "MB",
+                  "sample library " + FormatFigure(mb, 1) + " MB", cookieMbRatio, "≤ 1.1× sample",
+                  cookieMbRatio <= 1.1});
+  return rows;
 }
 
 std::string Machine() {

@@ -74,9 +74,12 @@ private:
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   const bool startup = argc >= 2 && std::strcmp(argv[1], "startup") == 0;
+  // startup FOLDER: start on that library in place of jokes/.
+  const char *library = startup && argc >= 3 ? argv[2] : nullptr;
   const bool advance = argc >= 3 && std::strcmp(argv[1], "advance") == 0;
   if (!startup && !advance) {
-    std::fprintf(stderr, "usage: %s startup | advance SECONDS [BASE PER_CHAR] [fine]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s startup [FOLDER] | advance SECONDS [BASE PER_CHAR] [fine]\n",
+                 argv[0]);
     return 2;
   }
   const bool fine = advance && std::strcmp(argv[argc - 1], "fine") == 0;
@@ -95,6 +98,8 @@ int main(int argc, char *argv[]) {
   SharedState shared;
   Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd});
   dialogs.Attach(reader, clock);
+  if (library)
+    reader.SetLibraryFolder(library);
   MainWindow form(reader);
   reader.Deliver([&reader] { reader.Load(); });
   if (reader.Ended())

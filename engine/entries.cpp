@@ -26,8 +26,11 @@ bool DroppedAfterQuote(unsigned char c) { return !EndsUnquoted(c); }
 
 } // namespace
 
-EntryReader::EntryReader(EntryLimits limits)
-    : limits_(limits), rawLimit_(4 * limits.maxCharacters) {}
+EntryReader::EntryReader(EntryLimits limits, std::optional<CookieFormat> cookies)
+    : limits_(limits), rawLimit_(4 * limits.maxCharacters), cookieFormat_(cookies) {
+  if (cookies)
+    cookies_.emplace(cookies->delimiter, rawLimit_);
+}
 
 bool EntryReader::Feed(std::string_view bytes) {
   std::size_t i = 0;
@@ -90,9 +93,16 @@ bool EntryReader::Done() const {
 }
 
 void EntryReader::Parse(std::string_view text) {
+  // Only what was taken counts, so where reading stops cannot depend on how the input was cut.
+  if (cookies_) {
+    if (!Full())
+      check_.TakeAll(text.substr(0, cookies_->Take(text, raw_, limits_.maxEntries)));
+    return;
+  }
   std::size_t i = 0;
   while (i < text.size() && !Full())
     i += TakeRun(text.substr(i));
+  delimiterLines_.Take(text.substr(0, i));
 }
 
 std::size_t EntryReader::TakeRun(std::string_view bytes) {
@@ -245,8 +255,12 @@ std::vector<std::string> EntryReader::Finish(bool reachedEnd) {
   // Judged before the last entry is closed: an input that ends just as its last entry fills the
   // table was still read to its end.
   const bool readToEnd = reachedEnd && !Full();
-  if (!Full() && !afterLineEnd_)
+  if (cookies_) {
+    if (!Full())
+      cookies_->Finish(raw_);
+  } else if (!Full() && !afterLineEnd_) {
     EndEntry(where_ == Where::Unquoted);
+  }
 
   utf8_ = check_.Valid(readToEnd);
   std::vector<std::string> entries;
@@ -257,14 +271,17 @@ std::vector<std::string> EntryReader::Finish(bool reachedEnd) {
   const bool brokenAtEnd = utf8_ && !check_.Valid(true);
   for (std::size_t k = 0; k < raw_.size(); ++k) {
     std::string &raw = raw_[k];
+    // Letters are ASCII in every encoding read here, so rot13 can be undone on the bytes.
+    if (cookieFormat_ && cookieFormat_->rotated)
+      Rot13(raw);
     const bool asItIs =
         utf8_ && raw.size() <= limits_.maxCharacters && !(brokenAtEnd && k + 1 == raw_.size());
-    if (asItIs) {
-      entries.push_back(std::move(raw));
-    } else {
-      std::string text = utf8_ ? RepairUtf8(raw) : Windows1252ToUtf8(raw);
-      entries.push_back(CutToCharacters(std::move(text), limits_.maxCharacters));
-    }
+    std::string text = asItIs ? std::move(raw) : utf8_ ? RepairUtf8(raw) : Windows1252ToUtf8(raw);
+    if (cookieFormat_ && NeedsLayout(text))
+      text = CutToCharacters(ShownCookie(text), limits_.maxCharacters);
+    else if (!asItIs)
+      text = CutToCharacters(std::move(text), limits_.maxCharacters);
+    entries.push_back(std::move(text));
     raw.clear();
     raw.shrink_to_fit();
   }

@@ -13,6 +13,10 @@
 // kBinaryWindow bytes (the rule of git and grep); otherwise it is read as UTF-8 when all of it is
 // valid UTF-8, else as Windows-1252, with a leading UTF-8 byte order mark and every later NUL
 // ignored.
+//
+// A cookie file (engine/cookie_format.h) is split at its delimiter lines instead, through the same
+// encodings, limits and binary rule; each cookie goes out as it shows (overstrikes resolved, tabs
+// expanded, rot13 undone for a rotated collection).
 
 #include <cstddef>
 #include <optional>
@@ -20,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/cookie_format.h"
 #include "engine/encoding.h"
 
 namespace quibbix {
@@ -34,7 +39,8 @@ struct EntryLimits {
 
 class EntryReader {
 public:
-  explicit EntryReader(EntryLimits limits);
+  // Reads the comma format, or the cookie format when one is given.
+  explicit EntryReader(EntryLimits limits, std::optional<CookieFormat> cookies = std::nullopt);
 
   // Takes the next bytes of the input. False once nothing later can change the result (the
   // input is binary, or maxEntries entries are complete and the binary window is past), so the
@@ -50,6 +56,9 @@ public:
   bool ReadAsUtf16() const { return form_ == Form::Utf16; }
   // Known after Finish.
   bool ReadAsUtf8() const { return utf8_; }
+  // Read as the comma format, the text holds a line of only "%" (so far): it may be a cookie
+  // file without an index.
+  bool SawCookieDelimiter() const { return !binary_ && delimiterLines_.Found(); }
 
 private:
   enum class Where { BeforeEntry, Unquoted, Quoted, AfterQuote };
@@ -89,6 +98,9 @@ private:
   std::size_t offset_ = 0;            // input bytes taken so far, marks included (Form::Bytes)
   bool binary_ = false;
   bool utf8_ = true;
+  std::optional<CookieFormat> cookieFormat_;
+  std::optional<CookieSplitter> cookies_;
+  DelimiterLineScan delimiterLines_;
 };
 
 // The whole input at once.

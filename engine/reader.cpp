@@ -5,11 +5,12 @@
 #include "engine/reader.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
+
+#include "engine/cookie_format.h"
 
 namespace quibbix {
 
@@ -30,9 +31,7 @@ constexpr int kMaxRejectedDraws = 64;
 
 // Draws with draw() from first..last and rejects a candidate already drawn in this cycle, but
 // only while an undrawn one remains in the range.
-template <std::size_t N>
-int DrawUndrawn(const std::function<int()> &draw, int first, int last,
-                const std::bitset<N> &drawn) {
+int DrawUndrawn(const std::function<int()> &draw, int first, int last, const DrawnSet &drawn) {
   const auto isDrawn = [&](int i) { return drawn.test(static_cast<std::size_t>(i)); };
   int candidate = draw();
   bool undrawnLeft = false;
@@ -193,7 +192,7 @@ void Reader::SwitchLibrary(const std::string &folder) {
   ProbeDisplay();
   // Nothing of the old library may outlive the switch: its catalogue, its entries, the cycles
   // of drawn files and entries.
-  state_.Catalogue.fill(JokeFile{});
+  state_.Catalogue.assign(kCatalogueSize, JokeFile{});
   ResetOpenedFiles(state_);
   ResetLines(state_, titleLine);
   state_.CurrentFile = 0;
@@ -300,15 +299,17 @@ std::string Reader::EntryText(int line) {
   }
   if (line == 0 && !state_.LoadNotice.empty() && state_.LoadNoticeFile == state_.CurrentFile)
     return state_.LoadNotice;
-  if (line < 0 || line >= kLinesSize)
+  if (line < 0 || static_cast<std::size_t>(line) >= state_.Lines.size())
     return std::string();
   return state_.Lines[static_cast<std::size_t>(line)];
 }
 
 void Reader::ShowCurrentLine() {
   shared_.StartTime = services_.clock.SecondsSinceMidnight();
-  jokePanel.SetCaption(PanelText());
-  ComputeTimeDelay(shared_, jokePanel.Caption());
+  const std::string text = PanelText();
+  jokePanel.SetColumns(state_.CookieFile && LaidOutInColumns(text));
+  jokePanel.SetCaption(text);
+  ComputeTimeDelay(shared_, jokePanel.Caption(), !state_.CookieFile);
   timingLine.SetCaption(DelayText(shared_));
 }
 
@@ -469,7 +470,8 @@ void Reader::PickRandomFile() {
   state_.FilesDrawn.set(static_cast<std::size_t>(state_.CurrentFile));
 
   ++state_.FilesOpened;
-  if (state_.FilesOpened >= 1 && state_.FilesOpened < kOpenedHistorySize)
+  if (state_.FilesOpened >= 1 &&
+      static_cast<std::size_t>(state_.FilesOpened) < state_.OpenedHistory.size())
     state_.OpenedHistory[static_cast<std::size_t>(state_.FilesOpened)] = state_.CurrentFile;
   panelFileNote.SetCaption("File :  " + Decimal(state_.CurrentFile) +
                            "  UnOpened: " + Decimal(fileCount - state_.FilesOpened));
@@ -484,14 +486,16 @@ void Reader::PickRandomFile() {
 void Reader::PickRandomLine() {
   // Candidates run 1..LineCount: never the title, and the empty slot after the last entry can
   // be drawn. A file without entries still yields 1.
-  const int lineCount = std::min(state_.CurrentLineCount(), kLinesSize - 1);
+  const int lineCount =
+      std::min(state_.CurrentLineCount(), static_cast<int>(state_.LinesDrawn.size()) - 1);
   const int last = std::max(lineCount, 1);
   state_.CurrentLine =
       DrawUndrawn([&] { return DrawOver(lineCount) + 1; }, 1, last, state_.LinesDrawn);
   state_.LinesDrawn.set(static_cast<std::size_t>(state_.CurrentLine));
 
   ++state_.LinesRead;
-  if (state_.LinesRead >= 1 && state_.LinesRead < kReadHistorySize)
+  if (state_.LinesRead >= 1 &&
+      static_cast<std::size_t>(state_.LinesRead) < state_.ReadHistory.size())
     state_.ReadHistory[static_cast<std::size_t>(state_.LinesRead)] = state_.CurrentLine;
   timingLine.SetCaption(Decimal(state_.CurrentLine));
   // A file without entries has no row for the drawn entry, so nothing reaches the panel here.

@@ -107,6 +107,7 @@ CaptionLayout::CaptionLayout(const QString &text, const QFont &font, qreal width
     y = std::ceil(y + leading);
     line.setPosition(QPointF(0, y));
     lines_.push_back(MeasureLine(line, layout_->text()));
+    width_ = std::max(width_, line.naturalTextWidth());
     y += lines_.back().ascent + lines_.back().descent; // not height(), which rounds up
   }
   layout_->endLayout();

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QPainter>
@@ -47,6 +48,23 @@ void JokePanel::ShowCaption(const QString &text) {
   Relayout();
 }
 
+void JokePanel::SetColumns(bool columns) {
+  if (columns == Columns())
+    return;
+  CaptionLabel::SetColumns(columns);
+  Relayout();
+}
+
+QFont JokePanel::DesignedFont() const {
+  if (!Columns())
+    return font();
+  QFont fixed = font();
+  fixed.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+  fixed.setStyleHint(QFont::Monospace);
+  fixed.setFixedPitch(true);
+  return fixed;
+}
+
 QRect JokePanel::TextArea() const {
   QRect area = TextBox();
   area.setBottom(std::min(area.bottom(), notesTop_ - 1));
@@ -67,13 +85,20 @@ QRectF JokePanel::TextRect() const {
 
 void JokePanel::Relayout() {
   const QRect area = TextArea();
-  const QFont designed = font();
-  const int largest = PixelSizeOf(designed);
+  const QFont designed = DesignedFont();
+  const int largest = PixelSizeOf(font());
   const int smallest = std::min(largest, kSmallestPixelSize);
   auto layOut = [&](int pixels, int width) {
     shown_ = AtPixelSize(designed, pixels);
+    if (Columns()) {
+      // Lines are kept whole where they fit the width; only wider ones wrap.
+      layout_ = std::make_unique<CaptionLayout>(text(), shown_, QWIDGETSIZE_MAX, layoutDirection());
+      if (layout_->Width() <= width)
+        return layout_->Height() <= area.height();
+    }
     layout_ = std::make_unique<CaptionLayout>(text(), shown_, width, layoutDirection());
-    return layout_->Height() <= area.height();
+    // Columns too wide for the panel wrap only once no smaller size is left to try.
+    return (!Columns() || pixels == smallest) && layout_->Height() <= area.height();
   };
 
   bool fits = layOut(largest, area.width());
@@ -118,6 +143,17 @@ void JokePanel::paintEvent(QPaintEvent *event) {
   const QRect area = TextArea();
   painter.setClipRect(area);
   const Qt::Alignment horizontal = VisualAlignment() & Qt::AlignHorizontal_Mask;
+  if (Columns()) {
+    // The block takes the panel's alignment; its lines keep their columns.
+    QRectF block = TextRect();
+    const qreal spare = std::max<qreal>(0, block.width() - std::ceil(layout_->Width()));
+    block.setLeft(block.left() + ((horizontal & Qt::AlignHCenter) ? spare / 2
+                                  : (horizontal & Qt::AlignRight) ? spare
+                                                                  : 0));
+    block.setWidth(std::ceil(layout_->Width()));
+    layout_->Draw(painter, block, Qt::AlignLeft | Qt::AlignTop);
+    return;
+  }
   layout_->Draw(painter, TextRect(), horizontal | Qt::AlignTop);
 }
 

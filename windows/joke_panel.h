@@ -4,7 +4,8 @@
 // down to the size of ordinary desktop text; longer still, it is set at that size and scrolls:
 // by the wheel, by the scroll bar that then shows at the right, and from the keyboard (Up, Down,
 // Page Up, Page Down, Home, End) once the panel has the focus, which it takes by Tab or a click
-// only while it scrolls. A new entry starts at its top.
+// only while it scrolls. A new entry starts at its top. An entry laid out in columns (art, tables)
+// is set in the system's fixed-width face, its lines kept whole and left-aligned to each other.
 
 #include <QFont>
 #include <QRect>
@@ -29,6 +30,7 @@ public:
   ~JokePanel() override;
 
   void ShowCaption(const QString &text) override;
+  void SetColumns(bool columns) override;
 
   // The font the entry is set in now.
   QFont ShownFont() const { return shown_; }
@@ -49,6 +51,9 @@ private:
   // Sets the text in the largest size from the panel's font down that fits, or scrolls it.
   void Relayout();
   int TextWidth() const;
+
+  // The font the entry is designed in: the panel's, or its fixed-width twin for columns.
+  QFont DesignedFont() const;
 
   int notesTop_;
   QScrollBar *bar_;

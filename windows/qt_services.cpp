@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 #include <qpa/qplatformscreen.h>
 
 #include <cstdio>
@@ -83,12 +84,21 @@ void QtDialogs::ShowAboutModal() {
 }
 
 std::optional<std::string> QtDialogs::ChooseLibraryFolder(const std::string &current) {
-  const QString folder = QFileDialog::getExistingDirectory(
-      QApplication::activeWindow(), QStringLiteral("Open Library"),
-      QFile::decodeName(current.c_str()), QFileDialog::ShowDirsOnly);
-  if (folder.isEmpty())
+  QFileDialog chooser(QApplication::activeWindow(), QStringLiteral("Open Library"),
+                      QFile::decodeName(current.c_str()));
+  chooser.setFileMode(QFileDialog::Directory);
+  chooser.setOption(QFileDialog::ShowDirsOnly);
+  // The collections of fortune cookies the system has installed are a library to open.
+  if (QFileInfo(QLatin1String(kSystemCookieFolder)).isDir()) {
+    QList<QUrl> places = chooser.sidebarUrls();
+    const QUrl cookies = QUrl::fromLocalFile(QLatin1String(kSystemCookieFolder));
+    if (!places.contains(cookies))
+      places.append(cookies);
+    chooser.setSidebarUrls(places);
+  }
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
     return std::nullopt;
-  return QFile::encodeName(folder).toStdString();
+  return QFile::encodeName(chooser.selectedFiles().constFirst()).toStdString();
 }
 
 namespace {

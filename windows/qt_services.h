@@ -14,6 +14,9 @@ namespace quibbix {
 class AboutWindow;
 class SplashWindow;
 
+// Where Debian and its relatives install the fortune cookie collections.
+inline constexpr const char *kSystemCookieFolder = "/usr/share/games/fortunes";
+
 class QtDialogs : public Dialogs {
 public:
   QtDialogs();

@@ -1,6 +1,7 @@
 // Long entries in the joke panel: every character readable above the notes, in a smaller size
 // of the panel's font while one fits, scrolled by wheel and keyboard past that.
 
+#include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -119,6 +120,46 @@ INSTANTIATE_TEST_SUITE_P(Entries, JokePanelTest, ::testing::Values(
     PanelCase{10000,  true,  true}),  // the longest entry the loader keeps
     [](const auto &info) { return std::to_string(info.param.characters) + "Characters"; });
 // clang-format on
+
+// A cookie file: a wide picture, a quote with its author, and the picture again in a comma file.
+TEST(JokePanelColumns, ArtIsSetInTheFixedWidthFaceWithItsLinesKept) {
+  const std::string row = "|" + std::string(58, '=') + "|";
+  const std::string picture = row + "\n|  /\\_/\\" + std::string(50, ' ') + "|\n" + row;
+  WindowRig rig;
+  rig.Joke("art", picture + "\n%\nA wise saying.\n\t\t-- Someone\n%\n");
+  ASSERT_TRUE(rig.Start());
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  ASSERT_NE(panel, nullptr);
+  const QFont chosen = panel->font();
+
+  rig.Click("nextLineButton");
+  ASSERT_EQ(panel->text().toStdString(), picture);
+  EXPECT_TRUE(panel->Columns());
+  EXPECT_TRUE(QFontInfo(panel->ShownFont()).fixedPitch())
+      << panel->ShownFont().family().toStdString();
+  EXPECT_LT(panel->ShownFont().pixelSize(), 24) << "smaller, so that the widest line fits";
+  EXPECT_EQ(panel->ShownFont().bold(), chosen.bold());
+  const int line = QFontMetrics(panel->ShownFont()).lineSpacing();
+  EXPECT_LE(panel->TextRect().height(), 3 * line + 1) << "three lines, none wrapped";
+  EXPECT_FALSE(panel->Scrolls());
+  EXPECT_EQ(rig.Text("timingLine"), QString("TimeDelay  : %1").arg(3333 + 33 * (60 + 59 + 60)))
+      << "line breaks take no reading time";
+
+  rig.Click("nextLineButton");
+  EXPECT_FALSE(panel->Columns()) << "a quote with its author stays in the chosen font";
+  EXPECT_EQ(panel->ShownFont().family(), chosen.family());
+}
+
+TEST(JokePanelColumns, AnEntryOfACommaFileStaysInTheChosenFont) {
+  WindowRig rig;
+  rig.Joke("a.txt", "Title\n\"  /\\_/\\\n ( o.o )\n  > ^ <\"\n");
+  ASSERT_TRUE(rig.Start());
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  rig.Click("nextLineButton");
+  ASSERT_EQ(panel->text().toStdString(), "  /\\_/\\\n ( o.o )\n  > ^ <");
+  EXPECT_FALSE(panel->Columns());
+  EXPECT_EQ(panel->ShownFont().family(), panel->font().family());
+}
 
 } // namespace
 } // namespace quibbix

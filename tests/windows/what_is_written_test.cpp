@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -116,7 +117,9 @@ TEST(SafeWriteTest, WritesOnlyPlainFilesAndLeavesEverythingElseAlone) {
 
 TEST(SettingsFileTest, ValuesReadAndWrittenAsQSettingsDoes) {
   TempTree tree;
-  const std::string file = tree.Path("qt.conf");
+  // Qt keeps a file it has read until its size or time changes: each value has a file of its own.
+  int files = 0;
+  std::string file;
   const QByteArray values[] = {
       "/home/me/jokes",
       "/home/me/caf\xC3\xA9 jokes",
@@ -134,7 +137,8 @@ TEST(SettingsFileTest, ValuesReadAndWrittenAsQSettingsDoes) {
     SCOPED_TRACE(value.toStdString());
     // Written here, read by Qt, and back.
     const QByteArray ours = WithGeneralValue("", "library", value);
-    tree.File("qt.conf", ours.toStdString());
+    file = tree.Path("qt" + std::to_string(++files) + ".conf");
+    tree.File("qt" + std::to_string(files) + ".conf", ours.toStdString());
     const QSettings qt(Q(file), QSettings::IniFormat);
     const QVariant read = qt.value("library");
     EXPECT_EQ(read.typeId() == QMetaType::QByteArray ? read.toByteArray()
@@ -144,7 +148,7 @@ TEST(SettingsFileTest, ValuesReadAndWrittenAsQSettingsDoes) {
   }
   for (const QByteArray &value : values) {
     SCOPED_TRACE(value.toStdString());
-    fs::remove(file);
+    file = tree.Path("qt" + std::to_string(++files) + ".conf");
     {
       QSettings qt(Q(file), QSettings::IniFormat);
       const QString text = QString::fromUtf8(value);
@@ -212,7 +216,7 @@ void RunAsAFreshUser(const std::function<void()> &body) {
     for (const char *name :
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "GTEST_OUTPUT"})
       unsetenv(name);
-    alarm(300); // a copy that hangs ends, and fails the test
+    alarm(120); // a copy that hangs ends, and fails the test
     char self[] = "/proc/self/exe";
     std::vector<char *> argv = {self, const_cast<char *>(filter.c_str()), nullptr};
     execv(self, argv.data());
@@ -275,8 +279,8 @@ TEST(NothingUnaskedTest, EveryMenuItemLeavesOnlyTheSettingsFile) {
     WhenModal([](QWidget *w) { return qobject_cast<QFileDialog *>(w) != nullptr; },
               [](QWidget *w) {
                 auto *chooser = qobject_cast<QFileDialog *>(w);
-                chooser->setDirectory(QString::fromStdString(FreshRoot()));
-                chooser->selectFile(QString::fromStdString(FreshRoot() + "/other"));
+                chooser->findChild<QLineEdit *>("fileNameEdit")
+                    ->setText(QString::fromStdString(FreshRoot() + "/other"));
                 QMetaObject::invokeMethod(chooser, "accept");
               });
     trigger("openLibraryItem");

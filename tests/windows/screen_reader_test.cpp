@@ -290,13 +290,17 @@ TEST(ScreenReaderTest, TheTimingLineCountsDownAtAListenersPaceAndEachAdvanceIsHe
   shared.TimeDelay = 700;
   form.findChild<QPushButton *>("linearButton")->click();
   events.Clear();
-  std::vector<qint64> advances;
+  struct Advance {
+    qint64 ms;
+    int readingTime;
+  };
+  std::vector<Advance> advances;
   int shown = 0;
   QString lastPanel = panel->text(), lastTiming = timing->text();
   while (events.Now() < 2200) {
     QTest::qWait(2);
     if (panel->text() != lastPanel)
-      advances.push_back(events.Now());
+      advances.push_back({events.Now(), 400 + 60 * static_cast<int>(panel->text().size())});
     shown += timing->text() != lastTiming;
     lastPanel = panel->text();
     lastTiming = timing->text();
@@ -310,13 +314,21 @@ TEST(ScreenReaderTest, TheTimingLineCountsDownAtAListenersPaceAndEachAdvanceIsHe
   EXPECT_GT(shown, 2 * static_cast<int>(spoken.size())) << "the display kept its own pace";
   // Each advance is heard with its new reading time, not a second later. The loop above notices
   // an advance only at its next look, later still on a busy machine, so the event may come
-  // before the moment recorded; its text tells the reading time from a countdown.
-  for (qint64 advance : advances) {
+  // before the moment recorded. A process kept waiting may run the next tick before the frame
+  // that shows the advance, which then says the countdown from that reading time: either text
+  // tells it from the countdown of the entry before.
+  for (const Advance &advance : advances) {
     bool heard = false;
-    for (const AccessibilityEvents::Event &event : spoken)
-      heard = heard || (event.name.startsWith(QLatin1String("TimeDelay")) &&
-                        event.ms >= advance - 500 && event.ms <= advance + 300);
-    EXPECT_TRUE(heard) << "nothing new after the advance at " << advance << " ms";
+    for (const AccessibilityEvents::Event &event : spoken) {
+      const QString name = event.name.simplified();
+      const int countDown =
+          name.startsWith(QLatin1String("CountDown : ")) ? name.section(' ', 2, 2).toInt() : -1;
+      heard =
+          heard || ((name == QStringLiteral("TimeDelay : %1").arg(advance.readingTime) ||
+                     (countDown > advance.readingTime - 250 && countDown <= advance.readingTime)) &&
+                    event.ms >= advance.ms - 500 && event.ms <= advance.ms + 300);
+    }
+    EXPECT_TRUE(heard) << "nothing new after the advance at " << advance.ms << " ms";
   }
   // Switched off, the countdown stops where it was, and that is heard too.
   EXPECT_TRUE(QTest::qWaitFor(

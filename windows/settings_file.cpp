@@ -122,8 +122,8 @@ QByteArray Escape(const QByteArray &value, bool bytes) {
   bool quote = false;
   bool hexBefore = false; // a digit right after \xHEX would be read as part of the number
   const QString text = bytes ? QString::fromLatin1(value) : QString::fromUtf8(value);
-  for (const QChar qc : text) {
-    const char16_t c = qc.unicode();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
     if (c == ';' || c == ',' || c == '=')
       quote = true;
     if (hexBefore && c < 0x80 && IsHex(static_cast<char>(c))) {
@@ -163,7 +163,10 @@ QByteArray Escape(const QByteArray &value, bool bytes) {
         out += "\\x" + QByteArray::number(c, 16);
         hexBefore = true;
       } else {
-        out += QString(qc).toUtf8();
+        // A character beyond the first plane is two units: both go into its UTF-8.
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
+        out += text.mid(i, pair ? 2 : 1).toUtf8();
+        i += pair;
       }
     }
   }

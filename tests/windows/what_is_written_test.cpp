@@ -122,7 +122,7 @@ TEST(SettingsFileTest, ValuesReadAndWrittenAsQSettingsDoes) {
   std::string file;
   const QByteArray values[] = {
       "/home/me/jokes",
-      "/home/me/caf\xC3\xA9 jokes",
+      "/home/me/caf\xC3\xA9 jokes \xF0\x9F\x98\x80",
       "/a,b;c=d",
       " spaced ",
       "@at",

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "windows/command_line.h"
@@ -49,20 +51,41 @@ bool DisplayAnnounced() {
   return false;
 }
 
+// Help and version succeed only once they are written out whole: a full disk or a closed
+// standard output is an error, said on standard error (as GNU programs do).
+int Print(const QString &text) {
+  const QByteArray bytes = quibbix::ArgumentBytes(text);
+  const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), stdout) ==
+                       static_cast<std::size_t>(bytes.size());
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (written && flushed && !std::ferror(stdout))
+    return 0;
+  std::fprintf(stderr, "quibbix: write error: %s\n", std::strerror(error ? error : EIO));
+  return 1;
+}
+
+// Without a session bus, the bus library would start one of its own ("autolaunch") that lives on
+// after the program ends. Its own way to say there is none stops that; a bus that is set stays.
+void NoBusOfOurOwn() {
+  const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!bus || !*bus)
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i)
-    arguments << QFile::decodeName(argv[i]);
+    arguments << quibbix::ArgumentText(argv[i]);
   const quibbix::CommandLine line = quibbix::ParseCommandLine(arguments);
   switch (line.action) {
   case quibbix::CommandLine::Action::Help:
   case quibbix::CommandLine::Action::Version:
-    std::fputs(qPrintable(line.text), stdout);
-    return line.status;
+    return line.status != 0 ? line.status : Print(line.text);
   case quibbix::CommandLine::Action::Fail:
-    std::fputs(qPrintable(line.text), stderr);
+    std::fputs(quibbix::ArgumentBytes(line.text).constData(), stderr);
     return line.status;
   case quibbix::CommandLine::Action::Run:
     break;
@@ -72,6 +95,7 @@ int main(int argc, char *argv[]) {
     return 1;
   }
 
+  NoBusOfOurOwn();
   qtHandler = qInstallMessageHandler(StartupMessages);
   QApplication app(argc, argv);
   qInstallMessageHandler(qtHandler);
@@ -81,15 +105,10 @@ int main(int argc, char *argv[]) {
   // Lets the desktop match the window to its menu entry and icon.
   QGuiApplication::setDesktopFileName(QLatin1String(quibbix::kApplicationId));
 
-  // A folder named on the command line is the library, and the one the desktop menu reopens.
   quibbix::QtLibraryMemory memory;
-  std::string library = QFile::encodeName(line.library).toStdString();
-  if (!library.empty())
-    memory.Remember(library);
-  else if (line.lastLibrary)
-    library = memory.Recall().value_or(std::string());
-
-  quibbix::Program program(library, &memory);
+  const quibbix::LibraryChoice library =
+      quibbix::ChooseLibrary(line, [&memory] { return memory.Recall(); });
+  quibbix::Program program(library.folder, &memory, library.remember);
   if (!program.Start())
     return 0;
   return app.exec();

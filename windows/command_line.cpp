@@ -6,6 +6,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,16 +21,94 @@ QString Line(const QString &message) { return QStringLiteral("quibbix: ") + mess
 
 } // namespace
 
-QString LibraryFolderProblem(const QString &path) {
-  const QByteArray native = QFile::encodeName(path);
+QString LibraryFolderProblem(const QByteArray &path) {
   struct stat info {};
-  if (stat(native.constData(), &info) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? QStringLiteral("no such folder")
-                                               : QStringLiteral("cannot be read");
+  if (stat(path.constData(), &info) != 0) {
+    switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+      return QStringLiteral("no such folder");
+    case ENAMETOOLONG:
+      return QStringLiteral("the name is too long");
+    case ELOOP:
+      return QStringLiteral("leads round a loop of links");
+    default:
+      return QStringLiteral("cannot be read");
+    }
+  }
   if (!S_ISDIR(info.st_mode))
     return QStringLiteral("is not a folder");
-  if (access(native.constData(), R_OK | X_OK) != 0)
+  if (access(path.constData(), R_OK | X_OK) != 0)
     return QStringLiteral("cannot be read");
+  return {};
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of bytes; 0 when none starts there.
+int Utf8Length(const QByteArray &bytes, qsizetype at) {
+  const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[at + i]); };
+  const unsigned char b = byte(0);
+  if (b < 0x80)
+    return 1;
+  const int length = b >= 0xC2 && b < 0xE0   ? 2
+                     : b >= 0xE0 && b < 0xF0 ? 3
+                     : b >= 0xF0 && b < 0xF5 ? 4
+                                             : 0;
+  if (length == 0 || at + length > bytes.size())
+    return 0;
+  for (int i = 1; i < length; ++i)
+    if ((byte(i) & 0xC0) != 0x80)
+      return 0;
+  // No overlong forms, no surrogates, nothing past U+10FFFF.
+  if ((b == 0xE0 && byte(1) < 0xA0) || (b == 0xED && byte(1) > 0x9F) ||
+      (b == 0xF0 && byte(1) < 0x90) || (b == 0xF4 && byte(1) > 0x8F))
+    return 0;
+  return length;
+}
+
+} // namespace
+
+QString ArgumentText(const QByteArray &argument) {
+  QString text;
+  qsizetype i = 0;
+  while (i < argument.size()) {
+    qsizetype j = i;
+    while (j < argument.size()) {
+      const int length = Utf8Length(argument, j);
+      if (length == 0)
+        break;
+      j += length;
+    }
+    text += QString::fromUtf8(argument.mid(i, j - i));
+    if (j < argument.size())
+      text += QChar(char16_t(0xDC00 + static_cast<unsigned char>(argument[j++])));
+    i = j;
+  }
+  return text;
+}
+
+QByteArray ArgumentBytes(const QString &text) {
+  QByteArray bytes;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    // A lone surrogate of the escaped range; one of a pair is part of a character.
+    if (c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate())) {
+      bytes += text.mid(start, i - start).toUtf8();
+      bytes += static_cast<char>(c - 0xDC00);
+      start = i + 1;
+    }
+  }
+  return bytes + text.mid(start).toUtf8();
+}
+
+LibraryChoice ChooseLibrary(const CommandLine &line,
+                            const std::function<std::optional<std::string>()> &recall) {
+  if (!line.library.empty())
+    return {line.library, true};
+  if (line.lastLibrary)
+    return {recall().value_or(std::string()), false};
   return {};
 }
 
@@ -89,13 +170,28 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
   line.lastLibrary = parser.isSet(lastLibrary);
   if (folders.size() == 1) {
     const QString &folder = folders.front();
-    if (const QString problem = LibraryFolderProblem(folder); !problem.isEmpty()) {
+    const auto failFolder = [&](const QString &problem) {
       line.action = CommandLine::Action::Fail;
       line.text = Line(folder + QStringLiteral(": ") + problem);
       line.status = 2;
       return line;
+    };
+    if (const QString problem = LibraryFolderProblem(ArgumentBytes(folder)); !problem.isEmpty())
+      return failFolder(problem);
+    QString absolute = folder;
+    if (!folder.startsWith('/')) {
+      // Found however deep the working folder lies; the library is read by its full path, which
+      // the system takes only up to PATH_MAX bytes.
+      const std::unique_ptr<char, decltype(&std::free)> here(get_current_dir_name(), &std::free);
+      if (!here)
+        return failFolder(QStringLiteral("the working folder cannot be found"));
+      absolute = ArgumentText(here.get()) + '/' + folder;
     }
-    line.library = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QByteArray path = ArgumentBytes(QDir::cleanPath(absolute));
+    if (path.size() >= PATH_MAX)
+      return failFolder(
+          QStringLiteral("lies too deep: its full path is longer than %1 bytes").arg(PATH_MAX - 1));
+    line.library = path.toStdString();
   }
   return line;
 }

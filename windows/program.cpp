@@ -7,13 +7,15 @@
 
 namespace quibbix {
 
-Program::Program(const std::string &libraryFolder, LibraryMemory *memory)
-    : voice_(MakeDesktopVoice()), memory_(memory),
+Program::Program(const std::string &libraryFolder, LibraryMemory *memory, bool rememberFolder)
+    : libraryFolder_(libraryFolder), memory_(memory), rememberFolder_(rememberFolder),
+      voice_(MakeDesktopVoice()),
       reader_(shared_, Services{directory_, files_, clock_, random_, display_, dialogs_,
                                 programEnd_, memory, voice_.get()}),
       mainWindow_(reader_) {
   if (!libraryFolder.empty())
     reader_.SetLibraryFolder(libraryFolder);
+  KeepToolkitSettingsOff();
   // The dialogs open the settings window over this reader, so they meet it only now.
   dialogs_.Attach(reader_, clock_);
   // Every window of the program, the main window first, shows it in title bars and task bars.
@@ -23,7 +25,9 @@ Program::Program(const std::string &libraryFolder, LibraryMemory *memory)
 bool Program::Start() {
   reader_.Deliver([this] { reader_.Load(); });
   if (reader_.Ended())
-    return false;
+    return false; // declined: nothing is kept
+  if (rememberFolder_ && memory_ && !libraryFolder_.empty())
+    memory_->Remember(libraryFolder_);
   mainWindow_.show();
   // Read Aloud comes up once the window is on screen; its engine is made on its own thread.
   QTimer::singleShot(0, &mainWindow_, [this] {

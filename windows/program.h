@@ -16,8 +16,10 @@ namespace quibbix {
 class Program {
 public:
   // Reads libraryFolder (an absolute path) in place of jokes/ below the working directory when
-  // it is not empty; memory keeps the library the user opens from the File menu.
-  explicit Program(const std::string &libraryFolder = {}, LibraryMemory *memory = nullptr);
+  // it is not empty; memory keeps the library the user opens from the File menu, and with
+  // rememberFolder libraryFolder too, once start-up has opened it.
+  explicit Program(const std::string &libraryFolder = {}, LibraryMemory *memory = nullptr,
+                   bool rememberFolder = false);
   Program(const Program &) = delete;
   Program &operator=(const Program &) = delete;
 
@@ -29,6 +31,9 @@ public:
   bool Start();
 
 private:
+  std::string libraryFolder_;
+  LibraryMemory *memory_;
+  bool rememberFolder_;
   // Declared before the reader, which holds references to all of them.
   SystemClock clock_;
   SystemRandom random_;
@@ -38,7 +43,6 @@ private:
   QtDialogs dialogs_;
   QtProgramEnd programEnd_;
   std::unique_ptr<Voice> voice_; // null when built without speech
-  LibraryMemory *memory_;
   SharedState shared_;
   Reader reader_;
   MainWindow mainWindow_;

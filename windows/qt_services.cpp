@@ -3,6 +3,7 @@
 #include "windows/qt_services.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,15 +12,23 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <qpa/qplatformscreen.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/settings.h"
 #include "windows/about_window.h"
 #include "windows/qt_text.h"
+#include "windows/safe_write.h"
+#include "windows/settings_file.h"
 #include "windows/settings_window.h"
 #include "windows/splash_window.h"
 
@@ -106,45 +115,75 @@ namespace {
 constexpr const char *kLibraryKey = "library";
 constexpr const char *kReadAloudKey = "readAloud";
 
-// The user's settings file of Quibbix. A prvalue, so no copy is made of what cannot be copied.
-QSettings UserSettings() {
-  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("quibbix"),
-                   QStringLiteral("quibbix"));
+// The folder's bytes as an absolute path: relative to the working folder when it is not one.
+std::string Absolute(const std::string &folder) {
+  if (folder.empty() || folder.front() == '/')
+    return folder;
+  const std::unique_ptr<char, decltype(&std::free)> here(get_current_dir_name(), &std::free);
+  return here ? std::string(here.get()) + "/" + folder : folder;
 }
 
 } // namespace
 
+QtLibraryMemory::QtLibraryMemory()
+    : QtLibraryMemory(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                      QStringLiteral("/quibbix/quibbix.conf")) {}
+
+QtLibraryMemory::QtLibraryMemory(QString file) : file_(std::move(file)) {}
+
+// Sets key in the settings file to value, keeping what else the file holds; a file that cannot
+// serve is replaced. What could not be kept is said once on standard error.
+void QtLibraryMemory::Keep(const char *what, const char *key, const QByteArray &value) {
+  QString problem;
+  if (!QDir().mkpath(QFileInfo(file_).absolutePath())) {
+    problem = QStringLiteral("its folder cannot be made");
+  } else {
+    const QByteArray before = ReadSmallFile(file_).value_or(QByteArray());
+    problem = WriteFileWhole(file_, WithGeneralValue(before, key, value));
+  }
+  if (!problem.isEmpty())
+    std::fprintf(stderr, "quibbix: %s was not kept in %s: %s\n", what,
+                 QFile::encodeName(file_).constData(), qPrintable(problem));
+}
+
 void QtLibraryMemory::Remember(const std::string &folder) {
-  QSettings settings = UserSettings();
-  settings.setValue(QLatin1String(kLibraryKey),
-                    QFileInfo(QFile::decodeName(folder.c_str())).absoluteFilePath());
-  // A settings file that cannot be written leaves the status set, and nothing else.
-  settings.sync();
+  Keep("the library", kLibraryKey, QByteArray::fromStdString(Absolute(folder)));
 }
 
 void QtLibraryMemory::RememberReadAloud(bool on) {
-  QSettings settings = UserSettings();
-  settings.setValue(QLatin1String(kReadAloudKey), on);
-  settings.sync();
+  Keep("the Read Aloud choice", kReadAloudKey,
+       on ? QByteArrayLiteral("true") : QByteArrayLiteral("false"));
 }
 
 bool QtLibraryMemory::ReadAloudWasOn() {
-  const QSettings settings = UserSettings();
-  return settings.status() == QSettings::NoError &&
-         settings.value(QLatin1String(kReadAloudKey)).toString() == QLatin1String("true");
+  const std::optional<QByteArray> file = ReadSmallFile(file_);
+  return file && GeneralValue(*file, kReadAloudKey) == QByteArrayLiteral("true");
 }
 
 std::optional<std::string> QtLibraryMemory::Recall() const {
-  const QSettings settings = UserSettings();
-  if (settings.status() != QSettings::NoError)
+  const std::optional<QByteArray> file = ReadSmallFile(file_);
+  if (!file)
     return std::nullopt;
-  const QVariant value = settings.value(QLatin1String(kLibraryKey));
-  if (value.typeId() != QMetaType::QString)
+  const std::optional<QByteArray> folder = GeneralValue(*file, kLibraryKey);
+  if (!folder || !folder->startsWith('/') || folder->contains('\0'))
     return std::nullopt;
-  const QString folder = value.toString();
-  if (folder.isEmpty() || !QFileInfo(folder).isAbsolute() || !QFileInfo(folder).isDir())
+  struct stat info {};
+  if (stat(folder->constData(), &info) != 0 || !S_ISDIR(info.st_mode))
     return std::nullopt;
-  return QFile::encodeName(folder).toStdString();
+  return folder->toStdString();
+}
+
+void KeepToolkitSettingsOff() {
+  // Below a plain file nothing can be read, and no folder can be made for writing, even by
+  // root. The program's own file is one that surely exists.
+  const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+  struct stat info {};
+  if (self.isEmpty() || stat(self.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    return;
+  const QString nowhere = QFile::decodeName(self) + QStringLiteral("/settings");
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+      QSettings::setPath(format, scope, nowhere);
 }
 
 std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {

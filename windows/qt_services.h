@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <QString>
+
 #include "engine/reader.h"
 #include "platform/services.h"
 
@@ -45,18 +47,34 @@ private:
   std::unique_ptr<AboutWindow> about_;
 };
 
-// The library last opened, in the user's settings file (QSettings, native format: on Linux
-// $XDG_CONFIG_HOME/quibbix/quibbix.conf), and whether Read Aloud is on: all Quibbix writes. A
-// settings file that cannot be read or names nothing usable is ignored, and one that cannot be
-// written is left as it is.
+// The library last opened and whether Read Aloud is on, in the user's settings file
+// ($XDG_CONFIG_HOME/quibbix/quibbix.conf, keys "library" and "readAloud" in [General], as
+// QSettings would keep them): all Quibbix writes there, only ever as a plain file written whole
+// (WriteFileWhole). A settings file that cannot be read, is larger than kMaxSettingsBytes or
+// names nothing usable is ignored; one that cannot be written is left as it is, and says so once
+// on standard error.
 class QtLibraryMemory : public LibraryMemory {
 public:
+  // The user's settings file.
+  QtLibraryMemory();
+  // The settings file at file instead.
+  explicit QtLibraryMemory(QString file);
+
   void Remember(const std::string &folder) override;
   void RememberReadAloud(bool on) override;
   bool ReadAloudWasOn() override;
-  // The folder remembered, when there is one and it is still a folder; else nothing.
+  // The folder remembered, byte for byte, when there is one and it is still a folder.
   std::optional<std::string> Recall() const;
+
+private:
+  void Keep(const char *what, const char *key, const QByteArray &value);
+  QString file_;
 };
+
+// Qt's file dialog keeps a history, a side bar and its column layout in a settings file of Qt's
+// own, read whole when it opens and written back when it closes, on Cancel too. After this call
+// Qt's own settings have nothing to read and nowhere to write; Quibbix keeps its own elsewhere.
+void KeepToolkitSettingsOff();
 
 class QtDisplayMetrics : public DisplayMetrics {
 public:

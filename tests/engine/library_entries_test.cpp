@@ -84,10 +84,11 @@ const EntryCase kEntryCases[] = {
      "T" + std::string(kBinaryWindow, ' ') + "\nca\0t\r\0\n\0"s,
      {"T", "cat"}},
     {"a NUL makes a file binary", "ca\0t\n"s, {}},
-    {"a NUL at the last byte of the window", std::string(kBinaryWindow - 1, 'x') + '\0', {}},
-    {"a NUL just past the window",
-     std::string(kBinaryWindow, 'x') + "\0y"s,
-     {std::string(kBinaryWindow, 'x') + "y"}},
+    // The window's bounds as literals, so a changed constant shows here.
+    {"a NUL at byte 7999, the window's last", std::string(7999, 'x') + '\0', {}},
+    {"a NUL at byte 8000, just past the window",
+     std::string(8000, 'x') + "\0y"s,
+     {std::string(8000, 'x') + "y"}},
     {"a NUL after a UTF-8 byte order mark",
      "\xEF\xBB\xBF"
      "a\0"s,

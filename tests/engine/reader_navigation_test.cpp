@@ -78,7 +78,8 @@ TEST_F(NavigationTest, EntryListRowsSelectTheEntryOneAboveTheirNumber) {
   EXPECT_EQ(M().jokePanel.Caption(), "Animals");
 }
 
-// Records click handlers and the captions of the joke panel and the title line, in order.
+// Records click handlers and the captions of the joke panel, the title line and the two labels
+// the entry-list click writes, in order.
 std::vector<std::string> RecordNesting(Reader &m, const std::function<void()> &event) {
   std::vector<std::string> log;
   m.fileList.SetClickHandler([&] {
@@ -93,13 +94,18 @@ std::vector<std::string> RecordNesting(Reader &m, const std::function<void()> &e
     if (changes & kCaptionChanged)
       log.push_back("jokePanel " + m.jokePanel.Caption());
   });
-  m.titleLine.SetObserver([&](unsigned changes) {
-    if (changes & kCaptionChanged)
-      log.push_back("titleLine " + m.titleLine.Caption());
-  });
+  const std::pair<Label *, const char *> labels[] = {{&m.titleLine, "titleLine "},
+                                                     {&m.currentLineLabel, "currentLineLabel "},
+                                                     {&m.panelLineNote, "panelLineNote "}};
+  for (const auto &[label, name] : labels)
+    label->SetObserver([&log, label = label, name = name](unsigned changes) {
+      if (changes & kCaptionChanged)
+        log.push_back(name + label->Caption());
+    });
   EXPECT_TRUE(m.Deliver(event));
   m.jokePanel.SetObserver(nullptr);
-  m.titleLine.SetObserver(nullptr);
+  for (const auto &[label, name] : labels)
+    label->SetObserver(nullptr);
   return log;
 }
 
@@ -109,12 +115,20 @@ TEST_F(NavigationTest, NextFileRunsNestedHandlersInOrder) {
             (std::vector<std::string>{
                 "entryList click",   // Next File selects row 0 of the old entry list...
                 "jokePanel Animals", // ...which briefly shows the old file's title
-                "fileList click",    // the refresh selects the new file's row
+                // ...and counts the new file, not yet read, which has no count yet
+                "currentLineLabel Current Line   : 0  of  ",
+                "panelLineNote Line :  0  Unread: -1",
+                "fileList click", // the refresh selects the new file's row
                 "jokePanel ",
                 "titleLine Title  [" + Iso("Animals") +
                     "]", // the loader's reset names the file read before
-                "titleLine Title  [" + Iso("Birds") + "]   (1024x768)", "jokePanel Birds",
+                "currentLineLabel Current Line   : 0  of  2",
+                "titleLine Title  [" + Iso("Birds") + "]   (1024x768)",
+                "panelLineNote Line :  0  UnRead: 2",
+                "jokePanel Birds",
                 "entryList click", // the line refresh selects row 0 of the new entry list
+                "panelLineNote Line :  0  Unread: 2",
+                "panelLineNote Line :  0  UnRead: 2",
             }));
   EXPECT_EQ(S().CurrentFile, 1);
   EXPECT_EQ(S().FilesOpened, 2);
@@ -128,8 +142,12 @@ TEST_F(NavigationTest, FileClickFromAnEntryFlashesTheOldTitle) {
                 "jokePanel ",
                 "entryList click", // row 0 of the old entry list
                 "jokePanel Animals",
+                "currentLineLabel Current Line   : 0  of  3",
+                "panelLineNote Line :  0  Unread: 3",
                 "titleLine Title  [" + Iso("Animals") + "]",
+                "currentLineLabel Current Line   : 0  of  2",
                 "titleLine Title  [" + Iso("Birds") + "]   (1024x768)",
+                "panelLineNote Line :  0  UnRead: 2",
                 "jokePanel Birds",
             }));
   EXPECT_EQ(M().entryList.ListIndex(), -1) << "the new entry list has no row selected";

@@ -150,8 +150,8 @@ TEST_F(BindingTest, TimerRunsWhileEnabledWithAnInterval) {
   EXPECT_FALSE(timer.isActive()) << "an interval of 0 never ticks";
   model.SetInterval(1);
   EXPECT_TRUE(timer.isActive());
-  QTest::qWait(30);
-  EXPECT_GT(ticks, 0);
+  // Waits for the tick, not for a time: a busy machine may not run this process for a while.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 20000));
   model.SetEnabled(false);
   EXPECT_FALSE(timer.isActive());
 }

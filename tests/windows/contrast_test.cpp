@@ -139,5 +139,41 @@ TEST_P(ContrastTest, EveryLabelAndButtonReads) {
 INSTANTIATE_TEST_SUITE_P(Palettes, ContrastTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Dark" : "Light"; });
 
+// A theme whose text is a mid grey, 3.4:1 on white: readable enough on the theme's own white, but
+// not where the design sets a light back colour of its own, so there the grey is replaced.
+TEST(ContrastRuleTest, AFaintThemeTextIsReplacedOnTheDesignsBackColours) {
+  const QPalette saved = QApplication::palette();
+  QPalette faint = LightPalette();
+  const QColor grey(140, 140, 140);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    faint.setColor(role, grey);
+  faint.setColor(QPalette::HighlightedText, Qt::white);
+  faint.setColor(QPalette::Base, Qt::white);
+  ASSERT_NEAR(Contrast(grey, Qt::white), 3.4, 0.05);
+  QApplication::setPalette(faint);
+  {
+    WindowRig rig;
+    rig.TwoFiles();
+    ASSERT_TRUE(rig.Start());
+    rig.Click("randomButton"); // yellow, 3.1:1 under the grey
+    const QWidget *random = rig.Find("randomButton");
+    EXPECT_GE(Contrast(TextColour(random), Behind(random)), 4.5);
+    bool seen = false;
+    WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); },
+              [&](QWidget *settings) {
+                seen = true;
+                for (const char *name : {"readingTimeValue", "baseDelayValue"}) {
+                  const QWidget *label = settings->findChild<QLabel *>(name);
+                  ASSERT_NE(label, nullptr) << name;
+                  EXPECT_GE(Contrast(TextColour(label), Behind(label)), 4.5) << name;
+                }
+                settings->findChild<QPushButton *>("exitSettingsButton")->click();
+              });
+    rig.Click("settingsButton");
+    EXPECT_TRUE(seen);
+  }
+  QApplication::setPalette(saved);
+}
+
 } // namespace
 } // namespace quibbix

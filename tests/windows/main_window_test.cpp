@@ -261,8 +261,7 @@ TEST(MainWindowTest, RandomModeCountsDownThroughTheRealTimer) {
   EXPECT_TRUE(timer3->isActive());
   EXPECT_EQ(RoleColour(rig.Find<QPushButton>("randomButton"), QPalette::Button), Rgb(255, 255, 0));
   rig.clock.Advance(1);
-  QTest::qWait(20);
-  EXPECT_TRUE(rig.Text("timingLine").startsWith("CountDown  : "))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Text("timingLine").startsWith("CountDown  : "); }))
       << rig.Text("timingLine").toStdString();
   rig.clock.Advance(60); // long past any reading time: the next tick draws a joke
   // The next tick comes within a frame of the display, and what it shows with the next frame.

@@ -12,7 +12,6 @@
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,8 +46,7 @@ namespace {
 TEST(ReadAloudMemoryTest, KeepsTheChoiceBesideTheLibrary) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
-  QtLibraryMemory memory;
+  QtLibraryMemory memory(folder.filePath("quibbix/quibbix.conf"));
   EXPECT_FALSE(memory.ReadAloudWasOn()) << "off until switched on";
   memory.Remember(folder.path().toStdString());
   memory.RememberReadAloud(true);
@@ -61,7 +59,6 @@ TEST(ReadAloudMemoryTest, KeepsTheChoiceBesideTheLibrary) {
   file.write("[General]\nreadAloud=perhaps\n");
   file.close();
   EXPECT_FALSE(memory.ReadAloudWasOn()) << "what is not a yes is a no";
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir::homePath() + "/.config");
 }
 
 #ifdef QUIBBIX_TEST_SPEECH_PLUGIN

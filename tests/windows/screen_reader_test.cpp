@@ -143,7 +143,9 @@ TEST(ScreenReaderTest, EntryRowsSayTheirNumberAndTheStartOfTheirEntry) {
                     "herself.\n"
                     "\"Knock knock.\nWho is there?\"\n"
                     "\n"
-                    "Short\n");
+                    "Short\n" +
+                        // At the row's length and one past it.
+                        std::string(60, 'x') + "\n" + std::string(61, 'y') + "\n");
   rig.Joke("sub/c.txt", "C\n");
   ASSERT_TRUE(rig.Start());
   const auto names = [&rig](const char *list) {
@@ -160,7 +162,9 @@ TEST(ScreenReaderTest, EntryRowsSayTheirNumberAndTheStartOfTheirEntry) {
       "1: Knock knock. Who is there?",
       "2: empty",
       "3: Short",
-      "4: end of file",
+      "4: " + std::string(60, 'x'),
+      "5: " + std::string(60, 'y') + "\u2026",
+      "6: end of file",
   }));
   // clang-format on
   EXPECT_EQ(names("fileList"), (std::vector<std::string>{"a.txt", "sub", "c.txt"}));
@@ -286,13 +290,17 @@ TEST(ScreenReaderTest, TheTimingLineCountsDownAtAListenersPaceAndEachAdvanceIsHe
   shared.TimeDelay = 700;
   form.findChild<QPushButton *>("linearButton")->click();
   events.Clear();
-  std::vector<qint64> advances;
+  struct Advance {
+    qint64 ms;
+    int readingTime;
+  };
+  std::vector<Advance> advances;
   int shown = 0;
   QString lastPanel = panel->text(), lastTiming = timing->text();
   while (events.Now() < 2200) {
     QTest::qWait(2);
     if (panel->text() != lastPanel)
-      advances.push_back(events.Now());
+      advances.push_back({events.Now(), 400 + 60 * static_cast<int>(panel->text().size())});
     shown += timing->text() != lastTiming;
     lastPanel = panel->text();
     lastTiming = timing->text();
@@ -306,13 +314,21 @@ TEST(ScreenReaderTest, TheTimingLineCountsDownAtAListenersPaceAndEachAdvanceIsHe
   EXPECT_GT(shown, 2 * static_cast<int>(spoken.size())) << "the display kept its own pace";
   // Each advance is heard with its new reading time, not a second later. The loop above notices
   // an advance only at its next look, later still on a busy machine, so the event may come
-  // before the moment recorded; its text tells the reading time from a countdown.
-  for (qint64 advance : advances) {
+  // before the moment recorded. A process kept waiting may run the next tick before the frame
+  // that shows the advance, which then says the countdown from that reading time: either text
+  // tells it from the countdown of the entry before.
+  for (const Advance &advance : advances) {
     bool heard = false;
-    for (const AccessibilityEvents::Event &event : spoken)
-      heard = heard || (event.name.startsWith(QLatin1String("TimeDelay")) &&
-                        event.ms >= advance - 500 && event.ms <= advance + 300);
-    EXPECT_TRUE(heard) << "nothing new after the advance at " << advance << " ms";
+    for (const AccessibilityEvents::Event &event : spoken) {
+      const QString name = event.name.simplified();
+      const int countDown =
+          name.startsWith(QLatin1String("CountDown : ")) ? name.section(' ', 2, 2).toInt() : -1;
+      heard =
+          heard || ((name == QStringLiteral("TimeDelay : %1").arg(advance.readingTime) ||
+                     (countDown > advance.readingTime - 250 && countDown <= advance.readingTime)) &&
+                    event.ms >= advance.ms - 500 && event.ms <= advance.ms + 300);
+    }
+    EXPECT_TRUE(heard) << "nothing new after the advance at " << advance.ms << " ms";
   }
   // Switched off, the countdown stops where it was, and that is heard too.
   EXPECT_TRUE(QTest::qWaitFor(

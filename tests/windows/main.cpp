@@ -18,10 +18,16 @@ int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.ConfigFile().toLocal8Bit());
     qputenv("QT_SCALE_FACTOR", QByteArray::number(screen.scale));
   }
-  // What the program keeps for the user (kept jokes) goes to a folder of the run's own.
+  // What the program keeps for the user (kept jokes, settings) goes to folders of the run's own,
+  // and so does what Qt's own dialogs keep where a test opens them without the program's guard.
   QTemporaryDir data;
-  if (qEnvironmentVariableIsEmpty("QUIBBIX_KEPT_CHILD"))
+  QTemporaryDir config;
+  // The copies of this program that some tests start set up their own.
+  if (qEnvironmentVariableIsEmpty("QUIBBIX_KEPT_CHILD") &&
+      qEnvironmentVariableIsEmpty("QUIBBIX_FRESH_ROOT")) {
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

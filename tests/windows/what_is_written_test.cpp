@@ -251,7 +251,7 @@ TEST(NothingUnaskedTest, ADeclinedDisclaimerKeepsNothing) {
   });
 }
 
-TEST(NothingUnaskedTest, EveryMenuItemLeavesOnlyTheSettingsFile) {
+TEST(NothingUnaskedTest, EveryMenuItemLeavesOnlyTheSettingsAndTheKeptJokes) {
   RunAsAFreshUser([] {
     const std::string home = FreshRoot() + "/home";
     const std::string conf = home + "/.config/quibbix/quibbix.conf";
@@ -300,13 +300,18 @@ TEST(NothingUnaskedTest, EveryMenuItemLeavesOnlyTheSettingsFile) {
     WhenModal([](QWidget *w) { return Named(w, "aboutWindow"); },
               [](QWidget *w) { qobject_cast<QDialog *>(w)->accept(); });
     trigger("aboutItem");
-    for (const char *name : {"linearItem", "linearItem", "randomItem", "randomItem",
-                             "previousLineItem", "nextLineItem", "previousFileItem", "nextFileItem",
-                             "resetLinesItem", "resetFilesItem", "exitItem"})
+    for (const char *name :
+         {"linearItem", "linearItem", "randomItem", "randomItem", "previousLineItem",
+          "nextLineItem", "copyItem", "keepItem", "findItem", "previousFileItem", "nextFileItem",
+          "resetLinesItem", "resetFilesItem", "keptJokesItem", "exitItem"})
       trigger(name);
     QTest::qWait(50); // whatever the toolkit does once the windows are closed
 
-    EXPECT_EQ(Entries(home), kOnlyOurs);
+    // Keep This Joke was asked for: the kept jokes and their index are the one addition.
+    std::set<std::string> kept = kOnlyOurs;
+    kept.insert({".local", ".local/share", ".local/share/quibbix", ".local/share/quibbix/kept",
+                 ".local/share/quibbix/kept.dat"});
+    EXPECT_EQ(Entries(home), kept);
     EXPECT_EQ(Entries(FreshRoot() + "/runtime"), std::set<std::string>{});
     EXPECT_EQ(Contents(conf), "[General]\nlibrary=" + FreshRoot() + "/other\n");
   });

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -16,6 +15,7 @@
 
 #include "engine/state.h"
 #include "windows/qt_text.h"
+#include "windows/safe_write.h"
 
 namespace quibbix {
 
@@ -27,26 +27,13 @@ std::string ErrorText(int error) { return std::strerror(error); }
 
 std::string WriteWholeFile(const QString &path, const std::string &bytes,
                            const std::function<void()> &beforeCommit) {
-  const QFileInfo target(path);
-  if (target.exists() && !target.isFile())
-    return FromQt(QDir::toNativeSeparators(path)) + " is not a plain file";
-  QSaveFile file(path);
-  // Unbuffered, so a full disk fails the write itself: QSaveFile misses an error that only the
-  // flush inside commit meets, and would put an empty file in place of the old one.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    return FromQt(file.errorString());
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-          static_cast<qint64>(bytes.size()) ||
-      !file.flush()) {
-    const std::string error = FromQt(file.errorString());
-    file.cancelWriting();
-    return error;
-  }
-  if (beforeCommit)
-    beforeCommit();
-  if (!file.commit())
-    return FromQt(file.errorString());
-  return {};
+  const QString problem = WriteFileWhole(path, QByteArray::fromStdString(bytes), beforeCommit);
+  if (problem.isEmpty())
+    return {};
+  // The writer's phrases about the path itself ("is not a plain file") read with its name.
+  if (problem.startsWith(QLatin1String("is ")))
+    return FromQt(QDir::toNativeSeparators(path) + QLatin1Char(' ') + problem);
+  return FromQt(problem);
 }
 
 KeptFile::KeptFile()

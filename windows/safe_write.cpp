@@ -47,12 +47,24 @@ QString Target(const QString &path, QString *target) {
 
 } // namespace
 
-QString WriteFileWhole(const QString &path, const QByteArray &contents) {
+QString WriteFileWhole(const QString &path, const QByteArray &contents,
+                       const std::function<void()> &beforeCommit) {
   QString target;
   if (QString problem = Target(path, &target); !problem.isEmpty())
     return problem;
   QSaveFile file(target);
-  if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+  // Unbuffered, so a full disk fails the write itself: QSaveFile misses an error that only the
+  // flush inside commit meets, and would put an empty file in place of the old one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return file.errorString();
+  if (file.write(contents) != contents.size() || !file.flush()) {
+    const QString problem = file.errorString();
+    file.cancelWriting();
+    return problem;
+  }
+  if (beforeCommit)
+    beforeCommit();
+  if (!file.commit())
     return file.errorString();
   return {};
 }

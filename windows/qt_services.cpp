@@ -17,6 +17,7 @@
 #include "engine/settings.h"
 #include "windows/about_window.h"
 #include "windows/qt_text.h"
+#include "windows/return_focus.h"
 #include "windows/settings_window.h"
 #include "windows/splash_window.h"
 
@@ -58,6 +59,7 @@ bool QtDialogs::AskYesNo(const std::string &text, const std::string &title) {
 void QtDialogs::ShowSettingsModal() {
   if (!reader_ || !clock_)
     return;
+  const ReturnFocus returnFocus;
   Settings settings(reader_->Shared(), *reader_, *clock_, *this);
   SettingsWindow settingsWindow(settings, *reader_, QApplication::activeWindow());
   settings.SetCloser([&settingsWindow] { settingsWindow.done(QDialog::Accepted); });
@@ -67,12 +69,14 @@ void QtDialogs::ShowSettingsModal() {
 }
 
 void QtDialogs::ShowAboutModal() {
+  const ReturnFocus returnFocus;
   if (!about_)
     about_ = std::make_unique<AboutWindow>();
   about_->exec();
 }
 
 std::optional<std::string> QtDialogs::ChooseLibraryFolder(const std::string &current) {
+  const ReturnFocus returnFocus;
   const QString folder = QFileDialog::getExistingDirectory(
       QApplication::activeWindow(), QStringLiteral("Open Library"),
       QFile::decodeName(current.c_str()), QFileDialog::ShowDirsOnly);
@@ -126,6 +130,7 @@ std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {
   initial.setBold(current.bold);
   initial.setItalic(current.italic);
   initial.setStrikeOut(current.strikethrough);
+  const ReturnFocus returnFocus;
   bool chosen = false;
   const QFont font =
       QFontDialog::getFont(&chosen, initial, QApplication::activeModalWidget(), QString());

@@ -146,8 +146,7 @@ void Binder::BindLabel(Label &model, CaptionLabel *widget, const LabelLook &desi
   ApplyLabel(widget, model, design, ~0u, true);
   labels_.push_back(std::make_unique<BoundLabel>(&model, widget, design));
   BoundLabel &bound = *labels_.back();
-  if (design.spokenPace > 0)
-    speech_->Add(widget, design.spokenPace);
+  speech_->Add(widget, std::max(0, design.spokenPace));
   if (design.announce) {
     news_ = &bound;
     if (!announcer_)
@@ -313,8 +312,10 @@ void Binder::BindTimer(Timer &model, QTimer *timer, bool precise,
 
 void Binder::BindWindow(Window &model, QWidget *window, QWidget *client) {
   auto apply = [window, client, &model](unsigned changes) {
-    if (changes & kCaptionChanged)
+    if (changes & kCaptionChanged) {
       window->setWindowTitle(PlainWindowTitle(model.Title()));
+      window->setAccessibleName(Spoken(ToQt(model.Title())));
+    }
     if (changes & kColourChanged) {
       SetRole(client, QPalette::Window, model.BackColor());
       client->setAutoFillBackground(model.BackColor() != kDefaultColour);

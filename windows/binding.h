@@ -59,8 +59,9 @@ struct LabelLook {
   bool wrap = true;
   // A transparent label draws no background, whatever its back colour.
   bool transparent = false;
-  // Above 0, assistive technology is told the captions that timer ticks write at most once per
-  // this many milliseconds, always the latest; what users do, and what comes with news, at once.
+  // Assistive technology is told a label's caption once the event that wrote it is over. Above
+  // 0, it is told the captions that timer ticks write at most once per this many milliseconds,
+  // always the latest; what users do, and what comes with news, at once.
   int spokenPace = 0;
   // Each new caption is news: assistive technology announces it wherever the focus is.
   bool announce = false;

@@ -5,7 +5,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QLabel>
+
+#include <functional>
 
 #include "windows/widgets.h"
 
@@ -21,8 +24,18 @@ QString WithoutAccessKeys(const QString &caption) {
   return plain;
 }
 
+QString Spoken(const QString &text) {
+  QString plain = text;
+  plain.removeIf([](QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+  });
+  return plain;
+}
+
 void SetSpokenName(QLabel *widget) {
-  const QString name = widget->text().isEmpty() ? QStringLiteral(" ") : widget->text();
+  const QString name = Spoken(widget->text()).isEmpty() ? QStringLiteral(" ") : Spoken(widget->text());
   if (widget->accessibleName() != name)
     widget->setAccessibleName(name);
 }
@@ -80,8 +93,8 @@ void InstallToggleButtonAccessible() {
 }
 
 QVariant SpokenRow::data(int role) const {
-  if (role == Qt::AccessibleTextRole && list_->rowName)
-    return list_->rowName(row_);
+  if (role == Qt::AccessibleTextRole)
+    return Spoken(list_->rowName ? list_->rowName(row_) : text());
   return QListWidgetItem::data(role);
 }
 
@@ -103,19 +116,45 @@ Announcer::Announcer(QWidget *parent) : QWidget(parent) {
 }
 
 void Announcer::Say(const QString &news) {
-  setAccessibleName(news);
+  setAccessibleName(Spoken(news));
   QAccessibleEvent shown(this, QAccessible::ObjectShow);
   QAccessible::updateAccessibility(&shown);
 }
 
-PacedSpeech::PacedSpeech() {
-  due_.setSingleShot(true);
-  QObject::connect(&due_, &QTimer::timeout, &due_, [this] { SpeakDue(); });
+namespace {
+
+// Calls back when a window it watches shows.
+class ShowWatch : public QObject {
+public:
+  explicit ShowWatch(std::function<void()> shown) : shown_(std::move(shown)) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType())
+      shown_();
+    return false;
+  }
+
+private:
+  std::function<void()> shown_;
+};
+
+} // namespace
+
+PacedSpeech::PacedSpeech() : showWatch_(std::make_unique<ShowWatch>([this] { SpeakDue(); })) {
+  for (QTimer *timer : {&eventOver_, &due_}) {
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, [this] { SpeakDue(); });
+  }
 }
 
+PacedSpeech::~PacedSpeech() = default;
+
 void PacedSpeech::Add(QLabel *widget, int pace) {
-  labels_.push_back(Paced{widget, pace, {}, false});
+  labels_.push_back(Paced{widget, pace, {}, false, false});
   SetSpokenName(widget);
+  // A label's window may show before the label is added.
+  widget->window()->installEventFilter(showWatch_.get());
 }
 
 void PacedSpeech::Speak(QLabel *widget, bool now) {
@@ -125,22 +164,34 @@ void PacedSpeech::Speak(QLabel *widget, bool now) {
 }
 
 void PacedSpeech::Speak(Paced &label, bool now) {
+  label.due = true;
+  label.now = label.now || now;
   const qint64 since = label.spokenAt.isValid() ? label.spokenAt.elapsed() : label.pace;
-  if (!now && since < label.pace) {
-    label.due = true;
-    if (!due_.isActive())
-      due_.start(static_cast<int>(label.pace - since));
-    return;
+  if (label.now || since >= label.pace) {
+    if (!eventOver_.isActive())
+      eventOver_.start(0);
+  } else if (!due_.isActive()) {
+    due_.start(static_cast<int>(label.pace - since));
   }
-  label.due = false;
-  label.spokenAt.start();
-  SetSpokenName(label.widget);
 }
 
 void PacedSpeech::SpeakDue() {
-  for (Paced &label : labels_)
-    if (label.due)
+  for (Paced &label : labels_) {
+    if (!label.due)
+      continue;
+    const qint64 since = label.spokenAt.isValid() ? label.spokenAt.elapsed() : label.pace;
+    if (!label.now && since < label.pace) {
       Speak(label, false);
+      continue;
+    }
+    // Nothing is heard of a window before it shows; its show passes the latest caption on.
+    if (!label.widget->isVisible())
+      continue;
+    label.due = false;
+    label.now = false;
+    label.spokenAt.start();
+    SetSpokenName(label.widget);
+  }
 }
 
 } // namespace quibbix

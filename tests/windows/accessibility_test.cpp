@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "tests/windows/window_rig.h"
 #include "windows/about_window.h"
+#include "windows/speech.h"
 #include "windows/splash_window.h"
 
 namespace quibbix {
@@ -79,7 +81,7 @@ void ExpectLabelsReadable(QWidget *window, const std::vector<Node> &tree) {
                                    [label](const Node &n) { return n.object == label; });
     ASSERT_NE(node, tree.end()) << name << " is not in the tree";
     EXPECT_EQ(node->role, QAccessible::StaticText) << name;
-    EXPECT_EQ(node->name, label->text()) << name;
+    EXPECT_EQ(node->name, Spoken(label->text())) << name;
     EXPECT_FALSE(node->name.trimmed().isEmpty() && label->accessibleDescription().isEmpty())
         << name << " says nothing";
   }
@@ -115,6 +117,7 @@ TEST(AccessibilityTest, MainWindowNamesEveryButtonListAndLabel) {
 
   // The panel follows the joke on display.
   rig.Click("nextLineButton");
+  QTest::qWait(0); // once the click is over
   EXPECT_EQ(NameOf(Find(Tree(&rig.Window()), QAccessible::StaticText, "One")), "jokePanel");
 }
 

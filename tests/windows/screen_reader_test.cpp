@@ -18,7 +18,6 @@
 
 #include "engine/model.h"
 #include "platform/posix/clock_random.h"
-#include "tests/fakes/isolated.h"
 #include "tests/windows/accessibility_events.h"
 #include "tests/windows/window_rig.h"
 #include "windows/binding.h"
@@ -169,8 +168,8 @@ TEST(ScreenReaderTest, EntryRowsSayTheirNumberAndTheStartOfTheirEntry) {
 
   // A folder's only row is its title row, which says what the panel shows.
   rig.ClickRow("fileList", 1);
-  EXPECT_EQ(names("entryList"), (std::vector<std::string>{"Title: \"" + Iso("sub") +
-                                                          "\" is a folder, not a joke file."}));
+  EXPECT_EQ(names("entryList"),
+            (std::vector<std::string>{"Title: \"sub\" is a folder, not a joke file."}));
 }
 
 TEST(ScreenReaderTest, EachNewEntryIsAnnouncedWhereverTheFocusIs) {
@@ -262,9 +261,11 @@ TEST(ScreenReaderTest, APacedLabelSpeaksTheLatestCaptionAtItsPace) {
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return Accessible(&widget)->text(QAccessible::Name) == widget.text(); }, 300));
 
-  // What the user does is heard at once.
+  // What the user does is heard once the event is over, only its last caption.
   events.Clear();
+  label.SetCaption("typing");
   label.SetCaption("typed");
+  QTest::qWait(0);
   EXPECT_EQ(Accessible(&widget)->text(QAccessible::Name), "typed");
   EXPECT_EQ(events.Of(QAccessible::NameChanged, &widget).size(), 1u);
 }

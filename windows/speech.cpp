@@ -35,7 +35,8 @@ QString Spoken(const QString &text) {
 }
 
 void SetSpokenName(QLabel *widget) {
-  const QString name = Spoken(widget->text()).isEmpty() ? QStringLiteral(" ") : Spoken(widget->text());
+  const QString spoken = Spoken(widget->text());
+  const QString name = spoken.isEmpty() ? QStringLiteral(" ") : spoken;
   if (widget->accessibleName() != name)
     widget->setAccessibleName(name);
 }

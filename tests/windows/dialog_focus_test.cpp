@@ -141,19 +141,20 @@ TEST(DialogFocusTest, TheSettingsWindowHasItsFocusBackAfterTheFontChooser) {
   const Close closes[] = {Key(Qt::Key_Escape), Key(Qt::Key_Return),
                           Press(QDialogButtonBox::AcceptRole), Press(QDialogButtonBox::RejectRole)};
   int closed = 0;
-  WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); }, [&](QWidget *settings) {
-    auto *change = settings->findChild<QPushButton *>(QStringLiteral("changeFontButton"));
-    for (const Close &close : closes) {
-      change->setFocus(Qt::TabFocusReason);
-      WhenModal(IsFontDialog, [&](QWidget *chooser) {
-        close(chooser);
-        ++closed;
-      });
-      QTest::mouseClick(change, Qt::LeftButton);
-      ExpectFocusBack(settings, change, "font chooser closed " + std::to_string(closed));
-    }
-    settings->findChild<QPushButton *>(QStringLiteral("exitSettingsButton"))->click();
-  });
+  WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); },
+            [&](QWidget *settings) {
+              auto *change = settings->findChild<QPushButton *>(QStringLiteral("changeFontButton"));
+              for (const Close &close : closes) {
+                change->setFocus(Qt::TabFocusReason);
+                WhenModal(IsFontDialog, [&](QWidget *chooser) {
+                  close(chooser);
+                  ++closed;
+                });
+                QTest::mouseClick(change, Qt::LeftButton);
+                ExpectFocusBack(settings, change, "font chooser closed " + std::to_string(closed));
+              }
+              settings->findChild<QPushButton *>(QStringLiteral("exitSettingsButton"))->click();
+            });
   QTest::mouseClick(settingsButton, Qt::LeftButton);
   EXPECT_EQ(closed, 4);
   ExpectFocusBack(&rig.Window(), settingsButton, "settings closed");

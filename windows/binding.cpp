@@ -231,14 +231,27 @@ void Binder::BindButton(Button &model, QPushButton *widget, const std::string &d
   };
   apply(~0u, true);
   Watch(model, [apply](unsigned changes) { apply(changes, false); });
-  connections_.push_back(QObject::connect(widget, &QPushButton::clicked, widget,
-                                          [this, &model] { gate_([&model] { model.Click(); }); }));
+  connections_.push_back(QObject::connect(widget, &QPushButton::clicked, widget, [=, this, &model] {
+    Forward(widget, [&model] { model.Click(); });
+  }));
 }
 
 void Binder::BindMenuItem(const MenuItem &model, QAction *action) {
   action->setText(ToQt(model.Caption()));
-  connections_.push_back(QObject::connect(action, &QAction::triggered, action,
-                                          [this, &model] { gate_([&model] { model.Click(); }); }));
+  // The command runs once the trigger has returned: the menu is gone by then, and an assistive
+  // technology's action on the item gets its reply before any dialog the command opens.
+  connections_.push_back(QObject::connect(
+      action, &QAction::triggered, action,
+      [this, action, &model] {
+        Forward(qobject_cast<QWidget *>(action->parent()), [&model] { model.Click(); });
+      },
+      Qt::QueuedConnection));
+}
+
+bool Binder::Forward(const QWidget *from, const std::function<void()> &event) {
+  if (UnderModal(from))
+    return false;
+  return gate_(event);
 }
 
 void Binder::BindList(ListBox &model, PickList *widget) {
@@ -255,7 +268,9 @@ void Binder::BindList(ListBox &model, PickList *widget) {
   apply(~0u);
   Watch(model, apply);
   widget->resync = [widget, &model] { SyncSelection(widget, model); };
-  widget->onUserPick = [this, &model](int row) { gate_([&model, row] { model.UserClick(row); }); };
+  widget->onUserPick = [this, widget, &model](int row) {
+    Forward(widget, [&model, row] { model.UserClick(row); });
+  };
 }
 
 void Binder::BindScrollBar(ScrollBar &model, QScrollBar *widget) {
@@ -271,9 +286,9 @@ void Binder::BindScrollBar(ScrollBar &model, QScrollBar *widget) {
     if (changes & kValueChanged)
       sync();
   });
-  connections_.push_back(
-      QObject::connect(widget, &QScrollBar::valueChanged, widget, [this, &model, sync](int value) {
-        gate_([&model, value] { model.SetValue(value); });
+  connections_.push_back(QObject::connect(
+      widget, &QScrollBar::valueChanged, widget, [this, widget, &model, sync](int value) {
+        Forward(widget, [&model, value] { model.SetValue(value); });
         sync();
       }));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The binding between the engine's control objects and Qt widgets. A widget mirrors its control
 // through the control's observer; user actions go back into the engine only through the reader's
-// event gate. Mirroring never fires a handler: widget signals that code can trigger are blocked
-// while the binding writes, so every handler runs exactly as often as the engine decides.
+// event gate, and none from a window under a modal dialog. Mirroring never fires a handler: widget
+// signals that code can trigger are blocked while the binding writes, so every handler runs exactly
+// as often as the engine decides.
 //
 // The screen shows at most one caption per frame, so captions that timer ticks write reach their
 // labels at the display's pace, the latest one each frame; what users do shows at once. A timer
@@ -98,6 +99,8 @@ public:
 private:
   struct BoundLabel;
   void Watch(Control &model, Control::Observer observer);
+  // Delivers a user event from a control, unless its window is under a modal dialog.
+  bool Forward(const QWidget *from, const std::function<void()> &event);
   void DeferCaption(BoundLabel &label);
   void AfterTick();
   void Announce();

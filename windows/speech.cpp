@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 
@@ -44,8 +45,8 @@ void SetSpokenName(QLabel *widget) {
 namespace {
 
 // How assistive technology sees a toggle button: a check box, checked while what it switches is
-// on, whose actions press the button like a click, so they run the engine's command. (Qt's own
-// toggle action would flip the state behind the engine's back.)
+// on, whose actions press the button like a click once they have returned, so they run the
+// engine's command. (Qt's own toggle action would flip the state behind the engine's back.)
 class ToggleButtonAccessible : public QAccessibleWidget {
 public:
   explicit ToggleButtonAccessible(ToggleButton *button)
@@ -68,7 +69,7 @@ public:
   }
 
   void doAction(const QString &action) override {
-    if (!widget()->isEnabled())
+    if (!widget()->isEnabled() || UnderModal(widget()))
       return;
     if (action == toggleAction() || action == pressAction())
       static_cast<ToggleButton *>(widget())->animateClick();
@@ -91,6 +92,17 @@ void InstallToggleButtonAccessible() {
     return true;
   }();
   (void)factoryInstalled;
+}
+
+bool UnderModal(const QWidget *widget) {
+  const QWidget *modal = QApplication::activeModalWidget();
+  if (!modal || !widget)
+    return false;
+  const QWidget *window = widget->window();
+  // A menu belongs to the window of its menu bar.
+  while (window->windowType() == Qt::Popup && window->parentWidget())
+    window = window->parentWidget()->window();
+  return window != modal;
 }
 
 QVariant SpokenRow::data(int role) const {

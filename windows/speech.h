@@ -32,6 +32,10 @@ void SetSpokenName(QLabel *widget);
 // Has assistive technology see every ToggleButton as a check box; the first one installs it.
 void InstallToggleButtonAccessible();
 
+// Whether widget's window is under a modal dialog, so takes no input; what reaches its controls
+// some other way (an assistive technology's action) is refused as well.
+bool UnderModal(const QWidget *widget);
+
 // A row whose accessible name its list gives when asked, so it always speaks of the entry the
 // row holds now, also while the rows of a file are still being added.
 class SpokenRow : public QListWidgetItem {

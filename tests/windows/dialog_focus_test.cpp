@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ void LeaveNoWindowActive() { QApplication::setActiveWindow(nullptr); }
 
 Close Key(Qt::Key key) {
   return [key](QWidget *dialog) {
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
     QTest::keyClick(target, key);
     LeaveNoWindowActive();
   };
@@ -72,6 +74,17 @@ Close TypeFolder(std::string folder) {
     QTest::keyClick(path, Qt::Key_Return);
     LeaveNoWindowActive();
   };
+}
+
+// A dialog that did not close as asked fails the test and is closed, so the test never hangs.
+void CloseOrFail(QWidget *dialog, const Close &close, const std::string &how) {
+  close(dialog);
+  QTimer::singleShot(3000, dialog, [dialog, how] {
+    if (!dialog->isVisible())
+      return;
+    ADD_FAILURE() << how << ": the dialog stayed open";
+    static_cast<QDialog *>(dialog)->reject();
+  });
 }
 
 void ExpectFocusBack(QWidget *window, QWidget *control, const std::string &how) {
@@ -121,7 +134,7 @@ TEST(DialogFocusTest, TheMainWindowHasItsFocusBackAfterEachDialog) {
     bool shown = false;
     WhenModal(step.match, [&](QWidget *dialog) {
       shown = true;
-      step.close(dialog);
+      CloseOrFail(dialog, step.close, step.how);
     });
     rig.Trigger(step.opens);
     ASSERT_TRUE(shown) << step.how;
@@ -147,7 +160,7 @@ TEST(DialogFocusTest, TheSettingsWindowHasItsFocusBackAfterTheFontChooser) {
               for (const Close &close : closes) {
                 change->setFocus(Qt::TabFocusReason);
                 WhenModal(IsFontDialog, [&](QWidget *chooser) {
-                  close(chooser);
+                  CloseOrFail(chooser, close, "font chooser " + std::to_string(closed));
                   ++closed;
                 });
                 QTest::mouseClick(change, Qt::LeftButton);

@@ -146,6 +146,7 @@ TEST(KeyboardTest, ArrowKeysReachEveryMenuItem) {
   ASSERT_EQ(OpenMenu()->objectName(), "modeMenu");
   ASSERT_EQ(OpenMenu()->activeAction()->objectName(), "linearItem");
   QTest::keyClick(OpenMenu(), Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(); // the item's command runs once the trigger is over
   EXPECT_EQ(rig.Find<QPushButton>("linearButton")->text().toStdString(), "Linear  Off");
 }
 

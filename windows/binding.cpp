@@ -221,7 +221,12 @@ void Binder::BindButton(Button &model, QPushButton *widget, const std::string &d
       const QString caption =
           ToQt(initial && model.Caption().empty() ? designCaption : model.Caption());
       widget->setText(caption);
-      widget->setAccessibleName(WithoutAccessKeys(caption));
+      // A button that holds a state is named by the window for what it switches; its caption,
+      // which offers the press, describes it.
+      if (widget->isCheckable())
+        widget->setAccessibleDescription(WithoutAccessKeys(caption));
+      else
+        widget->setAccessibleName(WithoutAccessKeys(caption));
     }
     // The engine sets a button's face only; its caption gets a colour that reads on it.
     if (changes & kColourChanged)

@@ -2,6 +2,7 @@
 
 #include "windows/main_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -191,6 +192,15 @@ QString EntryRowName(Reader &reader, int row) {
   return number + (start.isEmpty() ? QStringLiteral("empty") : start);
 }
 
+// The item shows the button's state; triggering it only runs its command, which sets the state.
+void FollowChecked(QAction *item, QPushButton *button) {
+  item->setCheckable(true);
+  item->setChecked(button->isChecked());
+  QObject::connect(button, &QPushButton::toggled, item, &QAction::setChecked);
+  QObject::connect(item, &QAction::triggered, button,
+                   [item, button] { item->setChecked(button->isChecked()); });
+}
+
 } // namespace
 
 MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)) {
@@ -289,6 +299,10 @@ void MainWindow::BuildButtons(QWidget *client) {
         place.button == &Reader::linearButton || place.button == &Reader::randomButton;
     auto *button = toggles ? new ToggleButton(client) : new QPushButton(client);
     button->setObjectName(QLatin1String(place.name));
+    if (toggles)
+      button->setAccessibleName(place.button == &Reader::linearButton
+                                    ? QStringLiteral("Linear mode")
+                                    : QStringLiteral("Random mode"));
     button->setGeometry(Place(place.twips));
     button->setAutoDefault(false);
     binder_.BindButton(reader_.*place.button, button, place.caption);
@@ -341,6 +355,11 @@ void MainWindow::BuildMenus() {
       action->setShortcut(item.shortcut);
     }
   }
+  // The mode items are checked while their mode is on, as the mode buttons are.
+  FollowChecked(findChild<QAction *>(QStringLiteral("linearItem")),
+                findChild<QPushButton *>(QStringLiteral("linearButton")));
+  FollowChecked(findChild<QAction *>(QStringLiteral("randomItem")),
+                findChild<QPushButton *>(QStringLiteral("randomButton")));
 }
 
 void MainWindow::BuildTimers() {

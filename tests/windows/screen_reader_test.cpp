@@ -3,6 +3,7 @@
 // pace while the display keeps its own, and each new entry announced wherever the focus is.
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/model.h"
@@ -106,6 +108,17 @@ TEST(ScreenReaderTest, ModeButtonsTellTheirStateHoweverAModeChanges) {
     EXPECT_EQ(rig.shared.LinearMode == kModeOn, step.linear) << step.how;
     EXPECT_EQ(Checked(rig, "randomButton"), step.random) << step.how;
     EXPECT_EQ(Checked(rig, "linearButton"), step.linear) << step.how;
+    // Named for the mode; the caption, which offers the press, describes it.
+    for (const auto &[button, name] :
+         {std::pair{"randomButton", "Random mode"}, std::pair{"linearButton", "Linear mode"}}) {
+      EXPECT_EQ(Accessible(rig.Find(button))->text(QAccessible::Name), name) << step.how;
+      EXPECT_EQ(Accessible(rig.Find(button))->text(QAccessible::Description),
+                rig.Find<QPushButton>(button)->text())
+          << step.how;
+    }
+    // The Mode menu's items follow the same state.
+    EXPECT_EQ(rig.Find<QAction>("randomItem")->isChecked(), step.random) << step.how;
+    EXPECT_EQ(rig.Find<QAction>("linearItem")->isChecked(), step.linear) << step.how;
     EXPECT_EQ(CheckedChangeTold(events, rig.Find("randomButton")), step.random != random)
         << step.how;
     EXPECT_EQ(CheckedChangeTold(events, rig.Find("linearButton")), step.linear != linear)

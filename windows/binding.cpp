@@ -167,17 +167,28 @@ void Binder::BindLabel(Label &model, CaptionLabel *widget, const LabelLook &desi
     if (shownNow)
       speech_->Speak(bound.widget, true);
     if (changed && &bound == news_)
-      announce_->start(0);
+      QueueNews();
   });
 }
 
+void Binder::QueueNews() {
+  const int pace = news_->design.spokenPace;
+  if (announce_->isActive() || (pace > 0 && !news_->widget->isVisible()))
+    return;
+  const qint64 since = announcedAt_.isValid() ? announcedAt_.elapsed() : pace;
+  announce_->start(static_cast<int>(std::max<qint64>(0, pace - since)));
+}
+
 void Binder::Announce() {
-  if (!news_ || !announcer_ || !announcer_->isVisible())
+  if (!news_ || !announcer_ || !announcer_->window()->isVisible())
     return; // nothing is heard before the window shows
   const QString news = news_->widget->text();
   // An empty panel has nothing to say.
-  if (!news.trimmed().isEmpty())
-    announcer_->Say(news);
+  if (news.trimmed().isEmpty())
+    return;
+  const std::string &format = news_->design.newsFormat;
+  announcer_->Say(format.empty() ? news : ToQt(format).arg(news));
+  announcedAt_.start();
 }
 
 void Binder::DeferCaption(BoundLabel &label) {
@@ -205,7 +216,7 @@ void Binder::FlushCaptions() {
   deferred_.clear();
   sinceFlush_.restart();
   if (news)
-    announce_->start(0);
+    QueueNews();
 }
 
 void Binder::AfterTick() {

@@ -64,8 +64,12 @@ struct LabelLook {
   // 0, it is told the captions that timer ticks write at most once per this many milliseconds,
   // always the latest; what users do, and what comes with news, at once.
   int spokenPace = 0;
-  // Each new caption is news: assistive technology announces it wherever the focus is.
+  // Each new caption is news: assistive technology announces it wherever the focus is. With a
+  // spoken pace, only captions shown while the label shows are news, announced at most once per
+  // pace, the latest.
   bool announce = false;
+  // How news is said, %1 the caption; empty, the caption alone.
+  std::string newsFormat;
 };
 
 // Where user events enter the engine: the reader's Deliver. False once the program has ended.
@@ -103,6 +107,7 @@ private:
   bool Forward(const QWidget *from, const std::function<void()> &event);
   void DeferCaption(BoundLabel &label);
   void AfterTick();
+  void QueueNews();
   void Announce();
 
   EventSink gate_;
@@ -119,6 +124,7 @@ private:
   std::unique_ptr<PacedSpeech> speech_;
   std::unique_ptr<QTimer> announce_; // once the event that changed the news label is over
   BoundLabel *news_ = nullptr;
+  QElapsedTimer announcedAt_;
   QPointer<Announcer> announcer_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "windows/speech.h"
 
+#include <QAbstractSlider>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -94,6 +95,74 @@ void InstallToggleButtonAccessible() {
   (void)factoryInstalled;
 }
 
+namespace {
+
+constexpr const char *kSpokenValue = "quibbixSpokenValue";
+
+QString SpokenValue(const QAbstractSlider *bar) {
+  return bar->property(kSpokenValue).toString().arg(bar->value());
+}
+
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+  explicit SliderAccessible(QAbstractSlider *bar) : QAccessibleWidget(bar, QAccessible::Slider) {}
+
+  void *interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface)
+      return static_cast<QAccessibleValueInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    // Orca reads a value as a bare number; the description says it with its unit, and a change
+    // of it is spoken for the control that has the focus.
+    if (t == QAccessible::Value || t == QAccessible::Description)
+      return SpokenValue(Bar());
+    return QAccessibleWidget::text(t);
+  }
+
+  QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+  relations(QAccessible::Relation match) const override {
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> found;
+    for (const auto &relation : QAccessibleWidget::relations(match))
+      if (!(relation.second & QAccessible::Label))
+        found.append(relation);
+    return found;
+  }
+
+  QVariant currentValue() const override { return Bar()->value(); }
+  void setCurrentValue(const QVariant &value) override {
+    if (!UnderModal(Bar()))
+      Bar()->setValue(value.toInt());
+  }
+  QVariant maximumValue() const override { return Bar()->maximum(); }
+  QVariant minimumValue() const override { return Bar()->minimum(); }
+  QVariant minimumStepSize() const override { return Bar()->singleStep(); }
+
+private:
+  QAbstractSlider *Bar() const { return static_cast<QAbstractSlider *>(widget()); }
+};
+
+} // namespace
+
+void SpeakAsSlider(QAbstractSlider *bar, const QString &unit) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory([](const QString &, QObject *object) {
+      auto *slider = qobject_cast<QAbstractSlider *>(object);
+      return slider && slider->property(kSpokenValue).isValid()
+                 ? new SliderAccessible(slider)
+                 : static_cast<QAccessibleInterface *>(nullptr);
+    });
+    return true;
+  }();
+  (void)factoryInstalled;
+  bar->setProperty(kSpokenValue, unit);
+  QObject::connect(bar, &QAbstractSlider::valueChanged, bar, [bar] {
+    QAccessibleEvent changed(bar, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+  });
+}
+
 bool UnderModal(const QWidget *widget) {
   const QWidget *modal = QApplication::activeModalWidget();
   if (!modal || !widget)
@@ -126,10 +195,16 @@ Announcer::Announcer(QWidget *parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setGeometry(0, 0, 0, 0);
+  // Shown with its window, it would be heard with no news or a name of its surroundings.
+  hide();
 }
 
 void Announcer::Say(const QString &news) {
   setAccessibleName(Spoken(news));
+  if (isHidden()) {
+    show(); // which tells assistive technology
+    return;
+  }
   QAccessibleEvent shown(this, QAccessible::ObjectShow);
   QAccessible::updateAccessibility(&shown);
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractSlider;
 class QLabel;
 
 namespace quibbix {
@@ -31,6 +32,11 @@ void SetSpokenName(QLabel *widget);
 
 // Has assistive technology see every ToggleButton as a check box; the first one installs it.
 void InstallToggleButtonAccessible();
+
+// Has assistive technology take bar for a slider that says its value as unit says ("%1 of 255",
+// %1 the value), and named by its accessible name alone: the captions and the group beside it
+// label no slider, so no screen reader reads "Red" for "Text red".
+void SpeakAsSlider(QAbstractSlider *bar, const QString &unit);
 
 // Whether widget's window is under a modal dialog, so takes no input; what reaches its controls
 // some other way (an assistive technology's action) is refused as well.

@@ -150,14 +150,14 @@ TEST(AccessibilityTest, MenuBarAndEveryMenuItemAreNamed) {
 void ExpectSettingsReadable(QWidget *settings) {
   const std::vector<Node> tree = Tree(settings);
   ExpectFound(tree, {
-                        {QAccessible::ScrollBar, "Base delay", "baseDelayBar"},
-                        {QAccessible::ScrollBar, "Delay per character", "perCharDelayBar"},
-                        {QAccessible::ScrollBar, "Text red", "textRedBar"},
-                        {QAccessible::ScrollBar, "Text green", "textGreenBar"},
-                        {QAccessible::ScrollBar, "Text blue", "textBlueBar"},
-                        {QAccessible::ScrollBar, "Background red", "backRedBar"},
-                        {QAccessible::ScrollBar, "Background green", "backGreenBar"},
-                        {QAccessible::ScrollBar, "Background blue", "backBlueBar"},
+                        {QAccessible::Slider, "Base delay", "baseDelayBar"},
+                        {QAccessible::Slider, "Delay per character", "perCharDelayBar"},
+                        {QAccessible::Slider, "Text red", "textRedBar"},
+                        {QAccessible::Slider, "Text green", "textGreenBar"},
+                        {QAccessible::Slider, "Text blue", "textBlueBar"},
+                        {QAccessible::Slider, "Background red", "backRedBar"},
+                        {QAccessible::Slider, "Background green", "backGreenBar"},
+                        {QAccessible::Slider, "Background blue", "backBlueBar"},
                         {QAccessible::PushButton, "Default", "defaultDelaysButton"},
                         {QAccessible::PushButton, "Change Font..", "changeFontButton"},
                         {QAccessible::PushButton, "Exit", "exitSettingsButton"},
@@ -168,17 +168,14 @@ void ExpectSettingsReadable(QWidget *settings) {
                         {QAccessible::StaticText, "3333", "baseDelayValue"},
                     });
   ExpectLabelsReadable(settings, tree);
-  // A scroll bar reads its value.
+  // A bar reads its value.
   QAccessibleInterface *bar =
       QAccessible::queryAccessibleInterface(settings->findChild<QWidget *>("backRedBar"));
   ASSERT_NE(bar->valueInterface(), nullptr);
   EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 0);
-  // Its labels are the caption beside it and the group around it.
-  std::vector<std::string> labels;
-  for (const auto &relation : bar->relations(QAccessible::Label))
-    labels.push_back(NameOf(relation.first->object()));
-  std::sort(labels.begin(), labels.end());
-  EXPECT_EQ(labels, (std::vector<std::string>{"backColorGroup", "backRedCaption"}));
+  // Its name says all: no caption beside it or group around it labels it, which a screen reader
+  // would read in place of the name ("Red" for "Background red").
+  EXPECT_TRUE(bar->relations(QAccessible::Label).empty());
 }
 
 TEST(AccessibilityTest, SettingsWindowNamesEveryScrollBarButtonAndValue) {

@@ -167,6 +167,34 @@ TEST(SpokenEventsTest, NoNameOfAnyWindowCarriesDirectionMarks) {
   EXPECT_EQ(marked, std::vector<std::string>{});
 }
 
+TEST(SpokenEventsTest, FocusOnAListTellsItsCurrentRow) {
+  AccessibilityEvents events;
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  rig.Window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Window()));
+  rig.Click("nextFileButton");
+  rig.Click("nextLineButton");
+  const struct {
+    const char *list;
+    const char *row;
+  } lists[] = {{"fileList", "b.txt"}, {"entryList", "0: Uno"}};
+  for (const auto &list : lists) {
+    rig.Find("exitButton")->setFocus(Qt::TabFocusReason);
+    QTest::qWait(0);
+    events.Clear();
+    rig.Find(list.list)->setFocus(Qt::TabFocusReason);
+    QTest::qWait(0);
+    const std::vector<AccessibilityEvents::Event> focus = events.Of(QAccessible::Focus);
+    ASSERT_FALSE(focus.empty()) << list.list;
+    // The last word on the focus: the row, which a screen reader reads with its place.
+    EXPECT_EQ(focus.back().object, rig.Find(list.list));
+    EXPECT_EQ(focus.back().role, QAccessible::ListItem) << list.list;
+    EXPECT_EQ(FromQt(focus.back().name), list.row);
+  }
+}
+
 // Marks in a recorder where a window starts to show.
 class ShowMark : public QObject {
 public:

@@ -19,6 +19,7 @@
 #include "windows/qt_text.h"
 #include "windows/return_focus.h"
 #include "windows/settings_window.h"
+#include "windows/speech.h"
 #include "windows/splash_window.h"
 
 namespace quibbix {
@@ -52,6 +53,7 @@ bool QtDialogs::AskYesNo(const std::string &text, const std::string &title) {
   QMessageBox box(QMessageBox::Question, ToQt(title), ToQt(text),
                   QMessageBox::Yes | QMessageBox::No);
   box.setTextFormat(Qt::PlainText);
+  box.setAccessibleName(SpokenTitle(ToQt(title)));
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,6 +35,24 @@ QString Spoken(const QString &text) {
            (u >= 0x2066 && u <= 0x2069);
   });
   return plain;
+}
+
+QString SpokenTitle(const QString &title) {
+  const QStringList words = Spoken(title).simplified().split(QLatin1Char(' '));
+  QStringList spoken;
+  for (qsizetype i = 0; i < words.size();) {
+    qsizetype end = i;
+    while (end < words.size() && words[end].size() == 1)
+      ++end;
+    // Three letters or more, one by one, are a word spread apart.
+    if (end - i >= 3) {
+      spoken << words.mid(i, end - i).join(QString());
+      i = end;
+    } else {
+      spoken << words[i++];
+    }
+  }
+  return spoken.join(QLatin1Char(' '));
 }
 
 void SetSpokenName(QLabel *widget) {

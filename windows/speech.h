@@ -26,6 +26,10 @@ QString WithoutAccessKeys(const QString &caption);
 // of a run of text, which a braille display would print as codes. The screen keeps them.
 QString Spoken(const QString &text);
 
+// A title as it is read out: letters spread apart for the eye ("D i s c l a i m e r") are one
+// word again, and runs of spaces one space.
+QString SpokenTitle(const QString &title);
+
 // A label with an accessible name of its own no longer tells assistive technology each new
 // text; an empty name would give that back to Qt, so an empty caption is named by a space.
 void SetSpokenName(QLabel *widget);

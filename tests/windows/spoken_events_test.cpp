@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -193,6 +194,34 @@ TEST(SpokenEventsTest, FocusOnAListTellsItsCurrentRow) {
     EXPECT_EQ(focus.back().role, QAccessible::ListItem) << list.list;
     EXPECT_EQ(FromQt(focus.back().name), list.row);
   }
+}
+
+TEST(SpokenEventsTest, TheProgramsOwnWindowsSayWhatTheyShow) {
+  SplashWindow splash;
+  EXPECT_EQ(Accessible(&splash)->text(QAccessible::Name), "Quibbix");
+  EXPECT_EQ(Accessible(&splash)->text(QAccessible::Description), "Read. Smile. Repeat.");
+  AboutWindow about;
+  EXPECT_EQ(Accessible(&about)->text(QAccessible::Name), "About");
+  EXPECT_EQ(Accessible(&about)->text(QAccessible::Description),
+            "Quibbix, version " QUIBBIX_TEST_VERSION);
+
+  WindowRig rig;
+  rig.TwoFiles();
+  rig.dialogs.Answer = std::nullopt;
+  bool asked = false;
+  WhenModal([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+            [&](QWidget *window) {
+              asked = true;
+              auto *box = qobject_cast<QMessageBox *>(window);
+              EXPECT_EQ(box->windowTitle(), "Quibbix: D i s c l a i m e r  ") << "as designed";
+              EXPECT_EQ(Accessible(box)->text(QAccessible::Name), "Quibbix: Disclaimer");
+              box->button(QMessageBox::Yes)->click();
+            });
+  ASSERT_TRUE(rig.Start());
+  EXPECT_TRUE(asked);
+  // Spaced titles and plain ones alike.
+  EXPECT_EQ(SpokenTitle(QStringLiteral("Jokes from A to Z, a b")), "Jokes from A to Z, a b");
+  EXPECT_EQ(SpokenTitle(QStringLiteral("Quibbix  [\u2068a b.txt\u2069]  ")), "Quibbix [a b.txt]");
 }
 
 // Marks in a recorder where a window starts to show.

@@ -6,12 +6,14 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "windows/caption_label.h"
@@ -192,6 +194,12 @@ QString EntryRowName(Reader &reader, int row) {
   return number + (start.isEmpty() ? QStringLiteral("empty") : start);
 }
 
+// caption with key, the first letter of it there, marked as its access key.
+QString WithAccessKey(const QString &caption, char key) {
+  const qsizetype at = caption.indexOf(QLatin1Char(key));
+  return at < 0 ? caption : QString(caption).insert(at, QLatin1Char('&'));
+}
+
 // The item shows the button's state; triggering it only runs its command, which sets the state.
 void FollowChecked(QAction *item, QPushButton *button) {
   item->setCheckable(true);
@@ -222,10 +230,10 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
   BuildLabels(client);
   BuildLists(client);
   BuildButtons(client);
-  // Tab follows the layout: the two lists, the button block beside them row by row, then the
-  // mode buttons and Exit on the right.
+  // Tab follows the layout: the joke panel while it scrolls a long joke, the two lists, the button
+  // block beside them row by row, then the mode buttons and Exit on the right.
   SetTabOrder(client,
-              {"fileList", "entryList", "previousLineButton", "nextLineButton",
+              {"jokePanel", "fileList", "entryList", "previousLineButton", "nextLineButton",
                "previousFileButton", "nextFileButton", "resetLinesButton", "resetFilesButton",
                "settingsButton", "linearButton", "randomButton", "exitButton"});
   BuildMenus();
@@ -355,6 +363,17 @@ void MainWindow::BuildMenus() {
       action->setShortcut(item.shortcut);
     }
   }
+  // Access keys for the menu and the items whose captions have none, apart within each menu.
+  const std::pair<const char *, char> accessKeys[] = {
+      {"resetLinesItem", 'L'},   {"resetFilesItem", 'F'},   {"linearItem", 'L'},
+      {"randomItem", 'R'},       {"previousLineItem", 'P'}, {"nextLineItem", 'N'},
+      {"previousFileItem", 'r'}, {"nextFileItem", 'F'},     {"settingsItem", 'S'},
+  };
+  for (const auto &[name, key] : accessKeys)
+    if (auto *action = findChild<QAction *>(QLatin1String(name)))
+      action->setText(WithAccessKey(action->text(), key));
+  if (auto *mode = findChild<QMenu *>(QStringLiteral("modeMenu")))
+    mode->setTitle(WithAccessKey(mode->title(), 'M'));
   // The mode items are checked while their mode is on, as the mode buttons are.
   FollowChecked(findChild<QAction *>(QStringLiteral("linearItem")),
                 findChild<QPushButton *>(QStringLiteral("linearButton")));

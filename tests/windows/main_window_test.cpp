@@ -160,10 +160,10 @@ TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
     seen << menu->text() + ": " + items.join(", ");
   }
   EXPECT_EQ(seen, (QStringList{
-                      "&File: &Open Library..., -, Reset Lines, Reset Files, -, E&xit",
-                      "Mode: Linear Mode, -, Random Mode",
-                      "&Jokes: Previous Line, Next Line, -, Previous File, Next File",
-                      "&Preferences: Settings",
+                      "&File: &Open Library..., -, Reset &Lines, Reset &Files, -, E&xit",
+                      "&Mode: &Linear Mode, -, &Random Mode",
+                      "&Jokes: &Previous Line, &Next Line, -, P&revious File, Next &File",
+                      "&Preferences: &Settings",
                       "&Help: &About",
                   }));
 }

@@ -46,7 +46,7 @@ int main(int argc, char *argv[]) {
   WhenShown shown(window, [&] {
     if (startup) {
       ReportShown();
-      app.quit();
+      QTimer::singleShot(kStartupSettleMs, &app, &QApplication::quit);
       return;
     }
     const double seconds = std::atof(argv[2]);

@@ -49,6 +49,9 @@ private:
   bool done_ = false;
 };
 
+// How long a start-up run stays after its window shows, before it quits.
+constexpr int kStartupSettleMs = 300;
+
 inline void ReportShown() {
   std::printf("shown %.9f\n", Now());
   std::fflush(stdout);

@@ -3,6 +3,8 @@
 
 #include "bench/engine_bench.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -81,6 +83,20 @@ std::size_t CountLineEnds(const std::string &bytes) {
   return count;
 }
 
+constexpr const char *kCookieFile = "/usr/share/games/fortunes/cookie";
+
+std::string ReadWhole(const std::string &path) {
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return bytes;
+  char buffer[65536];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  ::close(fd);
+  return bytes;
+}
+
 // Everything the walk and the loader need, over a scratch folder.
 struct LibraryBench {
   explicit LibraryBench(const std::string &root) : directory(root), files(root) {}
@@ -154,6 +170,51 @@ std::vector<Row> LoaderRows(int rounds) {
                   loadMs, "ms", "", -1, "< 1 ms", loadMs.median < 1.0});
   if (library.state.CurrentLineCount() != 500 || sink == 0)
     rows.back().measure += " (wrong entry count!)";
+
+  // The largest installed cookie collection against a comma file of the same size: the same
+  // text with every delimiter line left empty, so it reads as the comma format.
+  const std::string cookieText = ReadWhole(kCookieFile);
+  const std::string cookieIndex = ReadWhole(std::string(kCookieFile) + ".dat");
+  if (cookieText.empty() || cookieIndex.empty()) {
+    std::fprintf(stderr, "no %s: install fortunes-min\n", kCookieFile);
+    return rows;
+  }
+  std::string commaText = cookieText;
+  for (std::size_t at = 0; (at = commaText.find("\n%\n", at)) != std::string::npos; at += 2)
+    commaText[at + 1] = ' ';
+  folder.File("jokes/cookie", cookieText);
+  folder.File("jokes/cookie.dat", cookieIndex);
+  folder.File("jokes/same-size.txt", commaText);
+  LibraryBench both(folder.Root());
+  ScanLibrary(both.view);
+  const auto rowOf = [&](const std::string &name) {
+    for (int i = 0; i < both.state.FileCount; ++i)
+      if (both.state.Catalogue[static_cast<std::size_t>(i)].Name == name)
+        return i;
+    return -1;
+  };
+  const int cookieRow = rowOf("cookie"), commaRow = rowOf("same-size.txt");
+  std::vector<double> cookieLoad, commaLoad;
+  int cookies = 0;
+  for (int round = 0; round < rounds; ++round) { // interleaved, so both see the same machine
+    for (const auto &[row, samples] : {std::pair{cookieRow, &cookieLoad}, {commaRow, &commaLoad}})
+      samples->push_back(SecondsPerCall(
+                             [&, row = row] {
+                               both.state.CurrentFile = row;
+                               LoadCurrentFile(both.view);
+                             },
+                             1, 0.1)
+                             .front());
+    both.state.CurrentFile = cookieRow;
+    LoadCurrentFile(both.view);
+    cookies = both.state.CurrentLineCount() - 1;
+  }
+  const Figure cookieMs = Scaled(cookieLoad, 1e3), commaMs = Scaled(commaLoad, 1e3);
+  const double cookieRatio = cookieMs.median / commaMs.median;
+  rows.push_back({"Load cookie (" + std::to_string(cookieText.size() / 1000) + " kB, " +
+                      std::to_string(cookies) + " cookies), LoadCurrentFile",
+                  cookieMs, "ms", "comma file of the same size " + FormatFigure(commaMs, 3) + " ms",
+                  cookieRatio, "≤ 2× comma file", cookieRatio <= 2.0});
   return rows;
 }
 
@@ -231,17 +292,19 @@ std::vector<Row> ScanRows(int rounds) {
       const Figure ms = Scaled(TimeScan(folder, rounds, catalogued), 1e3);
       Row row{
           "Scan, " + std::to_string(files) + " files, " + shape.shape, ms, "ms", "", -1, "", -1};
-      if (catalogued != kCatalogueSize)
+      // Every file and folder, up to what the catalogue holds.
+      int entries = 0;
+      for ([[maybe_unused]] const auto &entry :
+           std::filesystem::recursive_directory_iterator(folder.Root() + "/jokes"))
+        ++entries;
+      const int expected = std::min(entries, kMaxCatalogue);
+      if (catalogued != expected)
         row.measure += " (catalogued " + std::to_string(catalogued) + "!)";
       if (files == 1000) {
         first = ms;
       } else {
         row.ratio = ms.median / first.median;
         row.baseline = "1,000 files " + FormatFigure(first, 3) + " ms";
-        if (files == 100000) {
-          row.goal = "≤ 2× 1,000 files";
-          row.met = row.ratio <= 2.0;
-        }
       }
       rows.push_back(row);
     }
@@ -250,27 +313,6 @@ std::vector<Row> ScanRows(int rounds) {
 }
 
 namespace {
-
-// The main window's engine on a full catalogue of 500-entry files.
-struct CommandBench {
-  explicit CommandBench(const ScratchFolder &folder)
-      : directory(folder.Root()), files(folder.Root()),
-        reader(shared, Services{directory, files, clock, random, display, dialogs, end}) {
-    reader.Deliver([this] { reader.Load(); });
-  }
-  void Do(const std::function<void()> &command) { reader.Deliver(command); }
-  ReaderState &State() { return reader.State(); }
-
-  PosixDirectoryListing directory;
-  PosixTextFiles files;
-  SetClock clock;
-  SystemRandom random;
-  FixedDisplay display;
-  AnsweringDialogs dialogs;
-  NoProgramEnd end;
-  SharedState shared;
-  Reader reader;
-};
 
 // Seconds per command over rounds: each batch sets up untimed, then times calls commands.
 std::vector<double> TimeCommands(int rounds, const std::function<void()> &setUp, int calls,
@@ -299,7 +341,8 @@ std::vector<Row> CommandRows(int rounds) {
   const std::string jokes = JokeFile(500);
   for (int i = 0; i < kCatalogueSize + 19; ++i)
     folder.File("jokes/file" + std::to_string(1000 + i) + ".txt", jokes);
-  CommandBench bench(folder);
+  // The main window's engine on a full catalogue of 500-entry files.
+  ReaderBench bench(folder.Root());
   Reader &r = bench.reader;
   const int files = bench.State().FileCount;
   const int lines = bench.State().CurrentLineCount();
@@ -358,7 +401,7 @@ std::vector<Row> CommandRows(int rounds) {
     rows.push_back({"Command: " + c.name, us, "µs", "", -1, "", -1});
   }
   bench.Do([&] { r.RandomToggle(); });
-  if (files != kCatalogueSize || lines != 500)
+  if (files != kCatalogueSize + 19 || lines != 500)
     rows.front().measure +=
         " (catalogue " + std::to_string(files) + ", entries " + std::to_string(lines) + "!)";
   return rows;

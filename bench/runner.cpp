@@ -1,7 +1,8 @@
 // The benchmark command: runs every benchmark several times and prints one table, each figure
 // the median of its runs with their spread, each goal against a baseline from the same run.
 //
-//   quibbix_bench --examples DIR [--runs N] [--seconds S] [--only advance|startup|engine]
+//   quibbix_bench --examples DIR [--runs N] [--seconds S]
+//                 [--only advance|jokes|memory|startup|engine|find]
 //
 // The window benchmarks start the two window programs beside this one, in DIR (which holds the
 // sample library in jokes/), on the X display of the environment; tools/bench runs this under
@@ -25,6 +26,7 @@
 
 #include "bench/engine_bench.h"
 #include "bench/harness.h"
+#include "bench/search_bench.h"
 
 using namespace quibbix::bench;
 
@@ -184,8 +186,86 @@ std::vector<Row> AutoAdvanceRows(const Options &o) {
   return rows;
 }
 
+// Where Debian installs the fortune cookie collections.
+constexpr const char *kCookieCollections = "/usr/share/games/fortunes";
+
+// CPU per advance: the run's CPU time over its advances.
+double MillisecondsPerAdvance(const ChildResult &child) {
+  const std::size_t advances = Lateness(child).size();
+  const auto parsed = Parse(child.output);
+  const auto found = parsed.find("cpu");
+  if (advances == 0 || found == parsed.end() || found->second.front().empty())
+    return NAN;
+  return 1e3 * found->second.front()[0] / static_cast<double>(advances);
+}
+
+std::vector<Row> JokeLengthRows(const Options &o) {
+  const std::string s = Seconds(std::max(2.0, o.seconds / 2));
+  std::vector<double> longer, shorter;
+  for (int run = 0; run < o.runs; ++run) {
+    std::fprintf(stderr, "long jokes, run %d of %d\n", run + 1, o.runs);
+    shorter.push_back(MillisecondsPerAdvance(Run(o, "quibbix_bench_window", {"jokes", s, "60"})));
+    longer.push_back(MillisecondsPerAdvance(Run(o, "quibbix_bench_window", {"jokes", s, "10000"})));
+  }
+  const Figure ours = Summarise(longer), base = Summarise(shorter);
+  const double ratio = ours.median / base.median;
+  return {{"Advance onto a 10,000-character joke: CPU, linear mode at 1 ms", ours, "ms",
+           "60-character joke " + FormatFigure(base, 2) + " ms", ratio, "≤ 3× short",
+           ratio <= 3.0}};
+}
+
+// The resident memory a switches run reported after that many switches; NAN when it did not.
+double ResidentAfter(const ChildResult &child, int switches) {
+  const auto parsed = Parse(child.output);
+  if (const auto found = parsed.find("rss"); found != parsed.end())
+    for (const auto &values : found->second)
+      if (values.size() >= 2 && values[0] == switches)
+        return values[1];
+  return NAN;
+}
+
+double Reported(const ChildResult &child, const char *key) {
+  const auto parsed = Parse(child.output);
+  const auto found = parsed.find(key);
+  return found == parsed.end() || found->second.front().empty() ? NAN
+                                                                : found->second.front().front();
+}
+
+std::vector<Row> MemoryRows(const Options &o) {
+  std::vector<double> early, late, chooserEarly, chooserLate, before, after;
+  for (int run = 0; run < o.runs; ++run) {
+    std::fprintf(stderr, "memory, run %d of %d\n", run + 1, o.runs);
+    const ChildResult plain = Run(o, "quibbix_bench_window", {"switches", "200"});
+    early.push_back(ResidentAfter(plain, 20));
+    late.push_back(ResidentAfter(plain, 200));
+    const ChildResult chosen = Run(o, "quibbix_bench_window", {"switches", "200", "chooser"});
+    chooserEarly.push_back(ResidentAfter(chosen, 20));
+    chooserLate.push_back(ResidentAfter(chosen, 200));
+    const ChildResult crowd = Run(o, "quibbix_bench_window", {"chooser", "100000"});
+    before.push_back(Reported(crowd, "before"));
+    after.push_back(Reported(crowd, "after"));
+  }
+  const auto row = [](const std::string &what, const std::vector<double> &value,
+                      const std::vector<double> &base, const std::string &baseName, double goal) {
+    const Figure v = Summarise(value), b = Summarise(base);
+    const double ratio = v.median / b.median;
+    char text[32];
+    std::snprintf(text, sizeof text, "≤ %.2f×", goal);
+    return Row{what,  v,    "MB",         baseName + " " + FormatFigure(b, 1) + " MB",
+               ratio, text, ratio <= goal};
+  };
+  return {
+      row("Resident memory after 200 library switches", late, early, "after 20:", 1.02),
+      row("Resident memory after 200 switches through the folder chooser", chooserLate,
+          chooserEarly, "after 20:", 1.05),
+      row("Resident memory after the folder chooser listed 100,000 files and closed", after, before,
+          "before it opened:", 1.2),
+  };
+}
+
 std::vector<Row> StartUpRows(const Options &o) {
-  std::vector<double> ours, bare, oursMb, bareMb;
+  std::vector<double> ours, bare, oursMb, bareMb, cookies, cookiesMb;
+  const bool haveCookies = std::filesystem::is_directory(kCookieCollections);
   const auto shownAfter = [](const ChildResult &child) {
     const auto parsed = Parse(child.output);
     const auto found = parsed.find("shown");
@@ -198,18 +278,62 @@ std::vector<Row> StartUpRows(const Options &o) {
     bare.push_back(shownAfter(b));
     oursMb.push_back(q.peakMegabytes);
     bareMb.push_back(b.peakMegabytes);
+    if (haveCookies) {
+      const ChildResult c = Run(o, "quibbix_bench_window", {"startup", kCookieCollections});
+      cookies.push_back(shownAfter(c));
+      cookiesMb.push_back(c.peakMegabytes);
+    }
   }
   const Figure time = Summarise(ours), baseTime = Summarise(bare);
   const Figure mb = Summarise(oursMb), baseMb = Summarise(bareMb);
   const double timeRatio = time.median / baseTime.median;
   const double mbRatio = mb.median / baseMb.median;
-  return {
+  std::vector<Row> rows{
       {"Start-up: process start to main window shown", time, "ms",
        "bare window " + FormatFigure(baseTime, 1) + " ms", timeRatio, "≤ 1.25× bare",
        timeRatio <= 1.25},
       {"Peak memory (max RSS) at start-up", mb, "MB",
        "bare window " + FormatFigure(baseMb, 1) + " MB", mbRatio, "≤ 1.2× bare", mbRatio <= 1.2},
   };
+  if (!haveCookies) {
+    std::fprintf(stderr, "no %s: install fortunes-min and fortunes\n", kCookieCollections);
+    return rows;
+  }
+  const Figure cookieTime = Summarise(cookies), cookieMb = Summarise(cookiesMb);
+  const double cookieTimeRatio = cookieTime.median / time.median;
+  const double cookieMbRatio = cookieMb.median / mb.median;
+  rows.push_back({std::string("Start-up on ") + kCookieCollections, cookieTime, "ms",
+                  "sample library " + FormatFigure(time, 1) + " ms", cookieTimeRatio,
+                  "≤ 1.3× sample", cookieTimeRatio <= 1.3});
+  rows.push_back({"Peak memory at start-up on the cookie collections", cookieMb, "MB",
+                  "sample library " + FormatFigure(mb, 1) + " MB", cookieMbRatio, "≤ 1.1× sample",
+                  cookieMbRatio <= 1.1});
+  return rows;
+}
+
+// Random mode on the fortune collections with a 250 ms reading time, with and without a script
+// typing into the Find window (a key every 120 ms, the library read on the first one).
+std::vector<Row> TypingRows(const Options &o) {
+  const std::string s = Seconds(o.seconds);
+  AdvanceRuns typing, still;
+  for (int run = 0; run < o.runs; ++run) {
+    std::fprintf(stderr, "typing while advancing, run %d of %d\n", run + 1, o.runs);
+    AddAdvanceRun(still, Run(o, "quibbix_bench_window", {"advance", s, "250", "0", "fortunes"}));
+    AddAdvanceRun(typing, Run(o, "quibbix_bench_window", {"advance", s, "250", "0", "typing"}));
+  }
+  std::vector<Row> rows;
+  for (const double p : {50.0, 99.0}) {
+    const Figure ours = Summarise(p == 50 ? typing.median : typing.p99);
+    const Figure base = Summarise(p == 50 ? still.median : still.p99);
+    const double more = ours.median - base.median;
+    rows.push_back({"Advance lateness while typing in Find, " +
+                        std::string(p == 50 ? "median" : "99th percentile") + ", 250 ms (" +
+                        std::to_string(typing.advances) + " advances)",
+                    ours, "ms", "not typing " + FormatFigure(base, 2) + " ms",
+                    ours.median / std::max(base.median, 1e-3), p == 99 ? "≤ 10 ms later" : "",
+                    p == 99 ? static_cast<int>(more <= 10.0) : -1});
+  }
+  return rows;
 }
 
 std::string Machine() {
@@ -269,6 +393,12 @@ int main(int argc, char *argv[]) {
   std::vector<Row> rows;
   if (wanted("advance"))
     rows = AutoAdvanceRows(options);
+  if (wanted("jokes"))
+    for (Row &row : JokeLengthRows(options))
+      rows.push_back(row);
+  if (wanted("memory"))
+    for (Row &row : MemoryRows(options))
+      rows.push_back(row);
   if (wanted("startup")) {
     std::fprintf(stderr, "start-up\n");
     for (Row &row : StartUpRows(options))
@@ -279,6 +409,13 @@ int main(int argc, char *argv[]) {
     for (auto part : {LoaderRows, ScanRows, CommandRows})
       for (Row &row : part(options.runs))
         rows.push_back(row);
+  }
+  if (wanted("find")) {
+    std::fprintf(stderr, "find\n");
+    for (Row &row : SearchRows(options.runs))
+      rows.push_back(row);
+    for (Row &row : TypingRows(options))
+      rows.push_back(row);
   }
 
   std::printf("%s\n\n%s", Machine().c_str(), Table(rows).c_str());

@@ -1,5 +1,5 @@
-# Desktop integration: what `cmake --install` puts where, the Debian package CPack makes of it,
-# and the tests that validate both.
+# Desktop integration: what `cmake --install` puts where (the Debian package in debian/ installs
+# the same tree), and the tests that validate it and the package.
 #
 # Quibbix is an amusement, listed with the games, so it installs as Debian's games policy asks:
 # the program in games/, its data in share/games/quibbix, its manual page in section 6.
@@ -21,12 +21,18 @@ set(QUIBBIX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quibbix)
 set(QUIBBIX_INSTALLED_PROGRAM "${CMAKE_INSTALL_PREFIX}/${QUIBBIX_PROGRAM_DIR}/quibbix")
 set(QUIBBIX_INSTALLED_DATA "${CMAKE_INSTALL_PREFIX}/${QUIBBIX_DATA_DIR}")
 
-# The Debian revision of the package: the packaging of one upstream version, counted from 1.
-set(QUIBBIX_PACKAGE_RELEASE 1)
-set(QUIBBIX_PACKAGE_VERSION ${PROJECT_VERSION}-${QUIBBIX_PACKAGE_RELEASE})
-# The changelog's date in the form Debian changelogs take (RFC 5322, English names).
-execute_process(COMMAND date -u -R -d ${QUIBBIX_RELEASE_DATE} OUTPUT_VARIABLE QUIBBIX_RELEASE_TIME
+# debian/changelog gives the version and the date a package is built as: they must be these.
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^quibbix \\(${PROJECT_VERSION}-[0-9]+\\) ")
+  message(FATAL_ERROR "debian/changelog begins '${changelog_head}', not version ${PROJECT_VERSION}")
+endif()
+execute_process(COMMAND date -u -R -d ${QUIBBIX_RELEASE_DATE} OUTPUT_VARIABLE release_time
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX REPLACE "^.*>  " "" changelog_time "${changelog_trailer}")
+if(NOT changelog_time STREQUAL release_time)
+  message(FATAL_ERROR "debian/changelog's '${changelog_trailer}' is not dated ${release_time}")
+endif()
 
 set(data_out ${PROJECT_BINARY_DIR}/data)
 set(desktop_file ${data_out}/${QUIBBIX_APP_ID}.desktop)
@@ -51,20 +57,15 @@ add_custom_command(
   COMMENT "Drawing the desktop icons from the logo")
 add_custom_target(quibbix_icons ALL DEPENDS ${icon_files})
 
-# The manual page and the changelog are installed compressed, as Debian keeps them; -n leaves
-# name and time out, so the same sources give the same bytes.
+# The manual page is installed compressed, as Debian keeps it; -n leaves name and time out, so
+# the same sources give the same bytes.
 set(man_page ${data_out}/quibbix.6.gz)
-set(changelog ${data_out}/changelog.Debian.gz)
-# The changelog's newest entry takes the version and the release date from project(); on the
-# next release it becomes plain text below a new one.
-configure_file(${PROJECT_SOURCE_DIR}/data/changelog.Debian.in ${data_out}/changelog.Debian @ONLY)
 add_custom_command(
-  OUTPUT ${man_page} ${changelog}
+  OUTPUT ${man_page}
   COMMAND gzip -9nc ${QUIBBIX_MANUAL_PAGE} > ${man_page}
-  COMMAND gzip -9nc ${data_out}/changelog.Debian > ${changelog}
-  DEPENDS ${QUIBBIX_MANUAL_PAGE} ${data_out}/changelog.Debian
-  COMMENT "Compressing the manual page and the changelog")
-add_custom_target(quibbix_docs ALL DEPENDS ${man_page} ${changelog})
+  DEPENDS ${QUIBBIX_MANUAL_PAGE}
+  COMMENT "Compressing the manual page")
+add_custom_target(quibbix_docs ALL DEPENDS ${man_page})
 
 if(TARGET quibbix)
   install(TARGETS quibbix RUNTIME DESTINATION ${QUIBBIX_PROGRAM_DIR})
@@ -74,70 +75,45 @@ install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${data_out}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/jokes DESTINATION ${QUIBBIX_DATA_DIR})
 install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${PROJECT_SOURCE_DIR}/data/copyright ${changelog} DESTINATION ${QUIBBIX_DOC_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/data/lintian-overrides DESTINATION
-              ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quibbix)
+# The licence, in the machine-readable form the Debian package carries too.
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${QUIBBIX_DOC_DIR})
 
-# The Debian package. It installs where the build was configured to (tools/package configures
-# /usr), so the paths in the desktop entry hold inside the package too.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME quibbix)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_DEBIAN_PACKAGE_RELEASE ${QUIBBIX_PACKAGE_RELEASE})
-set(CPACK_PACKAGE_VENDOR "The Quibbix developers")
-# The project has no contact address yet, so the Maintainer field names the developers alone
-# and the changelog's trailer an empty address; lintian's malformed-contact and
-# bogus-mail-host-in-debian-changelog are the tags the package keeps for it.
-set(CPACK_PACKAGE_CONTACT "The Quibbix developers")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop joke reader")
-# Debian wraps the long description at 80 columns; CPack indents each line by one space.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Quibbix catalogues the plain-text joke files in a folder and shows one joke
-at a time, stepped through by hand or advanced on its own in random or linear
-order, each joke staying up for a reading time that grows with its length.
-A sample library is included.")
-set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The Qt and C++ runtime libraries come from dpkg-shlibdeps; the Qt platform and JPEG plugins
-# ship in libqt6gui6, which that brings in. The layout is measured against Arial's metrics,
-# which Liberation Sans matches. The toolkit's own default face, in the menus, buttons and
-# lists, is fontconfig's sans-serif, which DejaVu Sans gives on Debian desktops; on a minimal
-# system Liberation alone satisfies fontconfig and sans-serif comes up monospaced. The screen's
-# true size is read through Qt's private platform API, which holds only for the Qt release
-# built against: Debian's Qt provides qt6-base-abi for exactly that.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-liberation, fonts-dejavu-core, qt6-base-abi (= ${Qt6Gui_VERSION})")
-set(CPACK_STRIP_FILES ON)
-# Strips the compiler's notes from the program as Debian's own packaging does.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/strip_package.cmake)
-set(CPACK_QUIBBIX_OBJCOPY ${CMAKE_OBJCOPY})
-include(CPack)
 
 if(QUIBBIX_TESTS)
-  # A missing validator fails its test rather than hiding it; tools/deps installs both.
-  find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
-  find_program(APPSTREAMCLI appstreamcli)
-  add_test(NAME desktop_entry_valid COMMAND ${DESKTOP_FILE_VALIDATE} ${desktop_file})
+  # A test whose tool is missing is skipped and says which package brings it; tools/deps test
+  # installs them all, and the package build depends on them, so there they run.
+  set(needs ${PROJECT_SOURCE_DIR}/tests/install/needs)
+  add_test(NAME desktop_entry_valid COMMAND ${needs} desktop-file-validate desktop-file-utils
+                                            desktop-file-validate ${desktop_file})
   # It reports hints and warnings but exits 0 on them.
-  set_tests_properties(desktop_entry_valid PROPERTIES FAIL_REGULAR_EXPRESSION "error|warning")
-  add_test(NAME metainfo_valid COMMAND ${APPSTREAMCLI} validate --no-net --pedantic
-                                       ${metainfo_file})
+  set_tests_properties(desktop_entry_valid PROPERTIES FAIL_REGULAR_EXPRESSION "error|warning"
+                                                      SKIP_RETURN_CODE 77)
+  add_test(NAME metainfo_valid COMMAND ${needs} appstreamcli appstream appstreamcli validate
+                                       --no-net --pedantic ${metainfo_file})
   # It passes with hints, even pedantic ones: the metadata is to have none.
-  set_tests_properties(metainfo_valid PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)[EWIP]: ")
+  set_tests_properties(metainfo_valid PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)[EWIP]: "
+                                                 SKIP_RETURN_CODE 77)
   add_test(NAME install_layout
            COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check-install ${PROJECT_BINARY_DIR}
                    ${CMAKE_INSTALL_PREFIX} ${QUIBBIX_APP_ID})
-  add_test(NAME debian_package
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check-package ${PROJECT_BINARY_DIR}
-                   ${CMAKE_INSTALL_PREFIX} ${QUIBBIX_APP_ID})
-  # Builds the release package on its own, whatever this build is; once per test run is enough,
-  # so the sanitizer build leaves it out.
-  if(NOT QUIBBIX_SANITIZE)
+
+  # The Debian package, built from a copy of this tree as dpkg-buildpackage builds it (without
+  # its tests, which this suite is), then checked and held to lintian. Once per test run is
+  # enough, so the sanitizer build leaves it out, and so does the package's own build.
+  option(QUIBBIX_PACKAGE_TEST "Build and check the Debian package in the tests" ON)
+  if(QUIBBIX_PACKAGE_TEST AND NOT QUIBBIX_SANITIZE)
+    set(package_dir ${PROJECT_BINARY_DIR}/debian-package)
+    add_test(NAME debian_package_build
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/install/build-package ${PROJECT_SOURCE_DIR}
+                     ${PROJECT_BINARY_DIR} ${package_dir})
+    add_test(NAME debian_package COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check-package
+                                         ${package_dir} ${QUIBBIX_APP_ID})
     add_test(NAME debian_package_lintian
-             COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check-lintian ${PROJECT_SOURCE_DIR})
+             COMMAND ${needs} lintian lintian ${PROJECT_SOURCE_DIR}/tests/install/check-lintian
+                     ${package_dir})
+    set_tests_properties(debian_package_build PROPERTIES FIXTURES_SETUP debian_package
+                                                         SKIP_RETURN_CODE 77)
+    set_tests_properties(debian_package debian_package_lintian
+                         PROPERTIES FIXTURES_REQUIRED debian_package SKIP_RETURN_CODE 77)
   endif()
 endif()

@@ -3,6 +3,7 @@
 #include "engine/encoding.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace quibbix {
 
@@ -130,8 +131,7 @@ void Utf16Decoder::TakeUnit(std::uint16_t unit, std::string &out) {
 void Utf16Decoder::Finish(std::string &out) {
   if (high_ != 0)
     AppendUtf8(out, kReplacement);
-  if (oddByte_)
-    AppendUtf8(out, kReplacement);
+  // A lone last byte is half a character at most: dropped, so it cannot make an entry of its own.
   high_ = 0;
   oddByte_ = false;
 }
@@ -187,6 +187,37 @@ std::string RepairUtf8(std::string_view bytes) {
     i += length;
   }
   return out;
+}
+
+std::string ShownFileName(std::string_view name) {
+  const std::string repaired = RepairUtf8(name);
+  std::string shown;
+  shown.reserve(repaired.size());
+  for (std::size_t i = 0; i < repaired.size(); ++i) {
+    const auto b = static_cast<unsigned char>(repaired[i]);
+    std::uint32_t mark = 0;
+    if ((b == 0xD8 || b == 0xE2) && i + 1 < repaired.size()) {
+      const auto second = static_cast<unsigned char>(repaired[i + 1]);
+      const auto third = i + 2 < repaired.size() ? static_cast<unsigned char>(repaired[i + 2]) : 0;
+      if (b == 0xD8 && second == 0x9C) // U+061C arabic letter mark
+        mark = 0x061C;
+      else if (b == 0xE2 && second == 0x80 && (third == 0x8E || third == 0x8F)) // U+200E, U+200F
+        mark = 0x2000 + (third & 0x3F);
+      else if (b == 0xE2 && second == 0x80 && third >= 0xAA && third <= 0xAE) // U+202A..U+202E
+        mark = 0x2000 + (third & 0x3F);
+      else if (b == 0xE2 && second == 0x81 && third >= 0xA6 && third <= 0xA9) // U+2066..U+2069
+        mark = 0x2040 + (third & 0x3F);
+    }
+    if (mark == 0) {
+      shown += repaired[i];
+      continue;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "[U+%04X]", static_cast<unsigned>(mark));
+    shown += text;
+    i += mark == 0x061C ? 1 : 2;
+  }
+  return shown;
 }
 
 std::string CutToCharacters(std::string text, std::size_t maxCharacters) {

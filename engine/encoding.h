@@ -44,7 +44,7 @@ class Utf16Decoder {
 public:
   explicit Utf16Decoder(bool bigEndian) : bigEndian_(bigEndian) {}
   void Decode(std::string_view bytes, std::string &out);
-  // The end of the text: a lone high surrogate or an odd last byte becomes U+FFFD.
+  // The end of the text: a lone high surrogate becomes U+FFFD, an odd last byte is dropped.
   void Finish(std::string &out);
 
 private:
@@ -61,6 +61,11 @@ bool IsValidUtf8(std::string_view bytes);
 std::string Windows1252ToUtf8(std::string_view bytes);
 // Each ill-formed part becomes U+FFFD, so any bytes can be shown as text.
 std::string RepairUtf8(std::string_view bytes);
+// A file name as the windows show it: ill-formed UTF-8 repaired, and each invisible mark that
+// sets the direction of text (embeddings, overrides, isolates, the three directional marks)
+// spelled out as its code point in brackets, "[U+202E]", so no part of a name can turn itself
+// round and pose as another name.
+std::string ShownFileName(std::string_view name);
 // The first maxCharacters characters of UTF-8 text.
 std::string CutToCharacters(std::string text, std::size_t maxCharacters);
 

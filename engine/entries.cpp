@@ -24,10 +24,29 @@ bool AddsToQuoted(unsigned char c) { return c != '\0' && c != '"' && c != '\r' &
 // Everything up to a comma or line end after a closing quote is dropped.
 bool DroppedAfterQuote(unsigned char c) { return !EndsUnquoted(c); }
 
+// Whether UTF-8 text holds a control character no text file does: any but tab, the line breaks
+// (LF, VT, CR, NEL) and form feed.
+bool HoldsBinaryControl(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if ((c < 0x20 && (c < '\t' || c > '\r')) || c == 0x7F)
+      return true;
+    if (c == 0xC2 && i + 1 < utf8.size()) { // U+0080..U+009F, the C1 controls
+      const auto next = static_cast<unsigned char>(utf8[i + 1]);
+      if (next >= 0x80 && next <= 0x9F && next != 0x85)
+        return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
-EntryReader::EntryReader(EntryLimits limits)
-    : limits_(limits), rawLimit_(4 * limits.maxCharacters) {}
+EntryReader::EntryReader(EntryLimits limits, std::optional<CookieFormat> cookies)
+    : limits_(limits), rawLimit_(4 * limits.maxCharacters), cookieFormat_(cookies) {
+  if (cookies)
+    cookies_.emplace(cookies->delimiter, rawLimit_);
+}
 
 bool EntryReader::Feed(std::string_view bytes) {
   std::size_t i = 0;
@@ -64,10 +83,21 @@ void EntryReader::Settle(bool atEnd) {
 
 bool EntryReader::Pass(std::string_view bytes) {
   if (form_ == Form::Utf16) {
-    if (!Full()) {
+    // Binary data after a UTF-16 mark decodes into characters of every kind; the control
+    // characters no text holds tell it apart, within the same leading window as a NUL does in
+    // other input.
+    const std::size_t window =
+        offset_ < kBinaryWindow ? std::min(bytes.size(), kBinaryWindow - offset_) : 0;
+    for (const std::string_view piece : {bytes.substr(0, window), bytes.substr(window)}) {
+      if (binary_ || (Full() && offset_ >= kBinaryWindow))
+        break;
       decoded_.clear();
-      utf16_->Decode(bytes, decoded_);
-      Parse(decoded_);
+      utf16_->Decode(piece, decoded_);
+      if (offset_ < kBinaryWindow && HoldsBinaryControl(decoded_))
+        binary_ = true;
+      offset_ += piece.size();
+      if (!binary_)
+        Parse(decoded_);
     }
     return !Done();
   }
@@ -86,13 +116,20 @@ bool EntryReader::Done() const {
   if (binary_)
     return true;
   // A full table settles the entries, but a NUL still to come in the window would void them.
-  return Full() && (form_ == Form::Utf16 || offset_ >= kBinaryWindow);
+  return Full() && offset_ >= kBinaryWindow;
 }
 
 void EntryReader::Parse(std::string_view text) {
+  // Only what was taken counts, so where reading stops cannot depend on how the input was cut.
+  if (cookies_) {
+    if (!Full())
+      check_.TakeAll(text.substr(0, cookies_->Take(text, raw_, limits_.maxEntries)));
+    return;
+  }
   std::size_t i = 0;
   while (i < text.size() && !Full())
     i += TakeRun(text.substr(i));
+  delimiterLines_.Take(text.substr(0, i));
 }
 
 std::size_t EntryReader::TakeRun(std::string_view bytes) {
@@ -245,8 +282,12 @@ std::vector<std::string> EntryReader::Finish(bool reachedEnd) {
   // Judged before the last entry is closed: an input that ends just as its last entry fills the
   // table was still read to its end.
   const bool readToEnd = reachedEnd && !Full();
-  if (!Full() && !afterLineEnd_)
+  if (cookies_) {
+    if (!Full())
+      cookies_->Finish(raw_);
+  } else if (!Full() && !afterLineEnd_) {
     EndEntry(where_ == Where::Unquoted);
+  }
 
   utf8_ = check_.Valid(readToEnd);
   std::vector<std::string> entries;
@@ -257,14 +298,17 @@ std::vector<std::string> EntryReader::Finish(bool reachedEnd) {
   const bool brokenAtEnd = utf8_ && !check_.Valid(true);
   for (std::size_t k = 0; k < raw_.size(); ++k) {
     std::string &raw = raw_[k];
+    // Letters are ASCII in every encoding read here, so rot13 can be undone on the bytes.
+    if (cookieFormat_ && cookieFormat_->rotated)
+      Rot13(raw);
     const bool asItIs =
         utf8_ && raw.size() <= limits_.maxCharacters && !(brokenAtEnd && k + 1 == raw_.size());
-    if (asItIs) {
-      entries.push_back(std::move(raw));
-    } else {
-      std::string text = utf8_ ? RepairUtf8(raw) : Windows1252ToUtf8(raw);
-      entries.push_back(CutToCharacters(std::move(text), limits_.maxCharacters));
-    }
+    std::string text = asItIs ? std::move(raw) : utf8_ ? RepairUtf8(raw) : Windows1252ToUtf8(raw);
+    if (cookieFormat_ && NeedsLayout(text))
+      text = CutToCharacters(ShownCookie(text), limits_.maxCharacters);
+    else if (!asItIs)
+      text = CutToCharacters(std::move(text), limits_.maxCharacters);
+    entries.push_back(std::move(text));
     raw.clear();
     raw.shrink_to_fit();
   }

@@ -9,10 +9,15 @@
 // the input yields no further entry.
 //
 // An input that starts with a UTF-16 byte order mark (FF FE or FE FF) is UTF-16 of that byte
-// order. Any other is binary, and yields no entries, when a NUL byte comes within its first
-// kBinaryWindow bytes (the rule of git and grep); otherwise it is read as UTF-8 when all of it is
-// valid UTF-8, else as Windows-1252, with a leading UTF-8 byte order mark and every later NUL
-// ignored.
+// order, and binary when its first kBinaryWindow bytes decode to a control character other than
+// tab, line breaks and form feed. Any other is binary, and yields no entries, when a NUL byte
+// comes within its first kBinaryWindow bytes (the rule of git and grep); otherwise it is read as
+// UTF-8 when all of it is valid UTF-8, else as Windows-1252, with a leading UTF-8 byte order mark
+// and every later NUL ignored.
+//
+// A cookie file (engine/cookie_format.h) is split at its delimiter lines instead, through the same
+// encodings, limits and binary rule; each cookie goes out as it shows (overstrikes resolved, tabs
+// expanded, rot13 undone for a rotated collection).
 
 #include <cstddef>
 #include <optional>
@@ -20,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/cookie_format.h"
 #include "engine/encoding.h"
 
 namespace quibbix {
@@ -34,7 +40,8 @@ struct EntryLimits {
 
 class EntryReader {
 public:
-  explicit EntryReader(EntryLimits limits);
+  // Reads the comma format, or the cookie format when one is given.
+  explicit EntryReader(EntryLimits limits, std::optional<CookieFormat> cookies = std::nullopt);
 
   // Takes the next bytes of the input. False once nothing later can change the result (the
   // input is binary, or maxEntries entries are complete and the binary window is past), so the
@@ -45,11 +52,14 @@ public:
   std::vector<std::string> Finish(bool reachedEnd = true);
 
   bool Full() const { return raw_.size() >= limits_.maxEntries; }
-  // A NUL came within the binary window of an input that is not UTF-16; it then has no entries.
+  // A NUL came within the binary window (a control character, in UTF-16); no entries then.
   bool Binary() const { return binary_; }
   bool ReadAsUtf16() const { return form_ == Form::Utf16; }
   // Known after Finish.
   bool ReadAsUtf8() const { return utf8_; }
+  // Read as the comma format, the text holds a line of only "%" (so far): it may be a cookie
+  // file without an index.
+  bool SawCookieDelimiter() const { return !binary_ && delimiterLines_.Found(); }
 
 private:
   enum class Where { BeforeEntry, Unquoted, Quoted, AfterQuote };
@@ -86,9 +96,12 @@ private:
   std::string head_;                  // leading bytes held back while form_ is Unknown
   std::optional<Utf16Decoder> utf16_; // set for Form::Utf16
   std::string decoded_;               // one piece of UTF-16 input as UTF-8
-  std::size_t offset_ = 0;            // input bytes taken so far, marks included (Form::Bytes)
+  std::size_t offset_ = 0;            // input bytes taken so far, marks included
   bool binary_ = false;
   bool utf8_ = true;
+  std::optional<CookieFormat> cookieFormat_;
+  std::optional<CookieSplitter> cookies_;
+  DelimiterLineScan delimiterLines_;
 };
 
 // The whole input at once.

@@ -8,9 +8,13 @@
 
 #include "engine/library.h"
 
+#include <cstring>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
+#include "engine/cookie_format.h"
 #include "engine/encoding.h"
 #include "engine/entries.h"
 
@@ -20,7 +24,7 @@ namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 
-bool CatalogueFull(std::int16_t fileCount) { return fileCount >= kCatalogueSize; }
+bool CatalogueFull(std::int16_t fileCount) { return fileCount >= kMaxCatalogue; }
 
 // The name of the entry a listing has just delivered.
 std::string EntryName(const FindData &data) {
@@ -29,6 +33,13 @@ std::string EntryName(const FindData &data) {
 }
 
 bool IsDotEntry(const std::string &name) { return name == "." || name == ".."; }
+
+constexpr const char *kUtf8TwinSuffix = ".u8";
+
+// Names that may be part of a cookie collection rather than files of their own.
+bool IsCollectionPartName(const std::string &name) {
+  return name.ends_with(kCookieIndexSuffix) || name.ends_with(kUtf8TwinSuffix);
+}
 
 // A pattern the listing matches against every name.
 bool MatchesEverything(const std::string &pattern) {
@@ -41,7 +52,7 @@ bool MatchesEverything(const std::string &pattern) {
 std::vector<std::string> ListSubfolders(LibraryView &view, const std::string &path,
                                         const std::string &pattern, std::int16_t fileCount,
                                         std::int16_t &folderCount) {
-  const int room = kCatalogueSize - fileCount;
+  const int room = kMaxCatalogue - fileCount;
   int seen = 0;
   std::vector<std::string> subfolders;
   FindData data;
@@ -50,7 +61,8 @@ std::vector<std::string> ListSubfolders(LibraryView &view, const std::string &pa
     std::string name = EntryName(data);
     if (IsDotEntry(name))
       continue;
-    if (MatchesEverything(pattern) && ++seen > room)
+    // A collection's index and UTF-8 twin may take no row, so they cannot fill the catalogue.
+    if (MatchesEverything(pattern) && !IsCollectionPartName(name) && ++seen > room)
       break;
     // An unanswerable query has every bit set; it names no folder.
     const std::uint32_t attributes = view.directory.GetFileAttributes(path + name);
@@ -62,23 +74,58 @@ std::vector<std::string> ListSubfolders(LibraryView &view, const std::string &pa
   return subfolders;
 }
 
-void CatalogueEntries(LibraryView &view, const std::string &path, const std::string &pattern,
-                      std::int16_t &fileCount) {
+// The entries of path that match pattern, in listing order.
+std::vector<std::string> ListEntries(LibraryView &view, const std::string &path,
+                                     const std::string &pattern) {
+  std::vector<std::string> names;
   FindData data;
   auto handle = view.directory.FindFirstFile(path + pattern, data);
-  for (bool more = handle != nullptr; more && !CatalogueFull(fileCount);
-       more = handle->FindNextFile(data)) {
+  for (bool more = handle != nullptr; more; more = handle->FindNextFile(data)) {
     std::string name = EntryName(data);
-    if (IsDotEntry(name))
-      continue;
+    if (!IsDotEntry(name))
+      names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// A cookie collection takes one row: its strfile index NAME.dat beside the text NAME, and a link
+// NAME.u8 (Debian's name for the collection in UTF-8) to a file of the same folder, are parts of
+// it, not files of their own.
+bool IsCollectionPart(LibraryView &view, const std::string &path, const std::string &name,
+                      const std::set<std::string_view> &names) {
+  if (name.ends_with(kCookieIndexSuffix)) {
+    const std::string text = name.substr(0, name.size() - std::strlen(kCookieIndexSuffix));
+    if (text.empty() || !names.contains(text))
+      return false;
+    const std::uint32_t attributes = view.directory.GetFileAttributes(path + text);
+    return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) == 0 &&
+           ReadCookieIndex(view.files, path + text);
+  }
+  return name.ends_with(kUtf8TwinSuffix) && view.directory.LinksWithinFolder(path + name);
+}
+
+void CatalogueEntries(LibraryView &view, const std::string &path, const std::string &pattern,
+                      std::int16_t &fileCount) {
+  const std::vector<std::string> names = ListEntries(view, path, pattern);
+  std::optional<std::set<std::string_view>> known; // made for the first name that needs it
+  for (const std::string &name : names) {
+    if (CatalogueFull(fileCount))
+      break;
+    if (IsCollectionPartName(name)) {
+      if (!known)
+        known.emplace(names.begin(), names.end());
+      if (IsCollectionPart(view, path, name, *known))
+        continue;
+    }
     if (fileCount < 0)
       break; // a counter handed in below zero indexes nothing
+    view.state.MakeRoomForFiles(fileCount + 1);
     JokeFile &file = view.state.Catalogue[static_cast<std::size_t>(fileCount)];
     file.Path = path;
     file.Name = name;
     // The raw name stays in the catalogue so the file can still be opened; the row shows it
     // as text.
-    view.fileList.AddItem(RepairUtf8(name));
+    view.fileList.AddItem(ShownFileName(name));
     ++fileCount;
   }
 }
@@ -103,9 +150,18 @@ void Walk(LibraryView &view, std::string path, const std::string &pattern, std::
   view.state.FileCount = fileCount;
 }
 
+// A file's name in quotes, for the notices. Built by appending: GCC 12 misreads a short string
+// inserted in front of a temporary ("\"" + name) as an overlapping copy and warns when optimising.
+std::string Quoted(const std::string &shownName) {
+  std::string quoted(1, '"');
+  quoted += Isolated(shownName);
+  quoted += '"';
+  return quoted;
+}
+
 // Plain sentences for the joke panel when an entry cannot be read.
 std::string FailureNotice(OpenFailure failure, const std::string &shownName) {
-  const std::string quoted = "\"" + Isolated(shownName) + "\"";
+  const std::string quoted = Quoted(shownName);
   switch (failure) {
   case OpenFailure::Missing:
     return quoted + " is no longer there.";
@@ -123,16 +179,22 @@ std::string FailureNotice(OpenFailure failure, const std::string &shownName) {
 struct ReadOutcome {
   std::vector<std::string> entries;
   OpenFailure failure = OpenFailure::None;
-  bool binary = false; // read, but not text: no entries to show
+  bool binary = false;  // read, but not text: no entries to show
+  bool cookies = false; // read as a cookie file: the entries are its cookies
+  bool sawCookieDelimiter = false;
+  std::size_t bytes = 0; // bytes read
 };
 
 // Reads at most kMaxFileBytes through the entry reader, a chunk at a time.
-ReadOutcome ReadJokeFile(TextFileSource &files, const std::string &path) {
+ReadOutcome ReadAs(TextFileSource &files, const std::string &path,
+                   std::optional<CookieFormat> cookies) {
   OpenResult opened = files.Open(path);
   if (!opened.stream)
     return {{}, opened.failure == OpenFailure::None ? OpenFailure::Unreadable : opened.failure};
 
-  EntryReader reader({static_cast<std::size_t>(kMaxEntries), kMaxEntryCharacters});
+  // A cookie file's title is its name, which takes one of the entries.
+  const std::size_t maxEntries = static_cast<std::size_t>(kMaxEntries) - (cookies ? 1 : 0);
+  EntryReader reader({maxEntries, kMaxEntryCharacters}, cookies);
   std::vector<char> buffer(kReadChunk);
   std::size_t total = 0;
   bool reachedEnd = false;
@@ -151,7 +213,24 @@ ReadOutcome ReadJokeFile(TextFileSource &files, const std::string &path) {
   }
   opened.stream.reset(); // closed before the entries are handed on
   std::vector<std::string> entries = reader.Finish(reachedEnd);
-  return {std::move(entries), OpenFailure::None, reader.Binary()};
+  return {std::move(entries),  OpenFailure::None,           reader.Binary(),
+          cookies.has_value(), reader.SawCookieDelimiter(), total};
+}
+
+// A file is a cookie file when a valid index stands beside it that was made of this text, or else
+// when a line of only "%" appears in it; otherwise it is a comma file. Only the rare file whose
+// format its text alone tells is read twice.
+ReadOutcome ReadJokeFile(TextFileSource &files, const std::string &path) {
+  if (const std::optional<CookieIndex> index = ReadCookieIndex(files, path)) {
+    ReadOutcome outcome = ReadAs(files, path, CookieFormat{index->delimiter, index->Rotated()});
+    // An index left over from an earlier text no longer tells where its cookies are.
+    if (outcome.failure != OpenFailure::None || outcome.binary || outcome.bytes == index->textSize)
+      return outcome;
+  }
+  ReadOutcome outcome = ReadAs(files, path, std::nullopt);
+  if (outcome.failure == OpenFailure::None && !outcome.binary && outcome.sawCookieDelimiter)
+    return ReadAs(files, path, CookieFormat{});
+  return outcome;
 }
 
 } // namespace
@@ -192,8 +271,9 @@ void LoadCurrentFile(LibraryView &view) {
   view.entryList.AddItem(" ");
   ResetLines(state, view.titleLine);
 
-  const std::string shownName = RepairUtf8(file.Name);
+  const std::string shownName = ShownFileName(file.Name);
   state.LoadNoticeFile = state.CurrentFile;
+  state.CookieFile = false;
   if (file.Name.empty()) {
     state.LoadNotice = state.FileCount > 0       ? "There is no joke file here."
                        : state.LibraryUnreadable ? "The jokes folder could not be read."
@@ -203,9 +283,13 @@ void LoadCurrentFile(LibraryView &view) {
     if (outcome.failure != OpenFailure::None) {
       state.LoadNotice = FailureNotice(outcome.failure, shownName);
     } else if (outcome.binary) {
-      state.LoadNotice = "\"" + Isolated(shownName) + "\" is not a text file.";
+      state.LoadNotice = Quoted(shownName) + " is not a text file.";
     } else {
       state.LoadNotice.clear();
+      state.CookieFile = outcome.cookies;
+      if (outcome.cookies)
+        outcome.entries.insert(outcome.entries.begin(), shownName);
+      state.MakeRoomForLines(static_cast<int>(outcome.entries.size()));
       for (std::string &entry : outcome.entries) {
         state.Lines[static_cast<std::size_t>(n)] = std::move(entry);
         view.entryList.AddItem(Decimal(n));

@@ -22,8 +22,9 @@ inline constexpr const char *kAllEntries = "*.*";
 inline constexpr std::size_t kMaxEntryCharacters = 10000;
 // Reading a file stops after this many bytes, so any file loads in bounded time.
 inline constexpr std::size_t kMaxFileBytes = 64u << 20;
-// Entries kept per file; Lines(LineCount) is then always the empty slot inside the table.
-inline constexpr int kMaxEntries = kLinesSize - 1;
+// Entries kept per file: far more than any joke file holds, so that a file of nothing but
+// commas cannot take all memory. Lines(LineCount) is always the empty slot after them.
+inline constexpr int kMaxEntries = 100000;
 
 // What the walk and the loader work on: the main window's state, controls and services.
 struct LibraryView {

@@ -23,6 +23,11 @@ void Label::SetCaption(std::string caption) {
     Notify(kCaptionChanged);
 }
 
+void Label::SetColumns(bool columns) {
+  if (Assign(columns_, columns))
+    Notify(kCaptionChanged);
+}
+
 void Label::SetForeColor(Colour colour) {
   if (Assign(fore_, colour))
     Notify(kColourChanged);

@@ -81,9 +81,13 @@ public:
   void SetBorder(BorderStyle border);
   const FontSpec &Font() const { return font_; }
   void SetFont(FontSpec font);
+  // The caption is laid out in columns (art, tables): set in a fixed-width face, lines kept.
+  bool Columns() const { return columns_; }
+  void SetColumns(bool columns);
 
 private:
   std::string caption_;
+  bool columns_ = false;
   Colour fore_ = kDefaultColour;
   Colour back_ = kDefaultColour;
   BorderStyle border_ = BorderStyle::None;

@@ -5,11 +5,13 @@
 #include "engine/reader.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
+
+#include "engine/cookie_format.h"
+#include "engine/encoding.h"
 
 namespace quibbix {
 
@@ -30,9 +32,7 @@ constexpr int kMaxRejectedDraws = 64;
 
 // Draws with draw() from first..last and rejects a candidate already drawn in this cycle, but
 // only while an undrawn one remains in the range.
-template <std::size_t N>
-int DrawUndrawn(const std::function<int()> &draw, int first, int last,
-                const std::bitset<N> &drawn) {
+int DrawUndrawn(const std::function<int()> &draw, int first, int last, const DrawnSet &drawn) {
   const auto isDrawn = [&](int i) { return drawn.test(static_cast<std::size_t>(i)); };
   int candidate = draw();
   bool undrawnLeft = false;
@@ -81,6 +81,8 @@ Reader::Reader(SharedState &shared, const Services &services)
       previousFileItem("Previous File", &PrevFileCommand),
       nextFileItem("Next File", &NextFileCommand), settingsItem("Settings", &SettingsCmd),
       aboutItem("&About", &AboutCmd), openLibraryItem("&Open Library...", &OpenLibraryCmd),
+      readAloud(shared, services.voice, services.memory,
+                [this](const std::function<void()> &event) { return Deliver(event); }),
       shared_(shared), services_(services),
       gate_([this] { services_.programEnd.End(); }), library_{state_,
                                                               fileList,
@@ -93,13 +95,10 @@ Reader::Reader(SharedState &shared, const Services &services)
                                                               [this] { RefreshFileStatus(); }} {
   for (Label *label : {&fileCountLabel, &currentFileLabel, &jokeCountLabel, &currentLineLabel,
                        &fileProgressLabel, &lineProgressLabel, &timingLine}) {
-    label->SetCaption(" Data");
     label->SetFont(Arial(9, false));
     label->SetBorder(BorderStyle::FixedSingle);
   }
-  panelLineNote.SetCaption("Line");
-  panelFileNote.SetCaption("Line");
-  modeMarker.SetCaption(".");
+  ShowDesignCaptions();
   for (Label *label : {&panelLineNote, &panelFileNote, &modeMarker})
     label->SetFont(Arial(8.25, false));
   titleLine.SetFont(Arial(11.25, true));
@@ -190,13 +189,14 @@ std::string Reader::LibraryPath() {
 
 void Reader::SwitchLibrary(const std::string &folder) {
   SetLibraryFolder(folder);
+  // Nothing of the old library may outlive the switch: its catalogue, entries, counters, cycles
+  // of drawn files and entries, and what the window shows of them. An empty library leaves all
+  // of it as a fresh start does. Only the splash belongs to the run rather than the library.
+  const std::int16_t splashTicks = state_.SplashTicks;
+  state_ = ReaderState{};
+  state_.SplashTicks = splashTicks;
+  ShowDesignCaptions();
   ProbeDisplay();
-  // Nothing of the old library may outlive the switch: its catalogue, its entries, the cycles
-  // of drawn files and entries.
-  state_.Catalogue.fill(JokeFile{});
-  ResetOpenedFiles(state_);
-  ResetLines(state_, titleLine);
-  state_.CurrentFile = 0;
   ComputeTimeDelay(shared_, jokePanel.Caption());
   timingLine.SetCaption(DelayText(shared_));
 
@@ -214,6 +214,20 @@ void Reader::OpenLibraryCommand() {
   SwitchLibrary(*chosen);
   if (services_.memory)
     services_.memory->Remember(*chosen);
+}
+
+void Reader::ShowDesignCaptions() {
+  for (Label *label : {&fileCountLabel, &currentFileLabel, &jokeCountLabel, &currentLineLabel,
+                       &fileProgressLabel, &lineProgressLabel, &timingLine})
+    label->SetCaption(" Data");
+  panelLineNote.SetCaption("Line");
+  panelFileNote.SetCaption("Line");
+  modeMarker.SetCaption(".");
+  jokePanel.SetCaption("");
+  titleLine.SetCaption("");
+  mainWindow.SetTitle("");
+  fileList.Clear();
+  entryList.Clear();
 }
 
 void Reader::ApplyStartLook() {
@@ -300,16 +314,20 @@ std::string Reader::EntryText(int line) {
   }
   if (line == 0 && !state_.LoadNotice.empty() && state_.LoadNoticeFile == state_.CurrentFile)
     return state_.LoadNotice;
-  if (line < 0 || line >= kLinesSize)
+  if (line < 0 || static_cast<std::size_t>(line) >= state_.Lines.size())
     return std::string();
   return state_.Lines[static_cast<std::size_t>(line)];
 }
 
 void Reader::ShowCurrentLine() {
   shared_.StartTime = services_.clock.SecondsSinceMidnight();
-  jokePanel.SetCaption(PanelText());
-  ComputeTimeDelay(shared_, jokePanel.Caption());
+  const std::string text = PanelText();
+  jokePanel.SetColumns(state_.CookieFile && LaidOutInColumns(text));
+  jokePanel.SetCaption(text);
+  ComputeTimeDelay(shared_, jokePanel.Caption(), !state_.CookieFile);
   timingLine.SetCaption(DelayText(shared_));
+  // Entry 0 is the title or a notice, and an empty library shows only a notice.
+  readAloud.Shown(state_.FileCount > 0 && state_.CurrentLine > 0, jokePanel.Caption());
 }
 
 void Reader::RefreshFileStatus() {
@@ -325,7 +343,7 @@ void Reader::RefreshFileStatus() {
   const int unread = s.CurrentLineCount() - s.LinesRead;
   const int unopened = s.FileCount - s.FilesOpened;
   fileCountLabel.SetCaption("Joke Files     : " + Decimal(s.FileCount));
-  currentFileLabel.SetCaption("Current File   : " + Isolated(file->Name));
+  currentFileLabel.SetCaption("Current File   : " + Isolated(ShownFileName(file->Name)));
   jokeCountLabel.SetCaption("Jokes in File  : " + lineCount);
   currentLineLabel.SetCaption("Current Line   : " + Decimal(s.CurrentLine) + "  of  " + lineCount);
   titleLine.SetCaption("Title  [" + Isolated(s.Lines[0]) + "]   (" + Decimal(s.ScreenWidth) + "x" +
@@ -469,7 +487,8 @@ void Reader::PickRandomFile() {
   state_.FilesDrawn.set(static_cast<std::size_t>(state_.CurrentFile));
 
   ++state_.FilesOpened;
-  if (state_.FilesOpened >= 1 && state_.FilesOpened < kOpenedHistorySize)
+  if (state_.FilesOpened >= 1 &&
+      static_cast<std::size_t>(state_.FilesOpened) < state_.OpenedHistory.size())
     state_.OpenedHistory[static_cast<std::size_t>(state_.FilesOpened)] = state_.CurrentFile;
   panelFileNote.SetCaption("File :  " + Decimal(state_.CurrentFile) +
                            "  UnOpened: " + Decimal(fileCount - state_.FilesOpened));
@@ -482,16 +501,24 @@ void Reader::PickRandomFile() {
 }
 
 void Reader::PickRandomLine() {
+  if (state_.FileCount < 1) {
+    // Nothing to draw from: the panel's sentence simply stays up for another reading time, and
+    // no count claims an entry was read.
+    ShowCurrentLine();
+    return;
+  }
   // Candidates run 1..LineCount: never the title, and the empty slot after the last entry can
   // be drawn. A file without entries still yields 1.
-  const int lineCount = std::min(state_.CurrentLineCount(), kLinesSize - 1);
+  const int lineCount =
+      std::min(state_.CurrentLineCount(), static_cast<int>(state_.LinesDrawn.size()) - 1);
   const int last = std::max(lineCount, 1);
   state_.CurrentLine =
       DrawUndrawn([&] { return DrawOver(lineCount) + 1; }, 1, last, state_.LinesDrawn);
   state_.LinesDrawn.set(static_cast<std::size_t>(state_.CurrentLine));
 
   ++state_.LinesRead;
-  if (state_.LinesRead >= 1 && state_.LinesRead < kReadHistorySize)
+  if (state_.LinesRead >= 1 &&
+      static_cast<std::size_t>(state_.LinesRead) < state_.ReadHistory.size())
     state_.ReadHistory[static_cast<std::size_t>(state_.LinesRead)] = state_.CurrentLine;
   timingLine.SetCaption(Decimal(state_.CurrentLine));
   // A file without entries has no row for the drawn entry, so nothing reaches the panel here.
@@ -598,7 +625,11 @@ double Reader::SecondsSinceStart(float now) const {
 double Reader::MillisecondsLeft() {
   // The tick advances once floor(1000 * elapsed) reaches TimeDelay, that is once this is <= 0.
   const double elapsed = SecondsSinceStart(services_.clock.SecondsSinceMidnight());
-  return static_cast<double>(shared_.TimeDelay) - 1000.0 * elapsed;
+  const double left = static_cast<double>(shared_.TimeDelay) - 1000.0 * elapsed;
+  // While the voice holds the entry, nothing is due before the watchdog.
+  if (left <= 0)
+    return std::max(left, readAloud.HoldLeft(1000.0 * elapsed, shared_.TimeDelay));
+  return left;
 }
 
 void Reader::CountdownTick() {
@@ -607,8 +638,12 @@ void Reader::CountdownTick() {
   shared_.CountDown = static_cast<std::int32_t>(
       std::clamp(left, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
                  static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+  // The reading time is over but the voice is still reading: the countdown waits at 0.
+  const bool held = shared_.CountDown < 1 && readAloud.Holds(1000.0 * elapsed, shared_.TimeDelay);
+  if (held)
+    shared_.CountDown = 0;
   timingLine.SetCaption("CountDown  : " + Decimal(shared_.CountDown) + " ms");
-  if (shared_.CountDown >= 1)
+  if (shared_.CountDown >= 1 || held)
     return;
   if (shared_.RandomMode == kModeOn)
     PickRandomLine();
@@ -621,7 +656,9 @@ void Reader::SettingsCommand() {
     countdownTimer.SetEnabled(false);
   if (shared_.LinearMode == kModeOn)
     countdownTimer.SetEnabled(false);
+  readAloud.Pause();
   services_.dialogs.ShowSettingsModal();
+  readAloud.Resume();
 }
 
 void Reader::AboutCommand() { services_.dialogs.ShowAboutModal(); }

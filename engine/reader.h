@@ -34,6 +34,7 @@
 
 #include "engine/library.h"
 #include "engine/model.h"
+#include "engine/read_aloud.h"
 #include "engine/state.h"
 #include "platform/services.h"
 
@@ -45,8 +46,14 @@ public:
   Reader(const Reader &) = delete;
   Reader &operator=(const Reader &) = delete;
 
-  // Every event from outside enters here; false once the program has ended.
-  bool Deliver(const std::function<void()> &event) { return gate_.Deliver(event); }
+  // Every event from outside enters here; false once the program has ended. Once it is over, the
+  // voice gets what it left on the panel.
+  bool Deliver(const std::function<void()> &event) {
+    return gate_.Deliver([&] {
+      event();
+      readAloud.AfterEvent();
+    });
+  }
   bool Ended() const { return gate_.Ended(); }
 
   SharedState &Shared() { return shared_; }
@@ -127,10 +134,15 @@ public:
   MenuItem resetLinesItem, resetFilesItem, exitItem, linearItem, randomItem, previousLineItem,
       nextLineItem, previousFileItem, nextFileItem, settingsItem, aboutItem, openLibraryItem;
 
+  // Preferences > Read Aloud, and the hold it puts on a running mode.
+  ReadAloud readAloud;
+
 private:
   // What start-up and a library switch share: the scan, a first file drawn, loaded and shown,
   // both modes off and the countdown armed.
   void ReadLibrary();
+  // Captions, title and lists as the window is designed, before any library is read.
+  void ShowDesignCaptions();
   // The window's look at start-up, before and after the first rows are selected.
   void ApplyStartLook();
   void ColourStatusLabels();

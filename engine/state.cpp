@@ -2,10 +2,12 @@
 
 #include "engine/state.h"
 
+#include <algorithm>
+
 namespace quibbix {
 
 const JokeFile *ReaderState::Current() const {
-  if (CurrentFile < 0 || CurrentFile >= kCatalogueSize)
+  if (CurrentFile < 0 || static_cast<std::size_t>(CurrentFile) >= Catalogue.size())
     return nullptr;
   return &Catalogue[static_cast<std::size_t>(CurrentFile)];
 }
@@ -13,6 +15,27 @@ const JokeFile *ReaderState::Current() const {
 int ReaderState::CurrentLineCount() const {
   const JokeFile *file = Current();
   return file ? file->Count() : 0;
+}
+
+namespace {
+template <typename T> void GrowTo(std::vector<T> &table, std::size_t size) {
+  if (table.size() < size)
+    table.resize(size);
+}
+} // namespace
+
+void ReaderState::MakeRoomForFiles(int files) {
+  const auto size = static_cast<std::size_t>(std::max(files, 0)) + 1;
+  GrowTo(Catalogue, size);
+  GrowTo(OpenedHistory, size);
+  FilesDrawn.GrowTo(size);
+}
+
+void ReaderState::MakeRoomForLines(int lines) {
+  const auto size = static_cast<std::size_t>(std::max(lines, 0)) + 1;
+  GrowTo(Lines, size);
+  GrowTo(ReadHistory, size);
+  LinesDrawn.GrowTo(size);
 }
 
 std::string Decimal(long long value) { return std::to_string(value); }
@@ -38,7 +61,7 @@ std::string Isolated(const std::string &text) {
   return kFirstStrongIsolate + text + kPopDirectionalIsolate;
 }
 
-int CharacterCount(const std::string &utf8) {
+int CharacterCount(const std::string &utf8, bool countLineBreaks) {
   int count = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
@@ -46,20 +69,20 @@ int CharacterCount(const std::string &utf8) {
       i += 2;
       continue;
     }
-    count += (c & 0xC0) != 0x80;
+    count += (c & 0xC0) != 0x80 && (countLineBreaks || c != '\n');
   }
   return count;
 }
 
-void ComputeTimeDelay(SharedState &shared, const std::string &text) {
-  shared.TimeDelay = shared.BaseDelay + CharacterCount(text) * shared.PerCharDelay;
+void ComputeTimeDelay(SharedState &shared, const std::string &text, bool countLineBreaks) {
+  shared.TimeDelay = shared.BaseDelay + CharacterCount(text, countLineBreaks) * shared.PerCharDelay;
 }
 
 void ResetLines(ReaderState &state, Label &titleLine) {
   state.CurrentLine = 0;
   state.LinesRead = 0;
   titleLine.SetCaption("Title  [" + Isolated(state.Lines[0]) + "]");
-  state.ReadHistory.fill(0);
+  std::fill(state.ReadHistory.begin(), state.ReadHistory.end(), 0);
   for (std::string &line : state.Lines)
     line.clear();
   state.LinesDrawn.reset();
@@ -67,7 +90,7 @@ void ResetLines(ReaderState &state, Label &titleLine) {
 
 void ResetOpenedFiles(ReaderState &state) {
   state.FilesOpened = 0;
-  state.OpenedHistory.fill(0);
+  std::fill(state.OpenedHistory.begin(), state.OpenedHistory.end(), 0);
   state.FilesDrawn.reset();
 }
 

@@ -2,21 +2,25 @@
 // The two records every operation works on: SharedState (main and settings window) and
 // ReaderState (main window only), with the reading-time formula and the two resets.
 
-#include <array>
-#include <bitset>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/model.h"
 
 namespace quibbix {
 
-// Table sizes: indices run 0..size-1.
+// The tables' first sizes (indices run 0..size-1). They grow with the library and with the file
+// loaded, so no file and no entry is ever dropped: the catalogue and its draw history always
+// have a slot past the last file, the entries and theirs a slot past the last entry.
 constexpr int kCatalogueSize = 101;
 constexpr int kLinesSize = 501;
 constexpr int kOpenedHistorySize = 101;
 constexpr int kReadHistorySize = 501;
+// Files a library may hold: all that FileCount can count.
+constexpr int kMaxCatalogue = 32767;
 
 // Start values written by the start-up sequence (the records themselves start zeroed).
 constexpr std::int16_t kStartBaseDelay = 3333;
@@ -42,6 +46,30 @@ struct SharedState {
   Colour BackgroundColour() const { return Rgb(BackRed, BackGreen, BackBlue); }
 };
 
+// Which slots of a table were drawn in the current cycle; grows with its table.
+class DrawnSet {
+public:
+  explicit DrawnSet(std::size_t size) : drawn_(size) {}
+  std::size_t size() const { return drawn_.size(); }
+  bool test(std::size_t i) const { return i < drawn_.size() && drawn_[i]; }
+  void set(std::size_t i) {
+    if (i < drawn_.size())
+      drawn_[i] = true;
+  }
+  void set() { std::fill(drawn_.begin(), drawn_.end(), true); }
+  void reset() { std::fill(drawn_.begin(), drawn_.end(), false); }
+  bool none() const { return std::find(drawn_.begin(), drawn_.end(), true) == drawn_.end(); }
+  void GrowTo(std::size_t size) {
+    if (drawn_.size() < size)
+      drawn_.resize(size, false);
+  }
+  // Slot 0 last, as a bitset prints.
+  std::string to_string() const { return std::string(drawn_.rbegin(), drawn_.rend()); }
+
+private:
+  std::vector<bool> drawn_;
+};
+
 struct JokeFile {
   std::string Path;
   std::string Name;
@@ -51,15 +79,15 @@ struct JokeFile {
 };
 
 struct ReaderState {
-  std::array<JokeFile, kCatalogueSize> Catalogue;
+  std::vector<JokeFile> Catalogue = std::vector<JokeFile>(kCatalogueSize);
   std::int16_t FileCount = 0;
-  std::array<std::string, kLinesSize> Lines;
+  std::vector<std::string> Lines = std::vector<std::string>(kLinesSize);
   int CurrentFile = 0;
   int CurrentLine = 0;
   int LinesRead = 0;
   int FilesOpened = 0;
-  std::array<int, kOpenedHistorySize> OpenedHistory{};
-  std::array<int, kReadHistorySize> ReadHistory{};
+  std::vector<int> OpenedHistory = std::vector<int>(kOpenedHistorySize);
+  std::vector<int> ReadHistory = std::vector<int>(kReadHistorySize);
   std::string CurrentPath;
   int ScreenWidth = 0;
   int ScreenHeight = 0;
@@ -68,8 +96,8 @@ struct ReaderState {
   // Which files and entries were really drawn in the current cycles. The histories cannot tell:
   // their unwritten slots hold 0, the first file's index, and the counters also move without a
   // draw (Next File, Next Line, the linear walk). Cleared with the histories.
-  std::bitset<kCatalogueSize> FilesDrawn;
-  std::bitset<kLinesSize> LinesDrawn;
+  DrawnSet FilesDrawn{kCatalogueSize};
+  DrawnSet LinesDrawn{kLinesSize};
 
   // Why the loaded file could not be read, in one plain sentence; empty when it was read.
   std::string LoadNotice;
@@ -78,11 +106,18 @@ struct ReaderState {
   // The catalogue slot the notice describes. A step back to a file whose row did not change
   // reloads nothing, so the notice must not follow it there.
   int LoadNoticeFile = -1;
+  // The loaded file is a cookie file: its entries are laid out in lines, and a line break takes
+  // no reading time.
+  bool CookieFile = false;
 
   // The current catalogue entry, or null when CurrentFile lies outside the table.
   const JokeFile *Current() const;
   // LineCount of the current file; 0 when absent or outside the table.
   int CurrentLineCount() const;
+  // Grows the catalogue and its draw history to hold files catalogue entries and the empty one
+  // after them, and the entries and theirs to hold entries lines and the empty one after them.
+  void MakeRoomForFiles(int files);
+  void MakeRoomForLines(int lines);
 };
 
 // Decimal text with a leading "-" when negative.
@@ -95,10 +130,10 @@ std::string LineCountText(const std::optional<int> &lineCount);
 std::string Isolated(const std::string &text);
 // Number of characters (not bytes) of UTF-8 text. The two isolate marks are invisible and take
 // no reading time, so a notice that quotes a name reads for as long as its visible text.
-int CharacterCount(const std::string &utf8);
+int CharacterCount(const std::string &utf8, bool countLineBreaks = true);
 
 // TimeDelay = BaseDelay + characters of text * PerCharDelay.
-void ComputeTimeDelay(SharedState &shared, const std::string &text);
+void ComputeTimeDelay(SharedState &shared, const std::string &text, bool countLineBreaks = true);
 // Clears the line state; titleLine gets the short title form of the file read before.
 void ResetLines(ReaderState &state, Label &titleLine);
 void ResetOpenedFiles(ReaderState &state);

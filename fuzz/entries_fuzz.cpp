@@ -2,7 +2,9 @@
 // on the chunking, must match a plain byte-at-a-time reading of the format written out below
 // (UTF-16 decoded whole beforehand, binary inputs yielding nothing), and must stay within the
 // limits: at most maxEntries entries, each valid UTF-8 of at most maxCharacters characters, with
-// no NUL and no CR left in it.
+// no NUL and no CR left in it. The same input is read as a cookie file as well (delimiter and
+// rot13 from the steering byte) and held against a line-by-line reading of that format, and the
+// comma reading's verdict on whether a line of only "%" appeared must not depend on the chunking.
 //
 // Input: one byte that steers the chunk sizes and a second limit pair, then the file's bytes.
 
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,7 @@
 
 namespace {
 
+using quibbix::CookieFormat;
 using quibbix::EntryLimits;
 using quibbix::EntryReader;
 using Entries = std::vector<std::string>;
@@ -141,14 +145,21 @@ void PutUtf8(std::string &out, std::uint32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> (6 * k)) & 0x3F));
 }
 
-// UTF-16 read whole as code units: pairs joined, any other surrogate and an odd last byte U+FFFD.
-std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+// Code units of UTF-16 bytes, an odd last byte left out.
+std::vector<std::uint32_t> Utf16Units(std::string_view bytes, bool bigEndian) {
   std::vector<std::uint32_t> units;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const auto a = static_cast<unsigned char>(bytes[i]);
     const auto b = static_cast<unsigned char>(bytes[i + 1]);
     units.push_back(bigEndian ? (a << 8 | b) : (b << 8 | a));
   }
+  return units;
+}
+
+// UTF-16 read whole as code units: pairs joined, any other surrogate U+FFFD, an odd last byte
+// dropped.
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+  const std::vector<std::uint32_t> units = Utf16Units(bytes, bigEndian);
   const auto high = [](std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
   const auto low = [](std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
   std::string out;
@@ -160,17 +171,129 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
       PutUtf8(out, high(units[k]) || low(units[k]) ? 0xFFFD : units[k]);
     }
   }
-  if (bytes.size() % 2 != 0)
-    PutUtf8(out, 0xFFFD);
   return out;
 }
 
+// Binary UTF-16: a control character other than tab, VT, LF, FF, CR and NEL among the code units
+// of the first 8000 bytes, mark included.
+bool BinaryUtf16(std::string_view afterMark, bool bigEndian) {
+  for (const std::uint32_t u :
+       Utf16Units(afterMark.substr(0, quibbix::kBinaryWindow - 2), bigEndian))
+    if ((u < 0x20 && (u < 0x09 || u > 0x0D)) || (u >= 0x7F && u <= 0x9F && u != 0x85))
+      return true;
+  return false;
+}
+
 Entries Reference(std::string_view in, EntryLimits limits) {
-  if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF"))
+  if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF")) {
+    if (BinaryUtf16(in.substr(2), in[0] == '\xFE'))
+      return {};
     return ReferenceText(DecodeUtf16(in.substr(2), in[0] == '\xFE'), 0, limits);
+  }
   if (in.substr(0, quibbix::kBinaryWindow).find('\0') != std::string_view::npos)
     return {};
   return ReferenceText(in, in.starts_with("\xEF\xBB\xBF") ? 3 : 0, limits);
+}
+
+// The cookie format read line by line over the whole text: lines end at LF, CR LF or a lone CR,
+// NULs are dropped, a line of only the delimiter ends a cookie, blank cookies are left out. Empty
+// when some cookie is longer in bytes than the reader keeps (it would differ only in what the cap
+// cut off).
+std::optional<Entries> ReferenceCookies(std::string_view in, EntryLimits limits,
+                                        CookieFormat format) {
+  std::string decoded;
+  std::size_t i = 0;
+  if (in.starts_with("\xFF\xFE") || in.starts_with("\xFE\xFF")) {
+    if (BinaryUtf16(in.substr(2), in[0] == '\xFE'))
+      return Entries{};
+    decoded = DecodeUtf16(in.substr(2), in[0] == '\xFE');
+    in = decoded;
+  } else if (in.substr(0, quibbix::kBinaryWindow).find('\0') != std::string_view::npos) {
+    return Entries{};
+  } else if (in.starts_with("\xEF\xBB\xBF")) {
+    i = 3;
+  }
+  const std::size_t textStart = i;
+  std::vector<std::string> raw;
+  std::vector<std::string> lines;
+  std::string line;
+  bool lineStarted = false, afterCr = false;
+  const auto full = [&] { return raw.size() >= limits.maxEntries; };
+  const auto close = [&] {
+    bool blank = true;
+    std::string cookie;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      blank = blank && lines[k].find_first_not_of(" \t") == std::string::npos;
+      cookie += (k ? "\n" : "") + lines[k];
+    }
+    if (!blank)
+      raw.push_back(cookie);
+    lines.clear();
+  };
+  const auto endLine = [&] {
+    if (line == std::string(1, format.delimiter))
+      close();
+    else
+      lines.push_back(line);
+    line.clear();
+    lineStarted = false;
+  };
+  std::size_t consumed = in.size();
+  for (; i < in.size(); ++i) {
+    if (full()) {
+      consumed = i;
+      break;
+    }
+    const char c = in[i];
+    if (afterCr) {
+      afterCr = false;
+      if (c == '\n')
+        continue;
+    }
+    if (c == '\0')
+      continue;
+    if (c == '\n' || c == '\r') {
+      afterCr = c == '\r';
+      endLine();
+    } else {
+      line += c;
+      lineStarted = true;
+    }
+  }
+  const bool stopped = full();
+  if (!stopped) {
+    if (lineStarted)
+      endLine();
+    close();
+  }
+  quibbix::Utf8Check check;
+  for (std::size_t k = textStart; k < consumed; ++k)
+    check.Take(static_cast<unsigned char>(in[k]));
+  const bool utf8 = check.Valid(!stopped);
+  Entries entries;
+  for (std::string &r : raw) {
+    if (r.size() > 4 * limits.maxCharacters)
+      return std::nullopt;
+    if (format.rotated)
+      quibbix::Rot13(r);
+    const std::string text = utf8 ? quibbix::RepairUtf8(r) : quibbix::Windows1252ToUtf8(r);
+    entries.push_back(quibbix::CutToCharacters(quibbix::ShownCookie(text), limits.maxCharacters));
+  }
+  return entries;
+}
+
+// Whether the text, read as the comma format up to where that reading stops, has a line of only
+// "%" in it.
+bool ReferenceDelimiterLine(std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t k = 0; k <= text.size(); ++k) {
+    if (k == text.size() || text[k] == '\n' || text[k] == '\r') {
+      if (text.substr(start, k - start) == "%")
+        return true;
+      start = k + 1;
+    }
+  }
+  return false;
 }
 
 // Checked here from first principles rather than with the engine's own checker.
@@ -220,8 +343,14 @@ std::size_t Characters(const std::string &s) {
 
 // Feeds the input in chunks whose sizes come from seed (empty chunks included), stopping where the
 // loader stops: when Feed says nothing more can change the result.
-Entries Chunked(std::string_view in, EntryLimits limits, std::uint32_t seed) {
-  EntryReader reader(limits);
+struct ChunkedResult {
+  Entries entries;
+  bool sawDelimiter = false;
+};
+
+ChunkedResult ChunkedRead(std::string_view in, EntryLimits limits, std::uint32_t seed,
+                          std::optional<CookieFormat> format) {
+  EntryReader reader(limits, format);
   std::uint32_t state = seed * 2654435761u + 1;
   std::size_t at = 0;
   bool more = true;
@@ -233,7 +362,44 @@ Entries Chunked(std::string_view in, EntryLimits limits, std::uint32_t seed) {
     at += chunk.size();
     more = reader.Feed(chunk);
   }
-  return reader.Finish(more);
+  Entries entries = reader.Finish(more);
+  return {std::move(entries), reader.SawCookieDelimiter()};
+}
+
+Entries Chunked(std::string_view in, EntryLimits limits, std::uint32_t seed) {
+  return ChunkedRead(in, limits, seed, std::nullopt).entries;
+}
+
+// At most maxEntries entries, each valid UTF-8 of at most maxCharacters characters, none holding
+// a character of banned.
+void CheckLimits(const Entries &entries, EntryLimits limits, const std::string &banned) {
+  if (entries.size() > limits.maxEntries)
+    Fail("more entries than the limit");
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const std::string &entry = entries[k];
+    if (!WellFormedUtf8(entry))
+      Fail("an entry is not valid UTF-8", k);
+    if (Characters(entry) > limits.maxCharacters)
+      Fail("an entry is longer than the limit", k);
+    if (entry.find_first_of(banned) != std::string::npos)
+      Fail("an entry holds a NUL or CR (or, read as cookies, a backspace or tab)", k);
+  }
+}
+
+void CheckCookies(std::string_view in, EntryLimits limits, std::uint32_t seed) {
+  const CookieFormat format{(seed & 1) ? '@' : '%', (seed & 2) != 0};
+  const Entries whole = ChunkedRead(in, limits, 0, format).entries;
+  // Fed whole: one chunk of everything.
+  quibbix::EntryReader reader(limits, format);
+  reader.Feed(in);
+  if (reader.Finish(true) != whole)
+    Fail("a cookie reading fed whole differs from one fed in pieces");
+  if (ChunkedRead(in, limits, seed, format).entries != whole)
+    Fail("chunked cookie reading differs");
+  if (const std::optional<Entries> reference = ReferenceCookies(in, limits, format);
+      reference && *reference != whole)
+    Fail("the cookies differ from the line-by-line reading");
+  CheckLimits(whole, limits, std::string("\0\r\b\t", 4));
 }
 
 void Check(std::string_view in, EntryLimits limits, std::uint32_t seed) {
@@ -244,17 +410,17 @@ void Check(std::string_view in, EntryLimits limits, std::uint32_t seed) {
     Fail("a second chunking differs from reading the whole input");
   if (Reference(in, limits) != whole)
     Fail("the entries differ from the byte-at-a-time reading");
-  if (whole.size() > limits.maxEntries)
-    Fail("more entries than the limit");
-  for (std::size_t k = 0; k < whole.size(); ++k) {
-    const std::string &entry = whole[k];
-    if (!WellFormedUtf8(entry))
-      Fail("an entry is not valid UTF-8", k);
-    if (Characters(entry) > limits.maxCharacters)
-      Fail("an entry is longer than the limit", k);
-    if (entry.find('\0') != std::string::npos || entry.find('\r') != std::string::npos)
-      Fail("an entry holds a NUL or a CR", k);
-  }
+  const bool sawDelimiter = ChunkedRead(in, limits, seed, std::nullopt).sawDelimiter;
+  if (ChunkedRead(in, limits, seed + 7, std::nullopt).sawDelimiter != sawDelimiter)
+    Fail("whether a line of only % appeared depends on the chunking");
+  // Without a mark, no NUL and the whole text read, the verdict is the text's own.
+  const bool plainText = !in.starts_with("\xFF\xFE") && !in.starts_with("\xFE\xFF") &&
+                         in.find('\0') == std::string_view::npos &&
+                         whole.size() < limits.maxEntries;
+  const std::string_view text = in.starts_with("\xEF\xBB\xBF") ? in.substr(3) : in;
+  if (plainText && sawDelimiter != ReferenceDelimiterLine(text))
+    Fail("a line of only % was missed or made up");
+  CheckLimits(whole, limits, std::string("\0\r", 2));
 }
 
 } // namespace
@@ -267,5 +433,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // The loader's limits, and small ones that short inputs can reach.
   Check(in, {static_cast<std::size_t>(quibbix::kMaxEntries), quibbix::kMaxEntryCharacters}, steer);
   Check(in, {1u + (steer & 7u), 1u + (steer >> 3)}, steer);
+  CheckCookies(in, {static_cast<std::size_t>(quibbix::kMaxEntries), quibbix::kMaxEntryCharacters},
+               steer);
+  CheckCookies(in, {1u + (steer & 7u), 1u + (steer >> 3)}, steer);
   return 0;
 }

@@ -1,12 +1,14 @@
 // Fuzzes the library walk and the loader on small real trees built from the input: files with odd
 // names and bytes, folders, deep chains, crowded folders, links (to files, folders, the tree
-// itself, devices, nowhere, themselves), FIFOs and entries made unreadable; then some catalogued
+// itself, devices, nowhere, themselves), FIFOs, entries made unreadable, and a cookie collection
+// whose index is good, stale, cut short or missing, perhaps with a .u8 link; then some catalogued
 // entries vanish or change kind between the scan and the loads.
 //
 // Checked: the catalogue matches a plain depth-first walk of the same tree (sorted, links followed,
-// no folder twice, at most the table's size); no folder is listed twice; every load, including the
-// empty slot and indices outside the table, ends and leaves a consistent state whose entries or
-// notice match what the file really is. A load that blocks shows as a libFuzzer timeout.
+// no folder twice, a collection's index and .u8 link left out); no folder is listed twice; every
+// load, including the empty slot and indices outside the table, ends and leaves a consistent state
+// whose entries or notice match what the file really is. A load that blocks shows as a libFuzzer
+// timeout.
 
 #include <algorithm>
 #include <cerrno>
@@ -29,6 +31,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/cookie_format.h"
 #include "engine/encoding.h"
 #include "engine/entries.h"
 #include "engine/library.h"
@@ -80,6 +83,9 @@ public:
     }
     for (int ops = 0; ops < 24 && in_.remaining_bytes() > 0; ++ops)
       Step();
+    // Last, so inputs that end within the steps above build the trees they always built.
+    if (in_.remaining_bytes() > 0)
+      Collection();
   }
 
   // Every path made, relative to the tree.
@@ -142,6 +148,50 @@ private:
         tree_.SetMode(nodes_[in_.ConsumeIntegralInRange<std::size_t>(0, nodes_.size() - 1)], 0);
       break;
     }
+  }
+
+  // A cookie file, its strfile index (made here, as strfile lays it out, or spoilt) and perhaps a
+  // .u8 link to it or to a file of another folder.
+  void Collection() {
+    const std::string parent =
+        folders_[in_.ConsumeIntegralInRange<std::size_t>(0, folders_.size() - 1)];
+    const std::string name = Name();
+    const char delimiter = in_.ConsumeBool() ? '%' : '@';
+    std::string text;
+    std::vector<std::uint32_t> offsets{0};
+    for (int k = in_.ConsumeIntegralInRange(0, 4); k > 0; --k) {
+      text += in_.ConsumeRandomLengthString(32) + "\n" + delimiter + "\n";
+      offsets.push_back(static_cast<std::uint32_t>(text.size()));
+    }
+    File(parent, name, text);
+    const auto put = [](std::string &out, std::uint32_t value) {
+      for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xFF);
+    };
+    std::string index;
+    put(index, 2);
+    put(index, static_cast<std::uint32_t>(offsets.size() - 1));
+    put(index, 0);
+    put(index, 0);
+    put(index, in_.ConsumeBool() ? 0x4 : 0);
+    index += std::string{delimiter, '\0', '\0', '\0'};
+    switch (in_.ConsumeIntegralInRange(0, 3)) {
+    case 1: // made of an earlier text
+      ++offsets.back();
+      break;
+    case 2: // cut short
+      offsets.pop_back();
+      break;
+    case 3: // none
+      index.clear();
+      break;
+    }
+    for (const std::uint32_t offset : offsets)
+      put(index, offset);
+    if (!index.empty())
+      File(parent, name + ".dat", index);
+    if (in_.ConsumeBool())
+      Symlink(Join(parent, name + ".u8"), in_.ConsumeBool() ? name : "../" + name);
   }
 
   // A name of arbitrary bytes, as the file system allows them.
@@ -217,9 +267,55 @@ std::optional<std::pair<dev_t, ino_t>> FolderIdOf(const std::string &path) {
 
 using Catalogue = std::vector<std::pair<std::string, std::string>>; // Path, Name
 
+std::optional<std::string> RegularFileBytes(const std::string &path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return std::nullopt;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return std::nullopt;
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  close(fd);
+  return bytes;
+}
+
+// A valid strfile index at path.
+std::optional<CookieIndex> IndexAt(const std::string &path) {
+  const std::optional<std::string> bytes = RegularFileBytes(path);
+  return bytes ? ParseCookieIndex(*bytes) : std::nullopt;
+}
+
+// NAME.dat with a valid index beside its text NAME (anything but a folder), or NAME.u8 linking
+// to a regular file of the same folder: part of a collection, with no row of its own.
+bool CollectionPart(const std::string &folder, const std::string &name,
+                    const std::vector<std::string> &names) {
+  if (name.ends_with(".dat")) {
+    const std::string text = name.substr(0, name.size() - 4);
+    struct stat info {};
+    return !text.empty() && std::find(names.begin(), names.end(), text) != names.end() &&
+           stat((folder + text).c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
+           IndexAt(folder + name);
+  }
+  if (!name.ends_with(".u8"))
+    return false;
+  struct stat info {};
+  if (lstat((folder + name).c_str(), &info) != 0 || !S_ISLNK(info.st_mode) ||
+      stat((folder + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return false;
+  char *target = realpath((folder + name).c_str(), nullptr);
+  char *home = realpath(folder.c_str(), nullptr);
+  const bool within = target && home && fs::path(target).parent_path() == fs::path(home);
+  std::free(target);
+  std::free(home);
+  return within;
+}
+
 void ExpectedWalk(const std::string &root, const std::string &path,
                   std::set<std::pair<dev_t, ino_t>> &walked, Catalogue &out) {
-  if (out.size() >= kCatalogueSize)
+  if (out.size() >= kMaxCatalogue)
     return;
   const std::string folder = root + "/" + path;
   if (const auto id = FolderIdOf(folder); id && !walked.insert(*id).second)
@@ -240,9 +336,10 @@ void ExpectedWalk(const std::string &root, const std::string &path,
       subfolders.push_back(name);
   }
   for (const std::string &name : names) {
-    if (out.size() >= kCatalogueSize)
+    if (out.size() >= kMaxCatalogue)
       break;
-    out.emplace_back(path, name);
+    if (!CollectionPart(folder, name, names))
+      out.emplace_back(path, name);
   }
   for (const std::string &subfolder : subfolders)
     ExpectedWalk(root, path + subfolder + "/", walked, out);
@@ -330,6 +427,9 @@ public:
     return inner_.IdentifyFolder(path);
   }
   bool FolderUnreadable(const std::string &path) override { return inner_.FolderUnreadable(path); }
+  bool LinksWithinFolder(const std::string &path) override {
+    return inner_.LinksWithinFolder(path);
+  }
 
 private:
   // A file more, or one less: neither changes which subfolders the walk goes on to.
@@ -372,6 +472,31 @@ void AgeFolders(const std::string &root) {
 
 // ---- What a load should give ----
 
+// A name as shown: repaired, each direction mark (U+061C, U+200E, U+200F, U+202A..U+202E,
+// U+2066..U+2069) spelled out as "[U+XXXX]".
+std::string Shown(const std::string &name) {
+  const std::string text = RepairUtf8(name);
+  std::string shown;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    std::uint32_t cp = n == 1 ? b : b & (0xFF >> (n + 1));
+    for (std::size_t k = 1; k < n; ++k)
+      cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    const bool mark = cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+                      (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+    if (mark) {
+      char spelled[16];
+      std::snprintf(spelled, sizeof spelled, "[U+%04X]", static_cast<unsigned>(cp));
+      shown += spelled;
+    } else {
+      shown.append(text, i, n);
+    }
+    i += n;
+  }
+  return shown;
+}
+
 // A folder that is there but cannot be listed.
 bool FolderShut(const std::string &path) {
   struct stat info {};
@@ -389,7 +514,7 @@ struct ExpectedLoad {
 };
 
 ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
-  const std::string quoted = "\"" + Iso(RepairUtf8(name)) + "\"";
+  const std::string quoted = "\"" + Iso(Shown(name)) + "\"";
   // Only a regular file is ever opened: what an entry is comes from stat.
   struct stat info {};
   if (stat(fullPath.c_str(), &info) != 0) {
@@ -411,10 +536,32 @@ ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
   close(fd);
   // A NUL among the first 8000 bytes of a file without a UTF-16 mark: no text.
   const std::string_view head = std::string_view(bytes).substr(0, 8000);
-  if (!head.starts_with("\xFF\xFE") && !head.starts_with("\xFE\xFF") &&
-      head.find('\0') != std::string_view::npos)
+  const bool utf16 = head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF");
+  if (!utf16 && head.find('\0') != std::string_view::npos)
     return {quoted + " is not a text file.", {}};
-  return {{}, ReadEntries(bytes, {kMaxEntries, kMaxEntryCharacters})};
+  // A cookie file by an index made of exactly this text, or else by a line of only "%". Which
+  // UTF-16 is binary the entries fuzzer checks; here the reader says.
+  bool binary = false;
+  const auto read = [&](std::optional<CookieFormat> format) {
+    EntryReader reader({kMaxEntries - (format ? 1u : 0u), kMaxEntryCharacters}, format);
+    reader.Feed(bytes);
+    std::vector<std::string> entries = reader.Finish(true);
+    binary = reader.Binary();
+    if (format)
+      entries.insert(entries.begin(), Shown(name));
+    return std::make_pair(entries, reader.SawCookieDelimiter());
+  };
+  const std::optional<CookieIndex> index = IndexAt(fullPath + ".dat");
+  if (index && index->textSize == bytes.size()) {
+    std::vector<std::string> cookies = read(CookieFormat{index->delimiter, index->Rotated()}).first;
+    if (utf16 && binary)
+      return {quoted + " is not a text file.", {}};
+    return {{}, std::move(cookies)};
+  }
+  const auto [entries, sawDelimiter] = read(std::nullopt);
+  if (utf16 && binary)
+    return {quoted + " is not a text file.", {}};
+  return {{}, sawDelimiter ? read(CookieFormat{}).first : entries};
 }
 
 struct Rig {
@@ -461,7 +608,9 @@ void CheckLoad(Rig &rig, const TempTree &tree, int index) {
   const int n = static_cast<int>(expected.entries.size());
   EXPECT_OR_FAIL(state.CurrentLineCount() == (file ? n : 0), "LineCount differs" + where);
   EXPECT_OR_FAIL(!file || file->LineCount.has_value(), "LineCount left absent" + where);
-  for (int k = 0; k < kLinesSize; ++k)
+  EXPECT_OR_FAIL(state.Lines.size() > static_cast<std::size_t>(n),
+                 "no empty slot past the entries");
+  for (int k = 0; k < static_cast<int>(state.Lines.size()); ++k)
     EXPECT_OR_FAIL(state.Lines[static_cast<std::size_t>(k)] ==
                        (k < n ? expected.entries[static_cast<std::size_t>(k)] : std::string()),
                    "entry " + std::to_string(k) + " differs" + where);
@@ -474,7 +623,7 @@ void CheckLoad(Rig &rig, const TempTree &tree, int index) {
   EXPECT_OR_FAIL(state.CurrentLine == 0 && state.LinesRead == 0, "line counters not reset" + where);
   EXPECT_OR_FAIL(state.CurrentPath == (file ? file->Path + file->Name : std::string()),
                  "CurrentPath" + where);
-  EXPECT_OR_FAIL(rig.form.Title() == "Quibbix  [" + Iso(RepairUtf8(name)) + "]  ",
+  EXPECT_OR_FAIL(rig.form.Title() == "Quibbix  [" + Iso(Shown(name)) + "]  ",
                  "window title" + where);
   EXPECT_OR_FAIL(rig.refreshes == refreshesBefore + 1, "the file status was not refreshed" + where);
 }
@@ -533,20 +682,34 @@ void RunOne(const std::uint8_t *data, std::size_t size) {
   std::set<std::pair<dev_t, ino_t>> walked;
   ExpectedWalk(tree.Root(), kLibraryFolder, walked, expected);
   const ReaderState &state = rig.state;
-  EXPECT_OR_FAIL(state.FileCount >= 0 && state.FileCount <= kCatalogueSize,
+  EXPECT_OR_FAIL(state.FileCount >= 0 && state.FileCount <= kMaxCatalogue,
                  "FileCount out of the table");
-  EXPECT_OR_FAIL(static_cast<std::size_t>(state.FileCount) == expected.size(),
-                 "FileCount " + std::to_string(state.FileCount) + ", expected " +
-                     std::to_string(expected.size()));
+  if (static_cast<std::size_t>(state.FileCount) != expected.size()) {
+    std::size_t i = 0;
+    while (i < expected.size() && i < static_cast<std::size_t>(state.FileCount) &&
+           state.Catalogue[i].Path == expected[i].first &&
+           state.Catalogue[i].Name == expected[i].second)
+      ++i;
+    const std::string got = i < static_cast<std::size_t>(state.FileCount)
+                                ? state.Catalogue[i].Path + state.Catalogue[i].Name
+                                : "nothing";
+    const std::string wanted =
+        i < expected.size() ? expected[i].first + expected[i].second : "nothing";
+    Fail("FileCount " + std::to_string(state.FileCount) + ", expected " +
+         std::to_string(expected.size()) + "; entry " + std::to_string(i) + " is " + got +
+         ", expected " + wanted);
+  }
   EXPECT_OR_FAIL(rig.fileList.ListCount() == state.FileCount,
                  "file list rows differ from FileCount");
-  for (std::size_t i = 0; i < kCatalogueSize; ++i) {
+  EXPECT_OR_FAIL(state.Catalogue.size() > static_cast<std::size_t>(state.FileCount),
+                 "no empty slot past the catalogue");
+  for (std::size_t i = 0; i < state.Catalogue.size(); ++i) {
     const JokeFile &file = state.Catalogue[i];
     if (i < expected.size()) {
       EXPECT_OR_FAIL(file.Path == expected[i].first && file.Name == expected[i].second,
                      "catalogue entry " + std::to_string(i) + " is " + file.Path + file.Name +
                          ", expected " + expected[i].first + expected[i].second);
-      EXPECT_OR_FAIL(rig.fileList.Rows()[i] == RepairUtf8(file.Name), "file list row differs");
+      EXPECT_OR_FAIL(rig.fileList.Rows()[i] == Shown(file.Name), "file list row differs");
     } else {
       EXPECT_OR_FAIL(file.Path.empty() && file.Name.empty(),
                      "a catalogue slot past FileCount is filled");
@@ -557,9 +720,9 @@ void RunOne(const std::uint8_t *data, std::size_t size) {
 
   for (int disturbances = in.ConsumeIntegralInRange(0, 3); disturbances > 0; --disturbances)
     Disturb(in, tree, state);
-  for (int i = -1; i <= state.FileCount && i < kCatalogueSize + 1; ++i)
+  for (int i = -1; i <= state.FileCount; ++i)
     CheckLoad(rig, tree, i);
-  CheckLoad(rig, tree, kCatalogueSize);
+  CheckLoad(rig, tree, static_cast<int>(state.Catalogue.size()));
 }
 
 // What an input must leave as it found it outside its tree: the devices its links point to. A

@@ -60,6 +60,12 @@ public:
     (void)path;
     return std::nullopt;
   }
+  // True when path is a symbolic link that leads to a regular file of the folder holding the
+  // link, another name for a file listed beside it; a listing without links answers false.
+  virtual bool LinksWithinFolder(const std::string &path) {
+    (void)path;
+    return false;
+  }
 };
 
 } // namespace quibbix

@@ -7,6 +7,7 @@
 
 #include "platform/directory.h"
 #include "platform/textfile.h"
+#include "platform/voice.h"
 
 namespace quibbix {
 
@@ -69,6 +70,9 @@ class LibraryMemory {
 public:
   virtual ~LibraryMemory() = default;
   virtual void Remember(const std::string &folder) = 0;
+  // Whether Read Aloud was left on, kept in the same place.
+  virtual void RememberReadAloud(bool) {}
+  virtual bool ReadAloudWasOn() { return false; }
 };
 
 class ProgramEnd {
@@ -88,6 +92,8 @@ struct Services {
   ProgramEnd &programEnd;
   // Null: nothing is kept between runs.
   LibraryMemory *memory = nullptr;
+  // Null: nothing is read aloud.
+  Voice *voice = nullptr;
 };
 
 } // namespace quibbix

@@ -43,10 +43,11 @@ FontSpec EffectiveFont(const FontSpec &model, const FontSpec &design) {
 }
 
 // True when the widget's text changed.
-bool ShowCaption(CaptionLabel *widget, const std::string &caption) {
+bool ShowCaption(CaptionLabel *widget, const std::string &caption, bool columns) {
   const QString text = ToQt(caption);
-  if (text == widget->text())
+  if (text == widget->text() && columns == widget->Columns())
     return false;
+  widget->SetColumns(columns);
   widget->ShowCaption(text);
   return true;
 }
@@ -57,7 +58,8 @@ bool ApplyLabel(CaptionLabel *widget, const Label &model, const LabelLook &desig
   bool shown = false;
   if (changes & kCaptionChanged)
     shown =
-        ShowCaption(widget, initial && model.Caption().empty() ? design.caption : model.Caption());
+        ShowCaption(widget, initial && model.Caption().empty() ? design.caption : model.Caption(),
+                    model.Columns());
   if (changes & kFontChanged)
     widget->setFont(ToQtFont(EffectiveFont(model.Font(), design.font)));
   if (changes & kBorderChanged) {
@@ -204,7 +206,9 @@ void Binder::FlushCaptions() {
   frame_->stop();
   bool news = false;
   for (BoundLabel *label : deferred_) {
-    if (label->deferred && ShowCaption(label->widget, label->model->Caption()) && label == news_)
+    if (label->deferred &&
+        ShowCaption(label->widget, label->model->Caption(), label->model->Columns()) &&
+        label == news_)
       news = true;
   }
   // What comes with news is heard with it: after an advance, the new reading time.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quibbix {
 
@@ -20,17 +21,21 @@ QString WithLineSeparators(QString text) {
   return text.replace(QLatin1Char('\n'), QChar::LineSeparator);
 }
 
-// Where the next line break opportunity after from lies.
-qsizetype NextBreak(const QString &text, qsizetype from) {
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
-  finder.setPosition(from);
-  const qsizetype next = finder.toNextBoundary();
+// Where the next line break opportunity after from lies. The finder analyses the whole text
+// when it is made, so one serves every line of a layout.
+qsizetype NextBreak(std::optional<QTextBoundaryFinder> &finder, const QString &text,
+                    qsizetype from) {
+  if (!finder)
+    finder.emplace(QTextBoundaryFinder::Line, text);
+  finder->setPosition(from);
+  const qsizetype next = finder->toNextBoundary();
   return next < 0 ? text.size() : next;
 }
 
 // Lays out line: at word boundaries, unless the line would start with, or be followed by, a word
 // wider than any line; then it breaks that word at the edge.
-void LayOutLine(QTextLayout &layout, QTextLine &line, qreal width, const QFontMetricsF &metrics) {
+void LayOutLine(QTextLayout &layout, QTextLine &line, qreal width, const QFontMetricsF &metrics,
+                std::optional<QTextBoundaryFinder> &breaks) {
   QTextOption option = layout.textOption();
   option.setWrapMode(QTextOption::WordWrap);
   layout.setTextOption(option);
@@ -39,7 +44,7 @@ void LayOutLine(QTextLayout &layout, QTextLine &line, qreal width, const QFontMe
   const qsizetype end = line.textStart() + line.textLength();
   const QString &text = layout.text();
   if (!breakWord && end < text.size()) {
-    const qsizetype next = NextBreak(text, end);
+    const qsizetype next = NextBreak(breaks, text, end);
     breakWord = metrics.horizontalAdvance(text.mid(end, next - end).trimmed()) > width;
   }
   if (breakWord) {
@@ -101,12 +106,14 @@ CaptionLayout::CaptionLayout(const QString &text, const QFont &font, qreal width
   // Spaced as the toolkit spaces a label: the font's leading between lines, each line on a
   // whole pixel.
   qreal y = -leading;
+  std::optional<QTextBoundaryFinder> breaks;
   layout_->beginLayout();
   for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
-    LayOutLine(*layout_, line, std::max<qreal>(0, width), metrics);
+    LayOutLine(*layout_, line, std::max<qreal>(0, width), metrics, breaks);
     y = std::ceil(y + leading);
     line.setPosition(QPointF(0, y));
     lines_.push_back(MeasureLine(line, layout_->text()));
+    width_ = std::max(width_, line.naturalTextWidth());
     y += lines_.back().ascent + lines_.back().descent; // not height(), which rounds up
   }
   layout_->endLayout();
@@ -126,8 +133,14 @@ void CaptionLayout::Draw(QPainter &painter, const QRectF &box, Qt::Alignment ali
     top = box.top() + box.height() - height;
   else if (alignment & Qt::AlignVCenter)
     top = box.top() + (box.height() - height) / 2;
+  // Lines outside the painter's clip are not drawn: a long text scrolls through a small window.
+  const bool clipped = painter.hasClipping();
+  const QRectF visible = clipped ? painter.clipBoundingRect() : QRectF();
   for (int i = 0; i < lines; ++i) {
     const QTextLine line = layout_->lineAt(i);
+    const qreal lineTop = top + line.y();
+    if (clipped && (lineTop > visible.bottom() || lineTop + line.height() < visible.top()))
+      continue;
     qreal left = box.left();
     if (alignment & Qt::AlignRight)
       left = box.left() + box.width() - line.horizontalAdvance();
@@ -159,10 +172,16 @@ QRect CaptionLabel::TextBox() const {
       box.setLeft(box.left() + inset);
     if (align & Qt::AlignRight)
       box.setRight(box.right() - inset);
+    // A framed box barely taller than a line (a status label) has no room for the indent above
+    // or below it: the line keeps all of its height, descenders included, inside the frame.
+    const QFontMetricsF metrics(font());
+    const int room =
+        box.height() - static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
+    const int vertical = std::clamp(room, 0, inset);
     if (align & Qt::AlignTop)
-      box.setTop(box.top() + inset);
+      box.setTop(box.top() + vertical);
     if (align & Qt::AlignBottom)
-      box.setBottom(box.bottom() - inset);
+      box.setBottom(box.bottom() - vertical);
   }
   return box;
 }

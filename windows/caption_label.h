@@ -22,6 +22,8 @@ class CaptionLayout {
 public:
   CaptionLayout(const QString &text, const QFont &font, qreal width, Qt::LayoutDirection direction);
   qreal Height() const { return height_; }
+  // The widest line's width.
+  qreal Width() const { return width_; }
   // Draws the lines in box, aligned as given; lines below the box are not drawn.
   void Draw(QPainter &painter, const QRectF &box, Qt::Alignment alignment) const;
 
@@ -35,6 +37,7 @@ private:
   std::unique_ptr<QTextLayout> layout_;
   std::vector<Line> lines_;
   qreal height_ = 0;
+  qreal width_ = 0;
 };
 
 class CaptionLabel : public QLabel {
@@ -43,6 +46,10 @@ public:
 
   // Every caption the binding shows comes through here.
   virtual void ShowCaption(const QString &text);
+  // Whether the caption is laid out in columns (art, tables); the binding sets it just before
+  // the caption it belongs to. Only the joke panel shows such captions differently.
+  bool Columns() const { return columns_; }
+  virtual void SetColumns(bool columns) { columns_ = columns; }
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -56,6 +63,9 @@ protected:
   bool DrawsItsOwnText() const { return wordWrap() && textFormat() == Qt::PlainText; }
   // Draws the frame and takes up the text colour, as QLabel does before its text.
   void BeginText(QPainter &painter);
+
+private:
+  bool columns_ = false;
 };
 
 } // namespace quibbix

@@ -36,7 +36,8 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
   parser.setApplicationDescription(
       QStringLiteral("Quibbix reads plain-text joke files, one joke at a time.\n\n"
                      "It reads the folder FOLDER with its subfolders; without it, the folder\n"
-                     "jokes below the working directory."));
+                     "jokes below the working directory. Fortune cookie files are read too:\n"
+                     "  quibbix /usr/share/games/fortunes"));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 QStringLiteral("Show this help and exit."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},

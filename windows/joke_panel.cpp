@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QPainter>
@@ -47,7 +48,26 @@ void JokePanel::ShowCaption(const QString &text) {
   Relayout();
 }
 
-QRect JokePanel::TextArea() const {
+void JokePanel::SetColumns(bool columns) {
+  if (columns == Columns())
+    return;
+  CaptionLabel::SetColumns(columns);
+  Relayout();
+}
+
+QFont JokePanel::DesignedFont() const {
+  if (!Columns())
+    return font();
+  QFont fixed = font();
+  fixed.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+  fixed.setStyleHint(QFont::Monospace);
+  fixed.setFixedPitch(true);
+  return fixed;
+}
+
+QRect JokePanel::TextArea() const { return Scrolls() ? ScrollArea() : TextBox(); }
+
+QRect JokePanel::ScrollArea() const {
   QRect area = TextBox();
   area.setBottom(std::min(area.bottom(), notesTop_ - 1));
   return area;
@@ -66,45 +86,75 @@ QRectF JokePanel::TextRect() const {
 }
 
 void JokePanel::Relayout() {
-  const QRect area = TextArea();
-  const QFont designed = font();
-  const int largest = PixelSizeOf(designed);
+  const QRect box = TextBox();
+  const QFont designed = DesignedFont();
+  const int largest = PixelSizeOf(font());
   const int smallest = std::min(largest, kSmallestPixelSize);
-  auto layOut = [&](int pixels, int width) {
-    shown_ = AtPixelSize(designed, pixels);
-    layout_ = std::make_unique<CaptionLayout>(text(), shown_, width, layoutDirection());
-    return layout_->Height() <= area.height();
+  // Every layout analyses the whole text, so the search tries as few sizes as it can and keeps
+  // the layout it settles on.
+  struct Tried {
+    std::unique_ptr<CaptionLayout> layout;
+    bool fits = false;
   };
-
-  bool fits = layOut(largest, area.width());
-  if (!fits && largest > smallest) {
-    // The largest size that fits lies between the two: halve the range until it is found.
-    int low = smallest, high = largest - 1;
-    while (low < high) {
-      const int middle = (low + high + 1) / 2;
-      if (layOut(middle, area.width()))
-        low = middle;
-      else
-        high = middle - 1;
+  auto layOut = [&](int pixels, int width) {
+    const QFont font = AtPixelSize(designed, pixels);
+    if (Columns()) {
+      // Lines are kept whole where they fit the width; only wider ones wrap.
+      auto whole =
+          std::make_unique<CaptionLayout>(text(), font, QWIDGETSIZE_MAX, layoutDirection());
+      if (whole->Width() <= width) {
+        const bool fits = whole->Height() <= box.height();
+        return Tried{std::move(whole), fits};
+      }
     }
-    fits = layOut(low, area.width());
+    auto wrapped = std::make_unique<CaptionLayout>(text(), font, width, layoutDirection());
+    // Columns too wide for the panel wrap only once no smaller size is left to try.
+    const bool fits = (!Columns() || pixels == smallest) && wrapped->Height() <= box.height();
+    return Tried{std::move(wrapped), fits};
+  };
+  int size = largest;
+  Tried tried = layOut(largest, box.width());
+  std::unique_ptr<CaptionLayout> shown = tried.fits ? std::move(tried.layout) : nullptr;
+  if (!shown && largest > smallest) {
+    Tried small = layOut(smallest, box.width());
+    if (small.fits) {
+      // The largest size that fits lies between the two: halve the range until it is found.
+      shown = std::move(small.layout);
+      size = smallest;
+      int low = smallest, high = largest - 1;
+      while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        Tried between = layOut(middle, box.width());
+        if (between.fits) {
+          low = size = middle;
+          shown = std::move(between.layout);
+        } else {
+          high = middle - 1;
+        }
+      }
+    }
   }
 
-  if (fits) {
+  if (shown) {
     bar_->hide();
     bar_->setRange(0, 0);
     setFocusPolicy(Qt::NoFocus);
   } else {
+    // No readable size fits: the smallest scrolls above the notes, where none of it hides.
+    const QRect area = ScrollArea();
     const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar_);
     bar_->setGeometry(area.right() + 1 - barWidth, area.top(), barWidth, area.height());
-    layOut(smallest, area.width() - barWidth - 2);
-    const int line = QFontMetrics(shown_).lineSpacing();
-    bar_->setRange(0, static_cast<int>(std::ceil(layout_->Height())) - area.height());
+    size = smallest;
+    shown = layOut(smallest, area.width() - barWidth - 2).layout;
+    const int line = QFontMetrics(AtPixelSize(designed, smallest)).lineSpacing();
+    bar_->setRange(0, static_cast<int>(std::ceil(shown->Height())) - area.height());
     bar_->setSingleStep(line);
     bar_->setPageStep(std::max(line, area.height() - line));
     bar_->show();
     setFocusPolicy(Qt::StrongFocus);
   }
+  shown_ = AtPixelSize(designed, size);
+  layout_ = std::move(shown);
   update();
 }
 
@@ -118,6 +168,17 @@ void JokePanel::paintEvent(QPaintEvent *event) {
   const QRect area = TextArea();
   painter.setClipRect(area);
   const Qt::Alignment horizontal = VisualAlignment() & Qt::AlignHorizontal_Mask;
+  if (Columns()) {
+    // The block takes the panel's alignment; its lines keep their columns.
+    QRectF block = TextRect();
+    const qreal spare = std::max<qreal>(0, block.width() - std::ceil(layout_->Width()));
+    block.setLeft(block.left() + ((horizontal & Qt::AlignHCenter) ? spare / 2
+                                  : (horizontal & Qt::AlignRight) ? spare
+                                                                  : 0));
+    block.setWidth(std::ceil(layout_->Width()));
+    layout_->Draw(painter, block, Qt::AlignLeft | Qt::AlignTop);
+    return;
+  }
   layout_->Draw(painter, TextRect(), horizontal | Qt::AlignTop);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// The joke panel: a caption label whose text stays above the notes that lie over its lower edge.
-// An entry too long for that area at the panel's font is set in smaller sizes of the same font,
-// down to the size of ordinary desktop text; longer still, it is set at that size and scrolls:
-// by the wheel, by the scroll bar that then shows at the right, and from the keyboard (Up, Down,
-// Page Up, Page Down, Home, End) once the panel has the focus, which it takes by Tab or a click
-// only while it scrolls. A new entry starts at its top.
+// The joke panel: a caption label over whose lower edge lie the notes. An entry too long for the
+// panel's box at the panel's font is set in the largest smaller size of the same font that fits,
+// down to the size of ordinary desktop text; longer still, it is set at that size and scrolls
+// above the notes: by the wheel, by the scroll bar that then shows at the right, and from the
+// keyboard (Up, Down, Page Up, Page Down, Home, End) once the panel has the focus, which it takes
+// by Tab or a click only while it scrolls. A new entry starts at its top. An entry laid out in
+// columns (art, tables) is set in the system's fixed-width face, its lines kept whole and
+// left-aligned to each other.
 
 #include <QFont>
 #include <QRect>
@@ -29,10 +31,12 @@ public:
   ~JokePanel() override;
 
   void ShowCaption(const QString &text) override;
+  void SetColumns(bool columns) override;
 
   // The font the entry is set in now.
   QFont ShownFont() const { return shown_; }
-  // Where the text may go: the label's text box, above the notes.
+  // Where the text may go: the label's whole text box, as the panel is designed, while the text
+  // fits it; the part above the notes while it scrolls.
   QRect TextArea() const;
   // Where the whole text lies now, scrolled or not, in the panel's coordinates.
   QRectF TextRect() const;
@@ -49,6 +53,10 @@ private:
   // Sets the text in the largest size from the panel's font down that fits, or scrolls it.
   void Relayout();
   int TextWidth() const;
+  QRect ScrollArea() const;
+
+  // The font the entry is designed in: the panel's, or its fixed-width twin for columns.
+  QFont DesignedFont() const;
 
   int notesTop_;
   QScrollBar *bar_;

@@ -3,14 +3,20 @@
 #include "windows/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <array>
 #include <utility>
@@ -19,9 +25,11 @@
 #include "windows/caption_label.h"
 #include "windows/focus_ring.h"
 #include "windows/geometry.h"
+#include "windows/joke_actions.h"
 #include "windows/joke_panel.h"
 #include "windows/placement.h"
 #include "windows/qt_text.h"
+#include "windows/read_aloud.h"
 #include "windows/tab_order.h"
 #include "windows/widgets.h"
 
@@ -225,7 +233,20 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
   QPalette palette = client->palette();
   palette.setColor(QPalette::WindowText, Qt::white);
   client->setPalette(palette);
-  setCentralWidget(client);
+  // Scrolled rather than scaled where the screen is too small: the design's 8 and 9 point texts
+  // would become unreadable, and a low-vision user's large scale factor would be undone.
+  auto *view = new QScrollArea(this);
+  view->setObjectName(QStringLiteral("clientView"));
+  view->setFrameShape(QFrame::NoFrame);
+  view->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, and the view follows them
+  view->setWidget(client);
+  setCentralWidget(view);
+  // Whatever moves the focus, Tab, a shortcut or assistive technology, brings its control into
+  // view.
+  connect(qApp, &QApplication::focusChanged, view, [view, client](QWidget *, QWidget *now) {
+    if (now && client->isAncestorOf(now))
+      view->ensureWidgetVisible(now, 0, 0);
+  });
 
   BuildLabels(client);
   BuildLists(client);
@@ -238,6 +259,7 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
                "settingsButton", "linearButton", "randomButton", "exitButton"});
   BuildMenus();
   BuildTimers();
+  BuildReadAloud(reader_, binder_, client, findChild<QMenu *>(QStringLiteral("preferencesMenu")));
   InstallFocusRing(this);
   binder_.BindWindow(reader.mainWindow, this, client);
   binder_.BindPointer(reader.Pointer);
@@ -246,13 +268,54 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
   setFixedSize(kClientSize.width(), kClientSize.height() + menuHeight);
   setGeometry(kClientOrigin.x(), kClientOrigin.y() - menuHeight, kClientSize.width(),
               kClientSize.height() + menuHeight);
+  FitToScreen();
+}
+
+void MainWindow::FitToScreen() {
+  const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  fittedFrame_ = FrameMargins();
+  fitted_ = true;
+  const QSize design(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+  setFixedSize(FittedClientSize(design, fittedFrame_, screen->availableGeometry(),
+                                style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
   KeepOnScreen(this);
 }
 
 void MainWindow::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
+  if (windowHandle() && !windowWatched_) {
+    windowWatched_ = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] { FitToScreen(); });
+    windowHandle()->installEventFilter(this);
+  }
   // The frame the window manager draws may only be known now.
-  KeepOnScreen(this);
+  FitToScreen();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event) {
+  QMainWindow::moveEvent(event);
+  RefitToNewFrame();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  // A window manager tells the frame once it has put one round the window, often with no move
+  // of the client area, but always before the window is first exposed.
+  if (event->type() == QEvent::Expose)
+    RefitToNewFrame();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+QMargins MainWindow::FrameMargins() const {
+  const QRect outer = frameGeometry(), inner = geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+void MainWindow::RefitToNewFrame() {
+  if (fitted_ && FrameMargins() != fittedFrame_)
+    FitToScreen();
 }
 
 void MainWindow::BuildLabels(QWidget *client) {
@@ -367,7 +430,7 @@ void MainWindow::BuildMenus() {
   const std::pair<const char *, char> accessKeys[] = {
       {"resetLinesItem", 'L'},   {"resetFilesItem", 'F'},   {"linearItem", 'L'},
       {"randomItem", 'R'},       {"previousLineItem", 'P'}, {"nextLineItem", 'N'},
-      {"previousFileItem", 'r'}, {"nextFileItem", 'F'},     {"settingsItem", 'S'},
+      {"previousFileItem", 'r'}, {"nextFileItem", 'x'},     {"settingsItem", 'S'},
   };
   for (const auto &[name, key] : accessKeys)
     if (auto *action = findChild<QAction *>(QLatin1String(name)))
@@ -379,6 +442,8 @@ void MainWindow::BuildMenus() {
                 findChild<QPushButton *>(QStringLiteral("linearButton")));
   FollowChecked(findChild<QAction *>(QStringLiteral("randomItem")),
                 findChild<QPushButton *>(QStringLiteral("randomButton")));
+  actions_ = new JokeActions(reader_, this, findChild<QMenu *>(QStringLiteral("jokesMenu")),
+                             findChild<QWidget *>(QStringLiteral("jokePanel")));
 }
 
 void MainWindow::BuildTimers() {

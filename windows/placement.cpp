@@ -25,6 +25,19 @@ QPoint FittedTopLeft(const QRect &frame, const QRect &available) {
           FittedStart(frame.top(), frame.height(), available.top(), available.bottom())};
 }
 
+QSize FittedClientSize(const QSize &design, const QMargins &frame, const QRect &available,
+                       int scrollBarExtent) {
+  const QSize room(available.width() - frame.left() - frame.right(),
+                   available.height() - frame.top() - frame.bottom());
+  // A bar scrolling one way takes room the other way, which may then call for the other bar.
+  bool across = design.width() > room.width();
+  const bool down = design.height() + (across ? scrollBarExtent : 0) > room.height();
+  across = across || design.width() + (down ? scrollBarExtent : 0) > room.width();
+  const QSize wanted(design.width() + (down ? scrollBarExtent : 0),
+                     design.height() + (across ? scrollBarExtent : 0));
+  return wanted.boundedTo(room).expandedTo(QSize(1, 1));
+}
+
 void KeepOnScreen(QWidget *window) {
   const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen)

@@ -1,14 +1,16 @@
 #include "windows/program.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "windows/logo.h"
 
 namespace quibbix {
 
 Program::Program(const std::string &libraryFolder, LibraryMemory *memory)
-    : reader_(shared_, Services{directory_, files_, clock_, random_, display_, dialogs_,
-                                programEnd_, memory}),
+    : voice_(MakeDesktopVoice()), memory_(memory),
+      reader_(shared_, Services{directory_, files_, clock_, random_, display_, dialogs_,
+                                programEnd_, memory, voice_.get()}),
       mainWindow_(reader_) {
   if (!libraryFolder.empty())
     reader_.SetLibraryFolder(libraryFolder);
@@ -23,6 +25,11 @@ bool Program::Start() {
   if (reader_.Ended())
     return false;
   mainWindow_.show();
+  // Read Aloud comes up once the window is on screen; its engine is made on its own thread.
+  QTimer::singleShot(0, &mainWindow_, [this] {
+    const bool on = memory_ && memory_->ReadAloudWasOn();
+    reader_.Deliver([this, on] { reader_.readAloud.Begin(on); });
+  });
   return true;
 }
 

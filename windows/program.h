@@ -9,6 +9,7 @@
 #include "platform/posix/posix_files.h"
 #include "windows/main_window.h"
 #include "windows/qt_services.h"
+#include "windows/read_aloud.h"
 
 namespace quibbix {
 
@@ -36,6 +37,8 @@ private:
   QtDisplayMetrics display_;
   QtDialogs dialogs_;
   QtProgramEnd programEnd_;
+  std::unique_ptr<Voice> voice_; // null when built without speech
+  LibraryMemory *memory_;
   SharedState shared_;
   Reader reader_;
   MainWindow mainWindow_;

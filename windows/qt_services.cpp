@@ -12,7 +12,10 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QUrl>
 #include <qpa/qplatformscreen.h>
+
+#include <malloc.h>
 
 #include "engine/settings.h"
 #include "windows/about_window.h"
@@ -78,18 +81,36 @@ void QtDialogs::ShowAboutModal() {
 }
 
 std::optional<std::string> QtDialogs::ChooseLibraryFolder(const std::string &current) {
-  const ReturnFocus returnFocus;
-  const QString folder = QFileDialog::getExistingDirectory(
-      QApplication::activeWindow(), QStringLiteral("Open Library"),
-      QFile::decodeName(current.c_str()), QFileDialog::ShowDirsOnly);
-  if (folder.isEmpty())
-    return std::nullopt;
-  return QFile::encodeName(folder).toStdString();
+  std::optional<std::string> chosen;
+  {
+    const ReturnFocus returnFocus;
+    QFileDialog chooser(QApplication::activeWindow(), QStringLiteral("Open Library"),
+                        QFile::decodeName(current.c_str()));
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly);
+    // The collections of fortune cookies the system has installed are a library to open.
+    if (QFileInfo(QLatin1String(kSystemCookieFolder)).isDir()) {
+      QList<QUrl> places = chooser.sidebarUrls();
+      const QUrl cookies = QUrl::fromLocalFile(QLatin1String(kSystemCookieFolder));
+      if (!places.contains(cookies))
+        places.append(cookies);
+      chooser.setSidebarUrls(places);
+    }
+    if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
+      chosen = QFile::encodeName(chooser.selectedFiles().constFirst()).toStdString();
+  }
+  // Listing a crowded folder took memory for every entry; freed with the chooser, most of it
+  // stays with the allocator unless handed back.
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+  return chosen;
 }
 
 namespace {
 
 constexpr const char *kLibraryKey = "library";
+constexpr const char *kReadAloudKey = "readAloud";
 
 // The user's settings file of Quibbix. A prvalue, so no copy is made of what cannot be copied.
 QSettings UserSettings() {
@@ -105,6 +126,18 @@ void QtLibraryMemory::Remember(const std::string &folder) {
                     QFileInfo(QFile::decodeName(folder.c_str())).absoluteFilePath());
   // A settings file that cannot be written leaves the status set, and nothing else.
   settings.sync();
+}
+
+void QtLibraryMemory::RememberReadAloud(bool on) {
+  QSettings settings = UserSettings();
+  settings.setValue(QLatin1String(kReadAloudKey), on);
+  settings.sync();
+}
+
+bool QtLibraryMemory::ReadAloudWasOn() {
+  const QSettings settings = UserSettings();
+  return settings.status() == QSettings::NoError &&
+         settings.value(QLatin1String(kReadAloudKey)).toString() == QLatin1String("true");
 }
 
 std::optional<std::string> QtLibraryMemory::Recall() const {

@@ -12,6 +12,9 @@ namespace quibbix {
 class AboutWindow;
 class SplashWindow;
 
+// Where Debian and its relatives install the fortune cookie collections.
+inline constexpr const char *kSystemCookieFolder = "/usr/share/games/fortunes";
+
 class QtDialogs : public Dialogs {
 public:
   QtDialogs();
@@ -43,11 +46,14 @@ private:
 };
 
 // The library last opened, in the user's settings file (QSettings, native format: on Linux
-// $XDG_CONFIG_HOME/quibbix/quibbix.conf). The one thing Quibbix writes. A settings file that cannot
-// be read or names nothing usable is ignored, and one that cannot be written is left as it is.
+// $XDG_CONFIG_HOME/quibbix/quibbix.conf), and whether Read Aloud is on: all Quibbix writes. A
+// settings file that cannot be read or names nothing usable is ignored, and one that cannot be
+// written is left as it is.
 class QtLibraryMemory : public LibraryMemory {
 public:
   void Remember(const std::string &folder) override;
+  void RememberReadAloud(bool on) override;
+  bool ReadAloudWasOn() override;
   // The folder remembered, when there is one and it is still a folder; else nothing.
   std::optional<std::string> Recall() const;
 };

@@ -267,4 +267,18 @@ bool PosixDirectoryListing::FolderUnreadable(const std::string &path) {
   return false;
 }
 
+bool PosixDirectoryListing::LinksWithinFolder(const std::string &path) {
+  namespace fs = std::filesystem;
+  const fs::path link = ResolveAgainst(root_, path);
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(link, error)))
+    return false;
+  const fs::path target = fs::canonical(link, error);
+  if (error || !fs::is_regular_file(fs::status(target, error)))
+    return false;
+  const fs::path folder =
+      fs::canonical(link.parent_path().empty() ? "." : link.parent_path(), error);
+  return !error && target.parent_path() == folder;
+}
+
 } // namespace quibbix

@@ -23,6 +23,7 @@ public:
   std::string FullPath(const std::string &relative) override;
   std::optional<FolderId> IdentifyFolder(const std::string &path) override;
   bool FolderUnreadable(const std::string &path) override;
+  bool LinksWithinFolder(const std::string &path) override;
 
   struct Listing;
   struct FolderRead;

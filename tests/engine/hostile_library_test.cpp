@@ -106,7 +106,7 @@ TEST(HostileLibrary, EveryOddEntryLoadsInTimeAndSaysWhyWhenItCannotBeRead) {
   });
 }
 
-TEST(HostileLibrary, ATreeAThousandFoldersDeepFillsTheCatalogueAndStops) {
+TEST(HostileLibrary, ATreeAThousandFoldersDeepIsCataloguedToItsBottom) {
   RunUnprivileged([] {
     ReaderFixture f;
     MakeDeepLibrary(f.tree, 1000);
@@ -114,16 +114,19 @@ TEST(HostileLibrary, ATreeAThousandFoldersDeepFillsTheCatalogueAndStops) {
     Reader &m = f.Main();
     const ReaderState &s = m.State();
 
-    ASSERT_EQ(s.FileCount, kCatalogueSize);
+    ASSERT_EQ(s.FileCount, 1001);
     std::string path = "jokes/";
-    for (int i = 0; i < kCatalogueSize; ++i, path += "d/") {
+    for (int i = 0; i < 1000; ++i, path += "d/") {
       EXPECT_EQ(s.Catalogue[i].Path, path);
       EXPECT_EQ(s.Catalogue[i].Name, "d");
     }
-    for (int i = 0; i < kCatalogueSize; i += 25) {
+    EXPECT_EQ(s.Catalogue[1000].Path + s.Catalogue[1000].Name, path + "bottom.txt");
+    for (int i = 0; i < 1000; i += 125) {
       Act(f, "loading level " + std::to_string(i), [&] { m.fileList.UserClick(i); });
       EXPECT_EQ(m.jokePanel.Caption(), "\"" + Iso("d") + "\" is a folder, not a joke file.");
     }
+    Act(f, "loading the bottom", [&] { m.fileList.UserClick(1000); });
+    EXPECT_EQ(m.jokePanel.Caption(), "Bottom");
     RunMode(f, 250, [&] { m.linearButton.Click(); });
   });
 }
@@ -136,12 +139,13 @@ TEST(HostileLibrary, AHundredThousandFilesFillTheCatalogueAndStaySteppable) {
     Reader &m = f.Main();
     const ReaderState &s = m.State();
 
-    ASSERT_EQ(s.FileCount, kCatalogueSize);
+    ASSERT_EQ(s.FileCount, kMaxCatalogue);
     EXPECT_EQ(m.fileList.Rows().front(), "f100000");
-    EXPECT_EQ(m.fileList.Rows().back(), "f100100");
-    for (int i = 0; i <= kCatalogueSize; ++i)
+    EXPECT_EQ(m.fileList.Rows().back(), "f" + std::to_string(100000 + kMaxCatalogue - 1));
+    Act(f, "the last file", [&] { m.fileList.UserClick(kMaxCatalogue - 1); });
+    for (int i = 0; i < 3; ++i)
       Act(f, "Next File " + std::to_string(i), [&] { m.nextFileButton.Click(); });
-    EXPECT_EQ(s.CurrentFile, kCatalogueSize) << "one past the last file, outside the table";
+    EXPECT_EQ(s.CurrentFile, kMaxCatalogue) << "one past the last file, the empty slot";
     Act(f, "Reset Lines past the table", [&] { m.resetLinesButton.Click(); });
     Act(f, "Previous File", [&] { m.previousFileButton.Click(); });
     RunMode(f, 250, [&] { m.randomButton.Click(); });

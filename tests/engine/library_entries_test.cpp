@@ -94,14 +94,23 @@ const EntryCase kEntryCases[] = {
      {}},
     {"UTF-16 LE", Utf16(kUnicodeJokes, false), kUnicodeEntries},
     {"UTF-16 BE", Utf16(kUnicodeJokes, true), kUnicodeEntries},
-    {"UTF-16 NUL characters ignored", Utf16Le(u"a\0b"sv), {"ab"}},
+    {"UTF-16 NUL characters past the window ignored",
+     Utf16Le(u"T" + std::u16string(kBinaryWindow / 2 - 2, u' ') + std::u16string(u"\na\0b"sv)),
+     {"T", "ab"}},
+    {"a UTF-16 NUL character makes a file binary", Utf16Le(u"a\0b"sv), {}},
+    {"binary data after a UTF-16 mark", "\xFF\xFE\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0"s, {}},
+    {"a UTF-16 C1 control makes a file binary", Utf16Le(u"a\u0090b"), {}},
+    {"UTF-16 tab, form feed and line breaks are text",
+     Utf16Le(u"a\tb\fc\vd\u0085e\r\nf"),
+     {"a\tb\fc\vd\u0085e", "f"}},
     {"UTF-16 lone surrogates",
      Utf16Le(std::u16string{0xD800, u'a', 0xDC00, u'b', 0xD83D, 0xD83D, 0xDE00}),
      {kReplacement + "a"s + kReplacement + "b" + kReplacement + "\xF0\x9F\x98\x80"}},
     {"UTF-16 high surrogate at the end",
      Utf16Le(std::u16string{u'a', 0xD83D}),
      {"a"s + kReplacement}},
-    {"UTF-16 odd last byte", Utf16Le(u"a") + "b", {"a"s + kReplacement}},
+    {"UTF-16 odd last byte dropped", Utf16Le(u"a") + "b", {"a"}},
+    {"UTF-16 odd last byte after a line end", Utf16Le(u"a\r\nb\r\n") + "c", {"a", "b"}},
     {"UTF-16 mark only", "\xFF\xFE", {}},
     {"half a UTF-16 mark is text", "\xFF", {"\xC3\xBF"}},
     {"a UTF-16 mark's bytes later on are text", "A\xFF\xFE", {"A\xC3\xBF\xC3\xBE"}},
@@ -161,7 +170,8 @@ TEST(EntryReader, StopsOnceNothingLaterCanChangeTheEntries) {
   EXPECT_EQ(late.Finish(false), Names{});
 
   EntryReader utf16({2, 10});
-  EXPECT_FALSE(utf16.Feed(Utf16Le(u"a,b,c"))) << "UTF-16 has no binary window";
+  EXPECT_TRUE(utf16.Feed(Utf16Le(u"a,b,c"))) << "full, but a control may still come in the window";
+  EXPECT_FALSE(utf16.Feed(std::string(kBinaryWindow, 'x')));
   EXPECT_TRUE(utf16.ReadAsUtf16());
   EXPECT_EQ(utf16.Finish(false), (Names{"a", "b"}));
 }
@@ -181,6 +191,26 @@ TEST(RepairUtf8, ReplacesEachBadPartAndKeepsGoodText) {
             "b");
   EXPECT_EQ(RepairUtf8("\xE2\x82x"), "\xEF\xBF\xBDx"); // broken off, then a fresh start
   EXPECT_EQ(RepairUtf8("\xC3"), "\xEF\xBF\xBD");
+}
+
+TEST(ShownFileName, SpellsOutEveryDirectionMarkAndKeepsAllElse) {
+  const struct {
+    const char *name;
+    const char *shown;
+  } cases[] = {
+      {"evil\u202Etxt.exe", "evil[U+202E]txt.exe"},
+      {"\u202A\u202B\u202C\u202D", "[U+202A][U+202B][U+202C][U+202D]"},
+      {"a\u2066b\u2067c\u2068d\u2069", "a[U+2066]b[U+2067]c[U+2068]d[U+2069]"},
+      {"\u200E\u200F\u061C.txt", "[U+200E][U+200F][U+061C].txt"},
+      // Neighbours of the marks, and right-to-left letters themselves, stay as they are.
+      {"\u2029\u202F\u2065\u206A\u200D\u061B", "\u2029\u202F\u2065\u206A\u200D\u061B"},
+      {"\u05E9\u05DC\u05D5\u05DD.txt", "\u05E9\u05DC\u05D5\u05DD.txt"},
+      {"caf\xE9\xE2\x80", "caf\uFFFD\uFFFD"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ShownFileName(c.name), c.shown);
+  }
 }
 
 } // namespace

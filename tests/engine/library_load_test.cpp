@@ -174,22 +174,31 @@ TEST(LoadCurrentFile, EmptyLibrarySaysSo) {
   EXPECT_EQ(rig.state.Catalogue[0].LineCount, 0);
 }
 
-TEST(LoadCurrentFile, KeepsTheFirst500Entries) {
+TEST(LoadCurrentFile, KeepsEveryEntryPastTheOldTableSize) {
   TempTree tree;
-  std::string bytes;
-  for (int i = 0; i < 600; ++i)
+  std::string bytes = "Title\n";
+  for (int i = 1; i <= 700; ++i)
     bytes += "e" + std::to_string(i) + "\n";
   tree.File("jokes/many.txt", bytes);
+  std::string commas(kMaxEntries + 10, ',');
+  tree.File("jokes/commas.txt", commas);
   LibraryRig rig(tree);
   ScanLibrary(rig.view);
 
-  rig.Load(0);
+  rig.Load(1);
+  EXPECT_EQ(rig.state.Catalogue[1].LineCount, 701);
+  EXPECT_EQ(rig.state.Lines[700], "e700");
+  EXPECT_EQ(rig.state.Lines[701], "");
+  EXPECT_EQ(rig.entryList.ListCount(), 702);
+  EXPECT_EQ(rig.entryList.Rows().back(), "700");
+  EXPECT_GE(rig.state.ReadHistory.size(), 702u);
+  EXPECT_GE(rig.state.LinesDrawn.size(), 702u);
 
+  // A file of nothing but separators stops at the entry limit.
+  rig.Load(0);
   EXPECT_EQ(rig.state.Catalogue[0].LineCount, kMaxEntries);
-  EXPECT_EQ(rig.state.Lines[kMaxEntries - 1], "e499");
-  EXPECT_EQ(rig.state.Lines[kMaxEntries], "");
   EXPECT_EQ(rig.entryList.ListCount(), kMaxEntries + 1);
-  EXPECT_EQ(rig.entryList.Rows().back(), "499");
+  EXPECT_EQ(rig.state.Lines[kMaxEntries], "");
 }
 
 TEST(LoadCurrentFile, CutsAnEnormousLineToTheEntryLimit) {
@@ -256,7 +265,8 @@ TEST(LoadCurrentFile, ReadsUtf16ByItsMarkAndShowsABinaryFileAsNoText) {
   EXPECT_EQ(rig.state.FileCount, 3) << "still catalogued";
 
   rig.Load(0);
-  EXPECT_EQ(rig.Entries(), (Names{"Art", "%", "A painter walked in."}));
+  // An index that does not fit its size is no index, but the "%" line still makes a cookie file.
+  EXPECT_EQ(rig.Entries(), (Names{"art", "Art", "A painter walked in."}));
   EXPECT_EQ(rig.state.LoadNotice, "");
 }
 
@@ -277,7 +287,7 @@ TEST(LoadCurrentFile, ChoosesTheEncodingOnceFromAllTheBytes) {
 }
 
 TEST(LoadCurrentFile, ReadsTheBundledSamples) {
-  const fs::path samples = fs::path(__FILE__).parent_path() / "../../examples";
+  const fs::path samples = fs::path(QUIBBIX_EXAMPLES_DIR);
   TempTree unused;
   LibraryRig rig(unused);
   PosixDirectoryListing directory(samples.string());

@@ -111,13 +111,16 @@ public:
     return inner_.IdentifyFolder(path);
   }
   bool FolderUnreadable(const std::string &path) override { return inner_.FolderUnreadable(path); }
+  bool LinksWithinFolder(const std::string &path) override {
+    return inner_.LinksWithinFolder(path);
+  }
   Names listed;
 
 private:
   DirectoryListing &inner_;
 };
 
-TEST(ScanLibrary, StopsCataloguingAndWalkingWhenTheCatalogueIsFull) {
+TEST(ScanLibrary, CataloguesEveryFilePastTheOldTableSize) {
   TempTree tree;
   auto fill = [&](const std::string &folder, int count) {
     for (int i = 0; i < count; ++i)
@@ -125,7 +128,7 @@ TEST(ScanLibrary, StopsCataloguingAndWalkingWhenTheCatalogueIsFull) {
   };
   fill("jokes", 60);
   fill("jokes/sub1", 60);
-  fill("jokes/sub2", 5);
+  fill("jokes/sub2", 28);
   LibraryRig rig(tree);
   RecordingListing listing(rig.directory);
   LibraryView view = rig.view;
@@ -134,12 +137,13 @@ TEST(ScanLibrary, StopsCataloguingAndWalkingWhenTheCatalogueIsFull) {
 
   ScanLibrary(counted);
 
-  // 60 files and the two subfolders, then the first 39 files of sub1 fill the 101 slots.
-  EXPECT_EQ(rig.state.FileCount, kCatalogueSize);
-  EXPECT_EQ(rig.fileList.ListCount(), kCatalogueSize);
-  EXPECT_EQ(rig.Catalogued().back(), "jokes/sub1/f138.txt");
-  for (const std::string &listed : listing.listed)
-    EXPECT_EQ(listed.find("sub2/"), std::string::npos) << listed;
+  // 60 files and the two subfolders, then every file of sub1 and of sub2.
+  EXPECT_EQ(rig.state.FileCount, 150);
+  EXPECT_EQ(rig.fileList.ListCount(), 150);
+  EXPECT_EQ(rig.Catalogued()[100], "jokes/sub1/f138.txt");
+  EXPECT_EQ(rig.Catalogued().back(), "jokes/sub2/f127.txt");
+  EXPECT_EQ(rig.fileList.Rows().back(), "f127.txt");
+  EXPECT_EQ(rig.state.Catalogue.size(), 151u) << "and the empty slot after them";
 }
 
 TEST(ScanLibrary, FollowsLinksButWalksNoFolderTwice) {

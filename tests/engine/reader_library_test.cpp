@@ -2,7 +2,6 @@
 // start-up, and File > Open Library during the run, which must leave the reader exactly as a
 // fresh start on that folder would, with the user's reading time, colours and font kept.
 
-#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,60 +10,31 @@
 #include "engine/state.h"
 #include "tests/fakes/isolated.h"
 #include "tests/fakes/reader_fixture.h"
+#include "tests/fakes/seen_state.h"
+#include "tests/fakes/unprivileged.h"
 
 namespace quibbix {
 namespace {
 
-// Everything the user can see of the reader, and the counters and histories behind it; not the
-// clock's StartTime, nor what the reading-time settings make of the text on display.
-std::map<std::string, std::string> Seen(Reader &m) {
-  const ReaderState &s = m.State();
-  std::map<std::string, std::string> seen;
-  const std::pair<const char *, const Label *> labels[] = {
-      {"jokePanel", &m.jokePanel},
-      {"titleLine", &m.titleLine},
-      {"fileCountLabel", &m.fileCountLabel},
-      {"currentFileLabel", &m.currentFileLabel},
-      {"jokeCountLabel", &m.jokeCountLabel},
-      {"currentLineLabel", &m.currentLineLabel},
-      {"fileProgressLabel", &m.fileProgressLabel},
-      {"lineProgressLabel", &m.lineProgressLabel},
-      {"panelLineNote", &m.panelLineNote},
-      {"panelFileNote", &m.panelFileNote},
-      {"modeMarker", &m.modeMarker},
-  };
-  for (const auto &[name, label] : labels)
-    seen[name] = label->Caption();
-  for (const auto &[name, list] :
-       {std::pair{"fileList", &m.fileList}, {"entryList", &m.entryList}}) {
-    std::string rows;
-    for (const std::string &row : list->Rows())
-      rows += row + "|";
-    seen[name] = rows + " selected " + std::to_string(list->ListIndex());
-  }
-  seen["linearButton"] = m.linearButton.Caption();
-  seen["randomButton"] = m.randomButton.Caption();
-  seen["countdown"] = m.countdownTimer.Enabled() ? "on" : "off";
-  seen["modes"] = Decimal(m.Shared().LinearMode) + " " + Decimal(m.Shared().RandomMode);
-  std::string catalogue;
-  for (const JokeFile &file : s.Catalogue)
-    catalogue += file.Path + file.Name + "=" + LineCountText(file.LineCount) + ";";
-  seen["catalogue"] = catalogue;
-  std::string lines;
-  for (const std::string &line : s.Lines)
-    lines += line + "|";
-  seen["lines"] = lines;
-  std::string opened, read;
-  for (const int file : s.OpenedHistory)
-    opened += std::to_string(file) + ",";
-  for (const int line : s.ReadHistory)
-    read += std::to_string(line) + ",";
-  seen["histories"] =
-      opened + " / " + read + " / " + s.FilesDrawn.to_string() + " / " + s.LinesDrawn.to_string();
-  seen["counters"] = std::to_string(s.FileCount) + " " + std::to_string(s.CurrentFile) + " " +
-                     std::to_string(s.CurrentLine) + " " + std::to_string(s.LinesRead) + " " +
-                     std::to_string(s.FilesOpened) + " " + s.CurrentPath + " " + s.LoadNotice;
+// All of Seen, and the window title and the timing line too.
+std::map<std::string, std::string> WholeView(Reader &m) {
+  std::map<std::string, std::string> seen = Seen(m);
+  seen["timingLine"] = m.timingLine.Caption();
+  seen["title"] = m.mainWindow.Title();
   return seen;
+}
+
+// The entries in which two views differ, one a line; empty when they are the same.
+std::string Differences(const std::map<std::string, std::string> &switched,
+                        const std::map<std::string, std::string> &fresh) {
+  std::string differences;
+  for (const auto &[name, text] : switched) {
+    const auto other = fresh.find(name);
+    if (other == fresh.end() || other->second != text)
+      differences += name + ": switched \"" + text.substr(0, 200) + "\", fresh \"" +
+                     (other == fresh.end() ? "(none)" : other->second.substr(0, 200)) + "\"\n";
+  }
+  return differences;
 }
 
 void WriteTwoLibraries(ReaderFixture &f) {
@@ -108,7 +78,11 @@ TEST(LibraryFolderTest, OpenLibraryLeavesTheReaderAsAFreshStartOnThatFolderWithT
   ReaderFixture fresh;
   fresh.Main().SetLibraryFolder(f.tree.Path("mine"));
   ASSERT_TRUE(fresh.Start());
-  EXPECT_EQ(Seen(m), Seen(fresh.Main()));
+  // The reading time differs by the user's own settings, checked below.
+  auto switched = WholeView(m), started = WholeView(fresh.Main());
+  switched.erase("timingLine");
+  started.erase("timingLine");
+  EXPECT_EQ(Differences(switched, started), "");
   EXPECT_EQ(m.jokePanel.Caption(), "Gamma");
 
   // What the user set stays, and the reading time is the user's own.
@@ -119,6 +93,48 @@ TEST(LibraryFolderTest, OpenLibraryLeavesTheReaderAsAFreshStartOnThatFolderWithT
   EXPECT_EQ(m.fileList.BackColor(), Rgb(0, 0, 200));
   EXPECT_EQ(m.jokePanel.Font(), font);
   EXPECT_EQ(m.timingLine.Caption(), "TimeDelay  : " + std::to_string(1000 + 10 * 5));
+}
+
+// Run without root's rights, for whom no folder is shut.
+TEST(LibraryFolderTest, ASwitchInTheMiddleOfARandomCycleShowsWhatAFreshStartOnThatFolderShows) {
+  RunUnprivileged([] {
+    for (const char *folder : {"mine", "empty", "gone", "shut"}) {
+      SCOPED_TRACE(folder);
+      ReaderFixture f;
+      WriteTwoLibraries(f);
+      f.Joke("c.txt", ReaderFixture::Entries({"Gamma", "G one"}));
+      f.tree.Folder("empty");
+      f.tree.File("shut/hidden.txt", "Hidden\n");
+      ASSERT_TRUE(f.tree.SetMode("shut", 0));
+      // Two of the three files drawn: the next draws of a leftover cycle would avoid their
+      // indexes, and a leftover count would say fewer files are unopened.
+      ASSERT_TRUE(f.Start());
+      Reader &m = f.Main();
+      ASSERT_TRUE(f.Do([&] { m.randomButton.Click(); }));
+      ASSERT_TRUE(f.TickAfter(60));
+      ASSERT_EQ(m.State().FilesOpened, 2);
+
+      f.dialogs.Folder = f.tree.Path(folder);
+      ASSERT_TRUE(f.Do([&] { m.openLibraryItem.Click(); }));
+      ReaderFixture fresh;
+      fresh.clock.Set(f.clock.Now());
+      fresh.Main().SetLibraryFolder(f.tree.Path(folder));
+      ASSERT_TRUE(fresh.Start());
+      EXPECT_EQ(Differences(WholeView(m), WholeView(fresh.Main())), "");
+
+      // And they go on alike.
+      for (ReaderFixture *r : {&f, &fresh}) {
+        ASSERT_TRUE(r->Do([&] { r->Main().randomButton.Click(); }));
+        for (int i = 0; i < 4; ++i)
+          ASSERT_TRUE(r->TickAfter(60));
+        ASSERT_TRUE(r->Do([&] { r->Main().nextLineButton.Click(); }));
+      }
+      const auto seen = WholeView(m);
+      EXPECT_EQ(Differences(seen, WholeView(fresh.Main())), "");
+      for (const auto &[name, text] : seen)
+        EXPECT_EQ(text.find(": -1"), std::string::npos) << name << ": " << text;
+    }
+  });
 }
 
 TEST(LibraryFolderTest, ACancelledChooserChangesNothingAndAnEmptyOrVanishedFolderSaysWhere) {

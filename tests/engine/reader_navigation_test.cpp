@@ -243,7 +243,8 @@ TEST(FullLibraryTest, TheSlotPastAFullCatalogueIsAnEmptySlot) {
   ASSERT_TRUE(f.Do([&] { m.fileList.UserClick(kCatalogueSize - 1); }));
   ASSERT_TRUE(f.Do([&] { m.NextFile(); }));
   EXPECT_EQ(m.State().CurrentFile, kCatalogueSize);
-  EXPECT_EQ(m.State().Current(), nullptr);
+  ASSERT_NE(m.State().Current(), nullptr) << "the table keeps a slot past its last file";
+  EXPECT_EQ(m.State().Current()->Name, "");
 
   ASSERT_TRUE(f.Do([&] { m.ResetLinesCommand(); }));
   EXPECT_EQ(m.State().CurrentLineCount(), 0);

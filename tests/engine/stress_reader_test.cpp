@@ -288,7 +288,7 @@ private:
   void OnEntryDrawn(int line) {
     const ReaderState &s = reader_->State();
     Note("  drew entry " + std::to_string(line));
-    const int last = std::max(std::min(s.CurrentLineCount(), kLinesSize - 1), 1);
+    const int last = std::max(s.CurrentLineCount(), 1);
     if (line < 1 || line > last)
       return Violate("drew entry " + std::to_string(line) + " outside 1.." + std::to_string(last));
     bool undrawnLeft = false;

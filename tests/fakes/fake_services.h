@@ -115,6 +115,8 @@ class FakeLibraryMemory : public LibraryMemory {
 public:
   std::vector<std::string> Remembered;
   void Remember(const std::string &folder) override { Remembered.push_back(folder); }
+  std::vector<bool> ReadAloudRemembered;
+  void RememberReadAloud(bool on) override { ReadAloudRemembered.push_back(on); }
 };
 
 class FakeProgramEnd : public ProgramEnd {

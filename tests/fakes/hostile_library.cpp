@@ -146,14 +146,20 @@ void MakeCrowdedLibrary(TempTree &tree, int files) {
 std::string Inconsistencies(Reader &reader) {
   const ReaderState &s = reader.State();
   const SharedState &shared = reader.Shared();
-  if (s.FileCount < 0 || s.FileCount > kCatalogueSize)
+  const int lines = static_cast<int>(s.Lines.size());
+  if (s.FileCount < 0 || s.FileCount > kMaxCatalogue ||
+      s.FileCount >= static_cast<int>(s.Catalogue.size()) ||
+      s.FileCount >= static_cast<int>(s.OpenedHistory.size()) ||
+      s.FileCount >= static_cast<int>(s.FilesDrawn.size()))
     return "FileCount outside the catalogue";
+  if (s.ReadHistory.size() != s.Lines.size() || s.LinesDrawn.size() != s.Lines.size())
+    return "the entry tables differ in size";
   if (s.CurrentFile < 0 || s.CurrentFile > s.FileCount)
     return "CurrentFile outside 0..FileCount";
-  if (s.CurrentLine < 0 || s.CurrentLine >= kLinesSize)
+  if (s.CurrentLine < 0 || s.CurrentLine >= lines)
     return "CurrentLine outside the entry table";
   const int lineCount = s.CurrentLineCount();
-  if (lineCount < 0 || lineCount >= kLinesSize)
+  if (lineCount < 0 || lineCount >= lines)
     return "LineCount outside the entry table";
   // On a catalogued file, CurrentLine stays within the entries and the empty slot after them
   // (slot 1 for a file of none, which a random draw can reach).
@@ -167,7 +173,7 @@ std::string Inconsistencies(Reader &reader) {
       return "OpenedHistory holds a file outside the catalogue";
   }
   for (const int line : s.ReadHistory) {
-    if (line < 0 || line >= kLinesSize)
+    if (line < 0 || line >= lines)
       return "ReadHistory holds an entry outside the table";
   }
 
@@ -179,11 +185,10 @@ std::string Inconsistencies(Reader &reader) {
   if (onAFile && reader.fileList.ListIndex() != s.CurrentFile)
     return "the file list's selection is not the current file";
   const int rows = reader.entryList.ListCount();
-  if (rows > kLinesSize || reader.entryList.ListIndex() < -1 ||
-      reader.entryList.ListIndex() >= rows)
+  if (rows > lines || reader.entryList.ListIndex() < -1 || reader.entryList.ListIndex() >= rows)
     return "the entry list is out of shape";
   // Whichever file the entries came from, nothing lies past them.
-  for (int k = std::max(rows - 1, 0); k < kLinesSize; ++k) {
+  for (int k = std::max(rows - 1, 0); k < lines; ++k) {
     if (!s.Lines[static_cast<std::size_t>(k)].empty())
       return "an entry past the loaded file's last one is not empty";
   }
@@ -194,7 +199,8 @@ std::string Inconsistencies(Reader &reader) {
       shared.LinearMode != kModeOn)
     return "countdownTimer is enabled with both modes off";
   if (shared.TimeDelay !=
-      shared.BaseDelay + CharacterCount(reader.jokePanel.Caption()) * shared.PerCharDelay)
+      shared.BaseDelay +
+          CharacterCount(reader.jokePanel.Caption(), !s.CookieFile) * shared.PerCharDelay)
     return "TimeDelay does not match the entry on display";
   return {};
 }

@@ -32,8 +32,8 @@ void ReaderFixture::FullCatalogue() {
 
 Reader &ReaderFixture::Main() {
   if (!main_) {
-    main_ = std::make_unique<Reader>(
-        shared, Services{directory, files, clock, random, display, dialogs, programEnd, &memory});
+    main_ = std::make_unique<Reader>(shared, Services{directory, files, clock, random, display,
+                                                      dialogs, programEnd, &memory, &voice});
     dialogs.Attach(*main_, clock);
   }
   return *main_;

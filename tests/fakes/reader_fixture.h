@@ -14,6 +14,7 @@
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
 #include "tests/fakes/fake_services.h"
+#include "tests/fakes/fake_voice.h"
 #include "tests/fakes/temp_tree.h"
 
 namespace quibbix {
@@ -60,6 +61,7 @@ public:
   FakeDialogs dialogs;
   FakeProgramEnd programEnd;
   FakeLibraryMemory memory;
+  FakeVoice voice;
   SharedState shared;
 
 private:

@@ -41,17 +41,20 @@ check_tree() {
 
   # The metadata as software centres read it: its desktop entry and icon must be where it says.
   local report
-  report=$(appstreamcli validate-tree --no-net "$root$prefix" 2>&1) ||
-    fail "appstreamcli validate-tree: $report"
+  if command -v appstreamcli >/dev/null; then
+    report=$(appstreamcli validate-tree --no-net "$root$prefix" 2>&1) ||
+      fail "appstreamcli validate-tree: $report"
+  else
+    echo "not validated: appstreamcli is not installed (Debian package appstream)"
+  fi
 
   # Debian's places: the program with the games, the manual page compressed in section 6, and
-  # the licence and changelog in the package's documentation folder.
+  # the licence in the package's documentation folder.
   [[ $exec == "$prefix/games/quibbix" ]] || fail "Exec=$exec, expected $prefix/games/quibbix"
   local man=$share/man/man6/quibbix.6.gz
   gzip -t "$man" 2>/dev/null || fail "no compressed manual page at $man"
   local doc=$share/doc/quibbix
-  cmp -s "$doc/copyright" "$source/data/copyright" || fail "no copyright file in $doc"
-  gzip -t "$doc/changelog.Debian.gz" 2>/dev/null || fail "no compressed changelog in $doc"
+  cmp -s "$doc/copyright" "$source/debian/copyright" || fail "no copyright file in $doc"
 
   [[ $icon == "$id" ]] || fail "Icon=$icon, expected $id"
   local size

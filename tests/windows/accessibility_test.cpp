@@ -81,7 +81,9 @@ void ExpectLabelsReadable(QWidget *window, const std::vector<Node> &tree) {
                                    [label](const Node &n) { return n.object == label; });
     ASSERT_NE(node, tree.end()) << name << " is not in the tree";
     EXPECT_EQ(node->role, QAccessible::StaticText) << name;
-    EXPECT_EQ(node->name, Spoken(label->text())) << name;
+    // An empty caption is named by a space, which keeps Qt from naming the label itself.
+    EXPECT_EQ(node->name, label->text().isEmpty() ? QStringLiteral(" ") : Spoken(label->text()))
+        << name;
     EXPECT_FALSE(node->name.trimmed().isEmpty() && label->accessibleDescription().isEmpty())
         << name << " says nothing";
   }

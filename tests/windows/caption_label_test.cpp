@@ -1,12 +1,14 @@
 // Captions that wrap: a word wider than its label's box breaks inside the box, and every other
 // caption looks exactly as a plain label draws it.
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -64,11 +66,13 @@ struct Box {
   FontSpec font;
   QSize size;
   bool frame;
+  // A plain label's indent above the line leaves it room, so ours draws it as a plain one does.
+  bool roomForIndent = true;
 };
 const Box kBoxes[] = {
     {"jokePanel", {"Arial", 18, true, false, false}, {753, 393}, true},
     {"titleLine", {"Arial", 11.25, true, false, false}, {753, 25}, true},
-    {"currentFileLabel", {"Arial", 9, false, false, false}, {185, 17}, true},
+    {"currentFileLabel", {"Arial", 9, false, false, false}, {185, 17}, true, false},
     {"panelLineNote", {"Arial", 8.25, false, false, false}, {169, 17}, false},
 };
 
@@ -102,6 +106,8 @@ TEST(CaptionLabelTest, CaptionsThatFitLookAsAPlainLabelDrawsThem) {
       "A tab\there, R&D [*] and <b>markup</b>",
   };
   for (const Box &box : kBoxes) {
+    if (!box.roomForIndent)
+      continue; // a plain label cuts the descenders off there; see the longest texts below
     for (const char *caption : captions) {
       SCOPED_TRACE(std::string(box.name) + ": " + caption);
       auto plain = MakeLabel<QLabel>(box.font, box.size, box.frame);
@@ -129,6 +135,82 @@ TEST(CaptionLabelTest, DirectionMarksChangeNothingOnScreen) {
       EXPECT_TRUE(plain->grab().toImage() == marked->grab().toImage());
     }
   }
+}
+
+// A status label is barely taller than its line: the longest text each one-line label of the
+// main window shows keeps all its ink inside the frame, descenders included.
+TEST(CaptionLabelTest, TheLongestTextOfEveryOneLineLabelKeepsAllItsInkInside) {
+  WindowRig rig;
+  ASSERT_TRUE(rig.Start());
+  const struct {
+    const char *name;
+    const char *text;
+  } cases[] = {
+      {"titleLine", "Title  [Typography, quips and japes]   (1920x1080)"},
+      {"fileCountLabel", "Joke Files     : 100"},
+      {"currentFileLabel", "Current File   : jolly-pygmy.txt"},
+      {"jokeCountLabel", "Jokes in File  : 500"},
+      {"currentLineLabel", "Current Line   : 500  of  500"},
+      {"fileProgressLabel", "File : 100 of 101 , UnOpened 101"},
+      {"lineProgressLabel", "Line :  500 of 500  Unread: 500"},
+      {"timingLine", "TimeDelay  : 333333"},
+      {"timingLine", "CountDown  : -32767 ms"},
+      {"panelFileNote", "File :  100  UnOpened: 101"},
+      {"panelLineNote", "Line :  500  UnRead: 500"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ": " + c.text);
+    auto *label = rig.Find<CaptionLabel>(c.name);
+    ASSERT_NE(label, nullptr);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    const double blank = TextInk(*label, QString());
+    const double shown = TextInk(*label, QString::fromUtf8(c.text)) - blank;
+    // All of the text, drawn where nothing can cut it.
+    auto free = MakeLabel<CaptionLabel>(FontSpec{}, {2000, 200}, false);
+    free->setFont(label->font());
+    const double all = TextInk(*free, QString::fromUtf8(c.text));
+    EXPECT_GT(all, 0);
+    EXPECT_NEAR(shown, all, 0.005 * all);
+  }
+}
+
+// Jokes hold emoji, which only the colour emoji font the program recommends has: a thumb with a
+// skin tone shows as one picture, in colour, not as a box or a thumb beside a swatch.
+TEST(CaptionLabelTest, AnEmojiSequenceShowsAsOneColouredPicture) {
+  ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")))
+      << "fonts-noto-color-emoji is missing (tools/deps installs it)";
+  const Box &panel = kBoxes[0];
+  auto label = MakeLabel<CaptionLabel>(panel.font, panel.size, panel.frame);
+  const auto inked = [&](const QString &text, int *coloured) {
+    label->setText(text);
+    const QImage image = label->grab().toImage();
+    const QRect contents = label->contentsRect();
+    int left = contents.right(), right = contents.left();
+    *coloured = 0;
+    for (int y = contents.top(); y <= contents.bottom(); ++y) {
+      for (int x = contents.left(); x <= contents.right(); ++x) {
+        const QColor c(image.pixel(x, y));
+        if (c == Qt::white)
+          continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        *coloured +=
+            std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) >
+            80;
+      }
+    }
+    return right - left + 1;
+  };
+  int coloured = 0, single = 0;
+  const int oneWide = inked(QString::fromUtf8("\U0001F44D"), &single);
+  const int toneWide = inked(QString::fromUtf8("\U0001F44D\U0001F3FD"), &coloured);
+  EXPECT_GT(single, 50) << "a thumb in colour";
+  EXPECT_GT(coloured, 50) << "the toned thumb in colour";
+  EXPECT_LT(toneWide, oneWide * 3 / 2) << "one picture, " << toneWide << " against " << oneWide;
 }
 
 // The windows show every wrapping caption in such a label, and the caption stays the entry's

@@ -95,7 +95,7 @@ TEST(HostileWindow, EveryOddEntryClickedShowsItsTitleOrWhyItCannotBeRead) {
   });
 }
 
-TEST(HostileWindow, ADeepTreeAndACrowdedFolderFillTheFileListAndStop) {
+TEST(HostileWindow, ADeepTreeAndACrowdedFolderFillTheFileListToTheirEnds) {
   RunUnprivileged([] {
     for (const bool deep : {true, false}) {
       SCOPED_TRACE(deep ? "1,000 folders deep" : "100,000 files");
@@ -106,11 +106,12 @@ TEST(HostileWindow, ADeepTreeAndACrowdedFolderFillTheFileListAndStop) {
         MakeCrowdedLibrary(rig.tree, 100000);
       ASSERT_TRUE(StartWithin(rig));
       auto *list = rig.Find<QListWidget>("fileList");
-      ASSERT_EQ(list->count(), kCatalogueSize);
-      EXPECT_EQ(list->item(kCatalogueSize - 1)->text(), deep ? "d" : "f100100");
-      ClickFileRow(rig, kCatalogueSize - 1, "loading the last row");
-      EXPECT_EQ(rig.Text("jokePanel"),
-                deep ? "\"" + QIso("d") + "\" is a folder, not a joke file." : QString());
+      const int rows = deep ? 1001 : kMaxCatalogue; // every level; all FileCount can count
+      ASSERT_EQ(list->count(), rows);
+      EXPECT_EQ(list->item(rows - 1)->text().toStdString(),
+                deep ? "bottom.txt" : "f" + std::to_string(100000 + rows - 1));
+      ClickFileRow(rig, rows - 1, "loading the last row");
+      EXPECT_EQ(rig.Text("jokePanel"), deep ? "Bottom" : "");
       rig.Click("nextFileButton");
       ExpectResponsive(rig, "Next File past the last row");
       RunModeByTimer(rig, deep ? "linearButton" : "randomButton", 25);

@@ -1,6 +1,8 @@
-// Long entries in the joke panel: every character readable above the notes, in a smaller size
-// of the panel's font while one fits, scrolled by wheel and keyboard past that.
+// Long entries in the joke panel: every character readable in the panel's box, in the largest
+// size of the panel's font that fits it, and scrolled above the notes by wheel and keyboard past
+// the smallest size.
 
+#include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/windows/window_rig.h"
+#include "windows/caption_label.h"
 #include "windows/joke_panel.h"
 
 namespace quibbix {
@@ -50,9 +53,17 @@ struct PanelCase {
   bool scrolls;
 };
 
+// The height the text takes in the panel's box at a pixel size of the panel's font.
+qreal HeightAt(JokePanel *panel, int pixels) {
+  QFont font = panel->font();
+  font.setPixelSize(pixels);
+  return CaptionLayout(panel->text(), font, panel->TextArea().width(), panel->layoutDirection())
+      .Height();
+}
+
 class JokePanelTest : public ::testing::TestWithParam<PanelCase> {};
 
-TEST_P(JokePanelTest, EveryCharacterIsReadableAboveTheNotes) {
+TEST_P(JokePanelTest, EveryCharacterIsReadableInTheLargestSizeThatFits) {
   const PanelCase c = GetParam();
   const std::string entry = Prose(c.characters);
   WindowRig rig;
@@ -73,14 +84,20 @@ TEST_P(JokePanelTest, EveryCharacterIsReadableAboveTheNotes) {
   EXPECT_TRUE(panel->ShownFont().bold()) << "the panel's own font, only smaller";
   EXPECT_EQ(panel->Scrolls(), c.scrolls);
   const QRect area = panel->TextArea();
-  EXPECT_EQ(area.bottom(), 359) << "the text stops above the notes";
-  EXPECT_FALSE(InkInRows(panel, area.bottom() + 1, panel->height()));
   EXPECT_EQ(panel->TextRect().top(), area.top()) << "a new entry starts at its top";
   if (!c.scrolls) {
+    // Where the designed panel shows its text: the whole box, the notes over its lower edge.
+    EXPECT_EQ(area.bottom(), 391);
     EXPECT_LE(panel->TextRect().bottom(), area.bottom() + 1.0);
+    EXPECT_FALSE(InkInRows(panel, area.bottom() + 1, panel->height()));
+    if (size < 24) {
+      EXPECT_GT(HeightAt(panel, size + 1), area.height()) << "a larger size fits, " << size;
+    }
     EXPECT_EQ(panel->focusPolicy(), Qt::NoFocus) << "nothing to scroll, no Tab stop";
     return;
   }
+  EXPECT_EQ(area.bottom(), 359) << "scrolled text stays above the notes";
+  EXPECT_FALSE(InkInRows(panel, area.bottom() + 1, panel->height()));
 
   // From the keyboard, once the panel has the focus, and by the wheel.
   EXPECT_EQ(panel->focusPolicy(), Qt::StrongFocus);
@@ -114,11 +131,53 @@ TEST_P(JokePanelTest, EveryCharacterIsReadableAboveTheNotes) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Entries, JokePanelTest, ::testing::Values(
     PanelCase{200,    false, false},  // fits at the panel's size
+    PanelCase{780,    false, false},  // at the panel's size, down to the notes
+    PanelCase{880,    true,  false},  // one size smaller
     PanelCase{1200,   true,  false},  // fits a few sizes smaller
     PanelCase{4700,   true,  true},   // 600 words: set at the smallest size, and scrolls
     PanelCase{10000,  true,  true}),  // the longest entry the loader keeps
     [](const auto &info) { return std::to_string(info.param.characters) + "Characters"; });
 // clang-format on
+
+// A cookie file: a wide picture, a quote with its author, and the picture again in a comma file.
+TEST(JokePanelColumns, ArtIsSetInTheFixedWidthFaceWithItsLinesKept) {
+  const std::string row = "|" + std::string(58, '=') + "|";
+  const std::string picture = row + "\n|  /\\_/\\" + std::string(50, ' ') + "|\n" + row;
+  WindowRig rig;
+  rig.Joke("art", picture + "\n%\nA wise saying.\n\t\t-- Someone\n%\n");
+  ASSERT_TRUE(rig.Start());
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  ASSERT_NE(panel, nullptr);
+  const QFont chosen = panel->font();
+
+  rig.Click("nextLineButton");
+  ASSERT_EQ(panel->text().toStdString(), picture);
+  EXPECT_TRUE(panel->Columns());
+  EXPECT_TRUE(QFontInfo(panel->ShownFont()).fixedPitch())
+      << panel->ShownFont().family().toStdString();
+  EXPECT_LT(panel->ShownFont().pixelSize(), 24) << "smaller, so that the widest line fits";
+  EXPECT_EQ(panel->ShownFont().bold(), chosen.bold());
+  const int line = QFontMetrics(panel->ShownFont()).lineSpacing();
+  EXPECT_LE(panel->TextRect().height(), 3 * line + 1) << "three lines, none wrapped";
+  EXPECT_FALSE(panel->Scrolls());
+  EXPECT_EQ(rig.Text("timingLine"), QString("TimeDelay  : %1").arg(3333 + 33 * (60 + 59 + 60)))
+      << "line breaks take no reading time";
+
+  rig.Click("nextLineButton");
+  EXPECT_FALSE(panel->Columns()) << "a quote with its author stays in the chosen font";
+  EXPECT_EQ(panel->ShownFont().family(), chosen.family());
+}
+
+TEST(JokePanelColumns, AnEntryOfACommaFileStaysInTheChosenFont) {
+  WindowRig rig;
+  rig.Joke("a.txt", "Title\n\"  /\\_/\\\n ( o.o )\n  > ^ <\"\n");
+  ASSERT_TRUE(rig.Start());
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  rig.Click("nextLineButton");
+  ASSERT_EQ(panel->text().toStdString(), "  /\\_/\\\n ( o.o )\n  > ^ <");
+  EXPECT_FALSE(panel->Columns());
+  EXPECT_EQ(panel->ShownFont().family(), panel->font().family());
+}
 
 } // namespace
 } // namespace quibbix

@@ -173,7 +173,7 @@ TEST(KeyboardTest, ArrowKeysReachEveryMenuItem) {
   QTest::keyClick(&rig.Window(), Qt::Key_J, Qt::AltModifier);
   for (int menus = 0; menus < 5 && OpenMenu(); ++menus) {
     QMenu *menu = OpenMenu();
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 10; ++i) {
       QTest::keyClick(menu, Qt::Key_Down);
       if (menu->activeAction())
         reached.insert(menu->activeAction()->objectName().toStdString());
@@ -183,7 +183,8 @@ TEST(KeyboardTest, ArrowKeysReachEveryMenuItem) {
   EXPECT_EQ(reached, (std::set<std::string>{"openLibraryItem", "resetLinesItem", "resetFilesItem",
                                             "exitItem", "linearItem", "randomItem",
                                             "previousLineItem", "nextLineItem", "previousFileItem",
-                                            "nextFileItem", "settingsItem", "aboutItem"}));
+                                            "nextFileItem", "findItem", "copyItem", "keepItem",
+                                            "keptJokesItem", "settingsItem", "aboutItem"}));
   CloseMenus();
 
   // Enter runs the item: Mode, from Jokes one to the left, opens on its first item.

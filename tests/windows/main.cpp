@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,10 @@ int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.ConfigFile().toLocal8Bit());
     qputenv("QT_SCALE_FACTOR", QByteArray::number(screen.scale));
   }
+  // What the program keeps for the user (kept jokes) goes to a folder of the run's own.
+  QTemporaryDir data;
+  if (qEnvironmentVariableIsEmpty("QUIBBIX_KEPT_CHILD"))
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -96,6 +96,7 @@ TEST(MainWindowTest, LayoutFollowsTheTwipsTable) {
       {"modeMarker",         {  240, 6240,  2055,  255}},
       {"panelFileNote",      { 8760, 6000,  2055,  255}},
       {"panelLineNote",      { 8760, 6240,  2535,  255}},
+      {"readAloudNotice",    {  240, 6000,  8400,  255}},
       {"fileCountLabel",     {  120, 6600,  2775,  255}},
       {"currentFileLabel",   {  120, 6840,  2775,  255}},
       {"jokeCountLabel",     {  120, 7080,  2775,  255}},
@@ -162,8 +163,9 @@ TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
   EXPECT_EQ(seen, (QStringList{
                       "&File: &Open Library..., -, Reset &Lines, Reset &Files, -, E&xit",
                       "&Mode: &Linear Mode, -, &Random Mode",
-                      "&Jokes: &Previous Line, &Next Line, -, P&revious File, Next &File",
-                      "&Preferences: &Settings",
+                      "&Jokes: &Previous Line, &Next Line, -, P&revious File, Ne&xt File, -, "
+                      "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es",
+                      "&Preferences: &Settings, Read &Aloud",
                       "&Help: &About",
                   }));
 }

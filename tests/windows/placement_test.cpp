@@ -28,5 +28,34 @@ TEST(PlacementTest, AFrameMovesOnlyAsFarAsItMustToFit) {
     EXPECT_EQ(FittedTopLeft(c.frame, available), c.fitted) << c.why;
 }
 
+// The main window's design, 768 x 580 with its menu bar, with a window manager's frame of 1 px
+// at the sides and foot and a 24 px title bar, and scroll bars 16 px wide.
+TEST(PlacementTest, AWindowLargerThanTheAreaFitsItFrameAndScrollBarsIncluded) {
+  const QSize design(768, 580);
+  const QMargins frame(1, 24, 1, 1);
+  // clang-format off
+  const struct {
+    QRect available;
+    QSize client;
+    const char *why;
+  } cases[] = {
+      {{0, 0, 1280, 1024}, {768, 580}, "fits: the design size"},
+      {{0, 0, 770, 605},   {768, 580}, "fits exactly, frame and all"},
+      {{0, 0, 800, 600},   {784, 575}, "too low by 5: as high as fits, a vertical bar beside"},
+      {{0, 0, 769, 605},   {767, 580}, "too narrow by 1: all the room, scrolled both ways"},
+      {{0, 0, 640, 480},   {638, 455}, "too small both ways: all of the area"},
+      {{0, 30, 640, 482},  {638, 457}, "a panel across the top"},
+      {{0, 0, 1000, 400},  {784, 375}, "wide but low: the vertical bar only"},
+  };
+  // clang-format on
+  for (const auto &c : cases) {
+    const QSize client = FittedClientSize(design, frame, c.available, 16);
+    EXPECT_EQ(client, c.client) << c.why;
+    const QSize outer = client.grownBy(frame);
+    EXPECT_TRUE(outer.width() <= c.available.width() && outer.height() <= c.available.height())
+        << c.why << ": the frame ends on the screen";
+  }
+}
+
 } // namespace
 } // namespace quibbix

@@ -2,9 +2,16 @@
 // of tests/CMakeLists.txt, in a process of its own started with QUIBBIX_TEST_SCREEN, since Qt
 // takes its scale factor once per process.
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <algorithm>
 #include <iterator>
@@ -55,7 +62,7 @@ Place Along(int start, int size, int designStart, int first, int last) {
 }
 
 // Each window keeps its design place where its frame fits the available area; otherwise it moves
-// only as far as needed, and to the area's top or left where it is larger than the area.
+// only as far as needed, and the main window, larger than the area, fits it and scrolls.
 TEST_F(ScreenTest, WindowsKeepTheirDesignPlaceOrMoveJustEnoughToFit) {
   // clang-format off
   const struct {
@@ -65,7 +72,9 @@ TEST_F(ScreenTest, WindowsKeepTheirDesignPlaceOrMoveJustEnoughToFit) {
       {"2560x2048", Place::Design,   Place::Design,   Place::Design,  Place::Design},
       {"1366x768",  Place::Design,   Place::FarEdge,  Place::Design,  Place::Design},
       {"1920x1200", Place::Design,   Place::FarEdge,  Place::Design,  Place::Design},
-      {"800x600",   Place::NearEdge, Place::NearEdge, Place::FarEdge, Place::FarEdge},
+      {"800x600",   Place::FarEdge,  Place::FarEdge,  Place::FarEdge, Place::FarEdge},
+      {"640x480",   Place::FarEdge,  Place::FarEdge,  Place::Design,  Place::Design},
+      {"1280x1024", Place::FarEdge,  Place::FarEdge,  Place::Design,  Place::Design},
   };
   // clang-format on
   const QString size = QString("%1x%2").arg(screen.width).arg(screen.height);
@@ -79,9 +88,7 @@ TEST_F(ScreenTest, WindowsKeepTheirDesignPlaceOrMoveJustEnoughToFit) {
   ASSERT_TRUE(rig.Start());
   MainWindow &main = rig.Window();
   const QRect frame = main.frameGeometry();
-  if (frame.width() <= available.width() && frame.height() <= available.height()) {
-    EXPECT_TRUE(available.contains(frame));
-  }
+  EXPECT_TRUE(available.contains(frame));
   // The design puts the client area's top-left at 32, 70.
   const QPoint design =
       frame.topLeft() + (QPoint(32, 70) - rig.Find("client")->mapToGlobal(QPoint()));
@@ -109,6 +116,52 @@ TEST_F(ScreenTest, WindowsKeepTheirDesignPlaceOrMoveJustEnoughToFit) {
             });
   rig.Click("settingsButton");
   EXPECT_TRUE(seen);
+}
+
+// Where the window is larger than the screen its content scrolls: every control comes into view
+// when Tab reaches it, and every label and list when scrolled to, at its designed size.
+TEST_F(ScreenTest, EveryControlCanBeReachedWhereTheWindowDoesNotFit) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  MainWindow &main = rig.Window();
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(available.contains(main.frameGeometry()));
+  auto *view = rig.Find<QScrollArea>("clientView");
+  ASSERT_NE(view, nullptr);
+  QWidget *client = rig.Find("client");
+  const bool scrolls =
+      view->horizontalScrollBar()->maximum() > 0 || view->verticalScrollBar()->maximum() > 0;
+  EXPECT_EQ(scrolls, available.width() < 768 || available.height() < 600) << "only if it must";
+
+  const auto shown = [&](QWidget *w) {
+    const QRect at(w->mapTo(view->viewport(), QPoint()), w->size());
+    return view->viewport()->rect().contains(at);
+  };
+  // Every control that takes the focus comes into view, by Tab round the window and by a
+  // shortcut or a screen reader moving the focus there.
+  QWidget *first = rig.Find("fileList");
+  rig.Find("exitButton")->setFocus(Qt::OtherFocusReason);
+  EXPECT_TRUE(shown(rig.Find("exitButton")));
+  first->setFocus(Qt::OtherFocusReason);
+  int tabbed = 0;
+  for (QWidget *at = first; tabbed == 0 || at != first; at = QApplication::focusWidget()) {
+    ASSERT_NE(at, nullptr);
+    EXPECT_TRUE(shown(at)) << at->objectName().toStdString() << " out of view";
+    QTest::keyClick(at, Qt::Key_Tab);
+    ASSERT_LT(++tabbed, 40) << "Tab does not come round";
+  }
+  EXPECT_GE(tabbed, 12);
+  for (QWidget *w : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    if (!qobject_cast<QLabel *>(w) && !qobject_cast<QAbstractButton *>(w) &&
+        !qobject_cast<QAbstractItemView *>(w))
+      continue; // not one of the window's controls
+    view->ensureWidgetVisible(w, 0, 0);
+    if (w->width() <= view->viewport()->width() && w->height() <= view->viewport()->height()) {
+      EXPECT_TRUE(shown(w)) << w->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(rig.Find("jokePanel")->size(), QSize(753, 393)) << "nothing shrinks";
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 // screen_test.cpp).
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,24 @@ TEST(QtServicesTest, FontChooserYieldsTheChoiceOrNothingWhenCancelled) {
     EXPECT_EQ(chosen->italic, given.italic);
     EXPECT_EQ(chosen->strikethrough, given.strikethrough);
   }
+}
+
+TEST(QtServicesTest, LibraryChooserOffersTheSystemCookieCollections) {
+  ASSERT_TRUE(QFileInfo(QLatin1String(kSystemCookieFolder)).isDir()) << "fortunes-min installs it";
+  QtDialogs dialogs;
+  const auto isChooser = [](QWidget *w) { return qobject_cast<QFileDialog *>(w) != nullptr; };
+  QList<QUrl> places;
+  WhenModal(isChooser, [&places](QWidget *w) {
+    auto *chooser = qobject_cast<QFileDialog *>(w);
+    places = chooser->sidebarUrls();
+    chooser->reject();
+  });
+  EXPECT_FALSE(dialogs.ChooseLibraryFolder("/tmp").has_value());
+  EXPECT_TRUE(places.contains(QUrl::fromLocalFile(QLatin1String(kSystemCookieFolder))));
+
+  WhenModal(isChooser, [](QWidget *w) { static_cast<QDialog *>(w)->accept(); });
+  EXPECT_EQ(dialogs.ChooseLibraryFolder(kSystemCookieFolder), kSystemCookieFolder)
+      << "accepted as it opens, it yields the folder it opened on";
 }
 
 } // namespace

@@ -107,13 +107,15 @@ void ExpectNameStaysInside(const QLabel *label, const QString &name) {
   }
 }
 
-TEST(TextSafety, ADirectionOverrideInANameOrTitleStaysInsideIt) {
+TEST(TextSafety, ADirectionOverrideInANameShowsAndOneInATitleStaysInsideIt) {
   const QString override(QChar(0x202E));
   WindowRig rig;
   rig.Joke("abc\u202Etxt.exe", WindowRig::Entries({"abc\u202Edef", "A joke"}));
   rig.Joke("b.txt", WindowRig::Entries({"Beta", "B joke"}));
   ASSERT_TRUE(rig.Start());
-  const QString name = "abc" + override + "txt.exe";
+  // A name shows its override as a visible mark, so it reads as what it is; a title is the
+  // file's own text, and its override stays inside it.
+  const QString name = "abc[U+202E]txt.exe";
   const QString title = "abc" + override + "def";
 
   EXPECT_EQ(rig.Text("titleLine"), "Title  [" + QIso(title) + "]   (1024x768)");

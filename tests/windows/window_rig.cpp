@@ -33,9 +33,10 @@ std::optional<std::string> RigDialogs::ChooseLibraryFolder(const std::string &cu
   return RealFolderChooser ? QtDialogs::ChooseLibraryFolder(current) : Folder;
 }
 
-RealClockRig::RealClockRig()
+RealClockRig::RealClockRig(Voice *voice)
     : directory(tree.Root()), files(tree.Root()),
-      reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd}),
+      reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd,
+                              nullptr, voice}),
       form(reader) {
   dialogs.Attach(reader, clock);
 }

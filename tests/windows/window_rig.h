@@ -108,7 +108,8 @@ private:
 // into tree, then Start() runs start-up and shows the window.
 class RealClockRig {
 public:
-  RealClockRig();
+  // voice, when given, is the voice Read Aloud speaks through.
+  explicit RealClockRig(Voice *voice = nullptr);
   ~RealClockRig();
   RealClockRig(const RealClockRig &) = delete;
   RealClockRig &operator=(const RealClockRig &) = delete;

@@ -127,6 +127,11 @@ int main(int argc, char *argv[]) {
     Save(&mainWindow, "main-joke.png");
     Press(&mainWindow, "randomButton");
     Save(&mainWindow, "main-random.png");
+    // On a screen too small for the window the view follows the focus to Exit, its far corner.
+    mainWindow.activateWindow();
+    QApplication::setActiveWindow(&mainWindow); // no window manager to activate it
+    mainWindow.findChild<QWidget *>(QStringLiteral("exitButton"))->setFocus(Qt::TabFocusReason);
+    Save(&mainWindow, "main-focus-on-exit.png");
     Press(&mainWindow, "exitButton");
   });
   const int status = app.exec();

@@ -1,0 +1,154 @@
+// Find over Debian's fortune collections: the first search, which reads the library, against
+// loading every file of it once through the loader; and each keystroke after it against one
+// memmem pass over the same text.
+
+#include "bench/search_bench.h"
+
+#include <string.h> // memmem
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "bench/bench_services.h"
+#include "engine/library.h"
+#include "engine/reader.h"
+#include "engine/search.h"
+#include "engine/state.h"
+#include "platform/posix/clock_random.h"
+#include "platform/posix/posix_directory.h"
+#include "platform/posix/posix_files.h"
+
+namespace quibbix::bench {
+
+namespace {
+
+constexpr const char *kFortunes = "/usr/share/games/fortunes";
+
+// Every catalogued file loaded once through the loader, into a state of its own.
+void LoadEveryFile(Reader &reader, std::size_t &entries) {
+  ReaderState state;
+  ListBox fileList, entryList;
+  Label titleLine;
+  Window form;
+  MousePointer pointer;
+  LibraryView view{state,
+                   fileList,
+                   entryList,
+                   titleLine,
+                   form,
+                   pointer,
+                   reader.Library().directory,
+                   reader.Library().files,
+                   {}};
+  for (int file = 0; file < reader.State().FileCount; ++file) {
+    state.Catalogue = {reader.State().Catalogue[static_cast<std::size_t>(file)]};
+    state.FileCount = 1;
+    state.CurrentFile = 0;
+    LoadCurrentFile(view);
+    entries += static_cast<std::size_t>(state.CurrentLineCount());
+  }
+}
+
+Row Ratio(const std::string &measure, const Figure &ours, const Figure &base,
+          const std::string &baseName, double limit) {
+  const double ratio = ours.median / base.median;
+  char goal[64];
+  std::snprintf(goal, sizeof goal, "≤ %g× %s", limit, baseName.c_str());
+  return {measure, ours, "ms",          baseName + " " + FormatFigure(base, 2) + " ms",
+          ratio,   goal, ratio <= limit};
+}
+
+Figure Milliseconds(std::vector<double> seconds) {
+  for (double &s : seconds)
+    s *= 1e3;
+  return Summarise(seconds);
+}
+
+} // namespace
+
+std::vector<Row> SearchRows(int rounds) {
+  ReaderBench bench(".", kFortunes);
+  Reader &reader = bench.reader;
+  if (reader.State().FileCount == 0)
+    return {{std::string("Find: ") + kFortunes + " is missing (tools/deps bench installs it)",
+             {},
+             "",
+             "",
+             -1,
+             "",
+             -1}};
+
+  // The first search, interleaved with its baseline so both see the same machine.
+  std::vector<double> first, loadAll;
+  std::size_t entries = 0, jokes = 0;
+  for (int round = 0; round < rounds; ++round) {
+    // Each finder lives on past its timing: dropping an index is no part of a search.
+    std::vector<std::unique_ptr<JokeFinder>> finders;
+    first.push_back(SecondsPerCall(
+                        [&] {
+                          auto &finder = finders.emplace_back(std::make_unique<JokeFinder>(reader));
+                          finder->SetQuery("c");
+                          while (finder->ReadStep()) {
+                          }
+                          finder->Refresh();
+                          jokes = finder->Index().Size();
+                        },
+                        1, 0.2)
+                        .front());
+    loadAll.push_back(SecondsPerCall([&] { LoadEveryFile(reader, entries); }, 1, 0.2).front());
+  }
+
+  // Keystrokes once the library is read: each prefix of a few queries as typed, against one
+  // memmem pass for a word found nowhere over the jokes' own text.
+  JokeFinder finder(reader);
+  while (finder.ReadStep()) {
+  }
+  std::string text;
+  for (std::size_t i = 0; i < finder.Index().Size(); ++i)
+    text += finder.Index().Text(i) + "\n";
+  const std::string absent = "zqxj-not-in-any-joke";
+  std::size_t sink = 0;
+  std::vector<std::string> typed;
+  for (const char *query : {"knock knock", "the cat", "computer", "cafe", "xyzzy"})
+    for (std::size_t n = 1; n <= std::strlen(query); ++n)
+      typed.emplace_back(query, n);
+  std::vector<double> keystroke, slowest, pass;
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<double> perPrefix;
+    for (const std::string &q : typed)
+      perPrefix.push_back(SecondsPerCall(
+                              [&] {
+                                finder.SetQuery(q);
+                                sink += finder.ResultCount();
+                              },
+                              1, 0.01)
+                              .front());
+    keystroke.push_back(Percentile(perPrefix, 50));
+    slowest.push_back(Percentile(perPrefix, 100));
+    pass.push_back(SecondsPerCall(
+                       [&] {
+                         sink += memmem(text.data(), text.size(), absent.data(), absent.size()) ==
+                                 nullptr;
+                       },
+                       1, 0.05)
+                       .front());
+  }
+
+  const std::string library = std::to_string(reader.State().FileCount) + " files, " +
+                              std::to_string(jokes) + " jokes, " +
+                              std::to_string(text.size() / 1000) + " kB";
+  std::vector<Row> rows;
+  rows.push_back(Ratio("Find, first search (reads the library): " + library, Milliseconds(first),
+                       Milliseconds(loadAll), "loading every file", 2));
+  rows.push_back(Ratio("Find, one keystroke after the first search (median of " +
+                           std::to_string(typed.size()) + " prefixes typed)",
+                       Milliseconds(keystroke), Milliseconds(pass), "one memmem pass", 5));
+  rows.push_back({"Context: the slowest keystroke, a single letter found in most jokes",
+                  Milliseconds(slowest), "ms", "", -1, "", -1});
+  if (sink == 0 || entries == 0)
+    rows.back().measure += " (nothing found!)";
+  return rows;
+}
+
+} // namespace quibbix::bench

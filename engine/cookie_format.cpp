@@ -1,0 +1,382 @@
+// The cookie format: the strfile index, the delimiter lines and what a cookie shows.
+
+#include "engine/cookie_format.h"
+
+#include <algorithm>
+
+#include "engine/byte_scan.h"
+
+namespace quibbix {
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 24;
+constexpr std::size_t kOffsetBytes = 4;
+constexpr std::size_t kTabColumns = 8;
+
+std::uint32_t BigEndian32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t k = 0; k < 4; ++k)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + k]);
+  return value;
+}
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+} // namespace
+
+std::optional<CookieIndex> ParseCookieIndex(std::string_view bytes) {
+  if (bytes.size() < kHeaderBytes)
+    return std::nullopt;
+  CookieIndex index;
+  index.version = BigEndian32(bytes, 0);
+  index.count = BigEndian32(bytes, 4);
+  index.flags = BigEndian32(bytes, 16);
+  index.delimiter = bytes[20];
+  if (index.version != 1 && index.version != 2)
+    return std::nullopt;
+  // A delimiter must be a character a line can hold on its own.
+  if (index.delimiter == '\0' || IsLineEnd(index.delimiter))
+    return std::nullopt;
+  const std::uint64_t expected =
+      kHeaderBytes + kOffsetBytes * (static_cast<std::uint64_t>(index.count) + 1);
+  if (bytes.size() != expected)
+    return std::nullopt;
+  for (std::size_t at = kHeaderBytes; at < bytes.size(); at += kOffsetBytes)
+    index.textSize = std::max(index.textSize, BigEndian32(bytes, at));
+  return index;
+}
+
+std::optional<CookieIndex> ReadCookieIndex(TextFileSource &files, const std::string &textPath) {
+  OpenResult opened = files.Open(textPath + kCookieIndexSuffix);
+  if (!opened.stream)
+    return std::nullopt;
+  std::string bytes(kHeaderBytes, '\0');
+  std::size_t have = 0;
+  // The header says how long the whole index is; one byte more tells a longer file apart.
+  std::size_t want = kHeaderBytes;
+  while (have < want) {
+    const long got = opened.stream->Read(bytes.data() + have, want - have);
+    if (got <= 0)
+      break;
+    have += static_cast<std::size_t>(got);
+    if (have == kHeaderBytes && want == kHeaderBytes) {
+      const std::uint64_t count = BigEndian32(bytes, 4);
+      // No text under the loader's size limit has more cookies than bytes.
+      if (count > (std::uint64_t{1} << 26))
+        return std::nullopt;
+      want = kHeaderBytes + kOffsetBytes * (count + 1) + 1;
+      bytes.resize(want);
+    }
+  }
+  bytes.resize(have);
+  return ParseCookieIndex(bytes);
+}
+
+void DelimiterLineScan::Take(std::string_view text) {
+  if (found_ || text.empty())
+    return;
+  if (pending_) {
+    if (IsLineEnd(text[0])) {
+      found_ = true;
+      return;
+    }
+    pending_ = false;
+  }
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t at = text.find(kCookieDelimiter, from);
+    if (at == std::string_view::npos)
+      break;
+    const bool startsLine = at == 0 ? atLineStart_ : IsLineEnd(text[at - 1]);
+    if (startsLine) {
+      if (at + 1 == text.size()) {
+        pending_ = true;
+        atLineStart_ = false;
+        return;
+      }
+      if (IsLineEnd(text[at + 1])) {
+        found_ = true;
+        return;
+      }
+    }
+    from = at + 1;
+  }
+  atLineStart_ = IsLineEnd(text.back());
+}
+
+std::size_t CookieSplitter::Take(std::string_view text, std::vector<std::string> &out,
+                                 std::size_t maxCookies) {
+  std::size_t i = 0;
+  while (i < text.size() && out.size() < maxCookies) {
+    const char c = text[i];
+    if (afterCr_) {
+      afterCr_ = false;
+      if (c == '\n') {
+        ++i;
+        continue;
+      }
+    }
+    if (IsLineEnd(c)) {
+      afterCr_ = c == '\r';
+      LineEnd(out);
+      ++i;
+      continue;
+    }
+    // The rest of the line; a NUL stops the run and is dropped.
+    const std::size_t end = SpanWithout(text, i, '\n', '\r', '\n');
+    if (end == i) {
+      ++i;
+      continue;
+    }
+    const std::string_view run = text.substr(i, end - i);
+    line_.append(run.substr(0, max_ - std::min(max_, line_.size())));
+    lineLength_ += run.size();
+    i = end;
+  }
+  return i;
+}
+
+void CookieSplitter::LineEnd(std::vector<std::string> &out) {
+  if (lineLength_ == 1 && line_[0] == delimiter_) {
+    EndCookie(out);
+    return;
+  }
+  if (lines_ > 0 && cookie_.size() < max_)
+    cookie_ += '\n';
+  cookie_.append(line_, 0, max_ - std::min(max_, cookie_.size()));
+  if (blank_)
+    blank_ = line_.find_first_not_of(" \t") == std::string::npos;
+  ++lines_;
+  line_.clear();
+  lineLength_ = 0;
+}
+
+void CookieSplitter::EndCookie(std::vector<std::string> &out) {
+  if (!blank_)
+    out.push_back(std::move(cookie_));
+  cookie_.clear();
+  line_.clear();
+  lineLength_ = 0;
+  lines_ = 0;
+  blank_ = true;
+}
+
+void CookieSplitter::Finish(std::vector<std::string> &out) {
+  if (lineLength_ > 0)
+    LineEnd(out);
+  EndCookie(out);
+}
+
+void Rot13(std::string &bytes) {
+  for (char &c : bytes) {
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>('a' + (c - 'a' + 13) % 26);
+    else if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>('A' + (c - 'A' + 13) % 26);
+  }
+}
+
+bool NeedsLayout(std::string_view text) {
+  // NUL stops the scan as well; a cookie holds none.
+  for (std::size_t at = 0; (at = SpanWithout(text, at, '\b', '\t', '\t')) < text.size(); ++at) {
+    if (text[at] != '\0')
+      return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Tabs to spaces, a run between tabs and line ends at a time: the common case, no backspaces.
+std::string ExpandTabs(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size() + 64);
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t stop = SpanWithout(utf8, i, '\t', '\n', '\n');
+    const std::string_view run = utf8.substr(i, stop - i);
+    out.append(run);
+    for (const char c : run)
+      column += !IsContinuation(static_cast<unsigned char>(c));
+    if (stop == utf8.size())
+      break;
+    if (utf8[stop] == '\t') {
+      const std::size_t spaces = kTabColumns - column % kTabColumns;
+      out.append(spaces, ' ');
+      column += spaces;
+    } else if (utf8[stop] == '\n') {
+      out += '\n';
+      column = 0;
+    }
+    i = stop + 1;
+  }
+  return out;
+}
+
+// U+00C0..U+00FF in UTF-8, the letters with accents that terminals typed by overstriking.
+struct Latin1Letters {
+  char bytes[64][2];
+  constexpr Latin1Letters() : bytes() {
+    for (int k = 0; k < 64; ++k) {
+      bytes[k][0] = static_cast<char>(0xC3);
+      bytes[k][1] = static_cast<char>(0x80 + k);
+    }
+  }
+};
+constexpr Latin1Letters kLatin1Letters;
+
+// The letter an accent struck over a plain letter makes ("'" and "e" make "é"), if any.
+std::optional<std::string_view> Accented(std::string_view accent, std::string_view letter) {
+  static constexpr struct {
+    char accent;
+    const char *letters;  // plain letters ...
+    const char *accented; // ... and their accented forms, as U+00C0 + the offset here
+  } kAccents[] = {
+      {'\'', "aeiouyAEIOUY", "\x21\x29\x2D\x33\x3A\x3D\x01\x09\x0D\x13\x1A\x1D"},
+      {'`', "aeiouAEIOU", "\x20\x28\x2C\x32\x39\x00\x08\x0C\x12\x19"},
+      {'^', "aeiouAEIOU", "\x22\x2A\x2E\x34\x3B\x02\x0A\x0E\x14\x1B"},
+      {'"', "aeiouyAEIOU", "\x24\x2B\x2F\x36\x3C\x3F\x04\x0B\x0F\x16\x1C"},
+      {'~', "aonAON", "\x23\x35\x31\x03\x15\x11"},
+      {',', "cC", "\x27\x07"},
+  };
+  if (accent.size() != 1 || letter.size() != 1)
+    return std::nullopt;
+  for (const auto &a : kAccents) {
+    if (a.accent != accent[0])
+      continue;
+    const std::string_view letters = a.letters;
+    const std::size_t at = letters.find(letter[0]);
+    if (at == std::string_view::npos)
+      return std::nullopt;
+    const auto offset = static_cast<std::size_t>(a.accented[at]);
+    return std::string_view(kLatin1Letters.bytes[offset], 2);
+  }
+  return std::nullopt;
+}
+
+// What shows where later strikes over earlier: an accent and a letter make the accented letter,
+// an underscore only underlines, and otherwise the later character shows.
+std::string_view Struck(std::string_view earlier, std::string_view later) {
+  if (later == "_")
+    return earlier;
+  if (const auto accented = Accented(earlier, later))
+    return *accented;
+  if (const auto accented = Accented(later, earlier))
+    return *accented;
+  return later;
+}
+
+} // namespace
+
+std::string ShownCookie(std::string_view utf8) {
+  if (!NeedsLayout(utf8))
+    return std::string(utf8);
+  if (utf8.find('\b') == std::string_view::npos)
+    return ExpandTabs(utf8);
+  // A line is laid out as a terminal prints it: a backspace moves back one column and the next
+  // character strikes the one there (Struck says what shows).
+  std::string out;
+  out.reserve(utf8.size());
+  std::vector<std::string_view> cells; // the characters of the line, one a column
+  std::size_t column = 0;
+  const auto flush = [&] {
+    for (const std::string_view cell : cells)
+      out.append(cell);
+    cells.clear();
+    column = 0;
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t next = i + 1;
+    while (next < utf8.size() && IsContinuation(static_cast<unsigned char>(utf8[next])))
+      ++next;
+    const std::string_view c = utf8.substr(i, next - i);
+    i = next;
+    if (c == "\n") {
+      flush();
+      out += '\n';
+    } else if (c == "\b") {
+      column -= column > 0;
+    } else if (c == "\t") {
+      column += kTabColumns - column % kTabColumns;
+      if (cells.size() < column)
+        cells.resize(column, " ");
+    } else if (column == cells.size()) {
+      cells.push_back(c);
+      ++column;
+    } else {
+      std::string_view &cell = cells[column++];
+      cell = Struck(cell, c);
+    }
+  }
+  flush();
+  return out;
+}
+
+namespace {
+
+// What art is drawn with, beside box-drawing characters.
+bool IsDrawingCharacter(char c) {
+  return std::string_view("/\\|_*#@=+<>^~`[]{}()").find(c) != std::string_view::npos;
+}
+
+// U+2500..U+259F, box drawing and block elements: E2 94 80 .. E2 96 9F in UTF-8.
+bool IsBoxDrawingAt(std::string_view line, std::size_t at) {
+  return at + 2 < line.size() && line[at] == '\xE2' &&
+         (line[at + 1] == '\x94' || line[at + 1] == '\x95' || line[at + 1] == '\x96');
+}
+
+bool EndsSentence(char c) {
+  return std::string_view(".?!:;\"')").find(c) != std::string_view::npos;
+}
+
+bool IsArtLine(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos)
+    return false;
+  const std::string_view body = line.substr(first);
+  std::size_t visible = 0, drawing = 0;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (IsBoxDrawingAt(body, i))
+      return true;
+    const auto c = static_cast<unsigned char>(body[i]);
+    visible += c != ' ' && !IsContinuation(c);
+    drawing += IsDrawingCharacter(body[i]);
+  }
+  if (drawing >= 3 && drawing * 10 >= visible * 3)
+    return true;
+  // Columns: a gap inside the text, not the indentation before it nor the blanks after it.
+  for (std::size_t i = 3; i < body.size(); ++i) {
+    if (body[i] != ' ' || body[i - 1] == ' ')
+      continue;
+    std::size_t end = i;
+    while (end < body.size() && body[end] == ' ')
+      ++end;
+    const std::size_t gap = end - i;
+    if (end < body.size() && (gap >= 4 || (gap >= 2 && !EndsSentence(body[i - 1]))))
+      return true;
+    i = end;
+  }
+  return false;
+}
+
+} // namespace
+
+bool LaidOutInColumns(std::string_view shown) {
+  std::size_t lines = 0, art = 0;
+  for (std::size_t start = 0; start <= shown.size();) {
+    std::size_t end = shown.find('\n', start);
+    if (end == std::string_view::npos)
+      end = shown.size();
+    const std::string_view line = shown.substr(start, end - start);
+    if (line.find_first_not_of(' ') != std::string_view::npos) {
+      ++lines;
+      art += IsArtLine(line);
+    }
+    start = end + 1;
+  }
+  return art >= 2 && art * 5 >= lines * 2;
+}
+
+} // namespace quibbix

@@ -1,0 +1,223 @@
+#include "engine/kept.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/encoding.h"
+#include "engine/reader.h"
+
+namespace quibbix {
+
+namespace {
+
+constexpr std::string_view kSourcePrefix = "-- from ";
+constexpr char kDelimiter = '%';
+constexpr std::uint32_t kStrfileVersion = 2;
+
+void AppendBigEndian(std::uint32_t value, std::string &out) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// The lines of text, without a line end at its end.
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return lines;
+}
+
+std::string OneLine(std::string text) {
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return text;
+}
+
+} // namespace
+
+std::string KeptFileText(const std::vector<KeptJoke> &jokes) {
+  std::string out;
+  for (const KeptJoke &joke : jokes) {
+    std::string text = joke.text;
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    for (std::string_view line : LinesOf(text)) {
+      // A line of the delimiter alone would end the cookie there; a space keeps it a line.
+      if (line == std::string_view(&kDelimiter, 1))
+        out += ' ';
+      out += line;
+      out += '\n';
+    }
+    out += kSourcePrefix;
+    out += OneLine(joke.from);
+    out += '\n';
+    out += kDelimiter;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string StrfileIndex(std::string_view cookieText) {
+  std::vector<std::uint32_t> offsets{0};
+  std::uint32_t longest = 0;
+  std::uint32_t shortest = 0xFFFFFFFFu;
+  std::size_t at = 0;
+  while (at < cookieText.size()) {
+    const std::size_t end = std::min(cookieText.find('\n', at), cookieText.size());
+    const std::size_t next = std::min(end + 1, cookieText.size());
+    if (cookieText.substr(at, end - at) == std::string_view(&kDelimiter, 1)) {
+      const auto length = static_cast<std::uint32_t>(at - offsets.back());
+      longest = std::max(longest, length);
+      shortest = std::min(shortest, length);
+      offsets.push_back(static_cast<std::uint32_t>(next));
+    }
+    at = next;
+  }
+  std::string index;
+  AppendBigEndian(kStrfileVersion, index);
+  AppendBigEndian(static_cast<std::uint32_t>(offsets.size() - 1), index);
+  AppendBigEndian(longest, index);
+  AppendBigEndian(shortest, index);
+  AppendBigEndian(0, index); // flags: not random, not ordered, not rotated
+  index += kDelimiter;
+  index.append(3, '\0');
+  for (const std::uint32_t offset : offsets)
+    AppendBigEndian(offset, index);
+  return index;
+}
+
+KeptJoke SplitSource(const std::string &entry, const std::string &fileName) {
+  std::string text = entry;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.pop_back();
+  const std::size_t lastLine = text.rfind('\n');
+  const std::size_t start = lastLine == std::string::npos ? 0 : lastLine + 1;
+  if (lastLine != std::string::npos &&
+      std::string_view(text).substr(start).starts_with(kSourcePrefix)) {
+    std::string from = text.substr(start + kSourcePrefix.size());
+    text.resize(lastLine);
+    return {text, from};
+  }
+  return {text, fileName};
+}
+
+std::optional<std::vector<KeptJoke>> ParseKeptFile(std::string_view bytes) {
+  if (bytes.find('\0') != std::string_view::npos || !IsValidUtf8(bytes))
+    return std::nullopt;
+  std::vector<KeptJoke> jokes;
+  std::string cookie;
+  const auto endCookie = [&] {
+    if (cookie.find_first_not_of(" \t\n") != std::string::npos)
+      jokes.push_back(SplitSource(cookie, std::string()));
+    cookie.clear();
+  };
+  for (std::string_view line : LinesOf(bytes)) {
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    if (line == std::string_view(&kDelimiter, 1)) {
+      endCookie();
+      continue;
+    }
+    cookie += line;
+    cookie += '\n';
+  }
+  endCookie();
+  return jokes;
+}
+
+// ---- Keep and Forget ------------------------------------------------------------------------
+
+Keeper::Keeper(Reader &reader, KeptStore &store) : reader_(reader), store_(store) {}
+
+std::optional<KeptJoke> Keeper::JokeOnDisplay() {
+  const ReaderState &state = reader_.State();
+  const int line = state.CurrentLine;
+  if (line < 1 || line >= state.CurrentLineCount() || reader_.jokePanel.Caption().empty())
+    return std::nullopt;
+  const std::string &entry = state.Lines[static_cast<std::size_t>(line)];
+  if (entry.empty() || reader_.jokePanel.Caption() != reader_.EntryText(line))
+    return std::nullopt;
+  const JokeFile *file = state.Current();
+  return SplitSource(entry, file ? RepairUtf8(file->Name) : std::string());
+}
+
+bool Keeper::OnDisplayIsKept() {
+  const std::optional<KeptJoke> joke = JokeOnDisplay();
+  if (!joke)
+    return false;
+  const KeptFileRead read = store_.Read();
+  if (read.status != KeptFileRead::Status::Read)
+    return false;
+  const auto kept = ParseKeptFile(read.bytes);
+  return kept && std::any_of(kept->begin(), kept->end(),
+                             [&](const KeptJoke &k) { return k.text == joke->text; });
+}
+
+bool Keeper::KeepOrForget() {
+  const std::optional<KeptJoke> joke = JokeOnDisplay();
+  return joke && Change(*joke);
+}
+
+bool Keeper::Change(const KeptJoke &joke) {
+  std::string error;
+  if (!store_.Lock(error)) {
+    Notice("The joke could not be kept: " + error + ".");
+    return false;
+  }
+  struct Unlock {
+    KeptStore &store;
+    ~Unlock() { store.Unlock(); }
+  } unlock{store_};
+
+  const std::string where = Isolated(store_.Location());
+  const KeptFileRead read = store_.Read();
+  if (read.status == KeptFileRead::Status::Failed) {
+    Notice("The kept jokes in " + where + " could not be read: " + read.error + ".");
+    return false;
+  }
+  std::vector<KeptJoke> kept;
+  std::string movedTo;
+  if (read.status == KeptFileRead::Status::Read) {
+    if (std::optional<std::vector<KeptJoke>> parsed = ParseKeptFile(read.bytes)) {
+      kept = std::move(*parsed);
+    } else {
+      movedTo = store_.MoveAside(error);
+      if (movedTo.empty()) {
+        Notice("The kept jokes in " + where +
+               " are damaged and could not be moved aside: " + error + ".");
+        return false;
+      }
+    }
+  }
+
+  const auto same = [&](const KeptJoke &k) { return k.text == joke.text; };
+  const bool forget = std::any_of(kept.begin(), kept.end(), same);
+  if (forget)
+    kept.erase(std::remove_if(kept.begin(), kept.end(), same), kept.end());
+  else
+    kept.push_back(joke);
+
+  const std::string text = KeptFileText(kept);
+  error = store_.Write(text, StrfileIndex(text));
+  const std::string damaged =
+      movedTo.empty()
+          ? std::string()
+          : " The kept jokes file was damaged and has been moved to " + Isolated(movedTo) + ".";
+  if (!error.empty()) {
+    Notice(
+        std::string(forget ? "The joke could not be forgotten: " : "The joke could not be kept: ") +
+        error + "." + damaged);
+    return false;
+  }
+  if (!damaged.empty())
+    Notice(std::string(forget ? "The joke is forgotten." : "The joke is kept.") + damaged);
+  return true;
+}
+
+void Keeper::Notice(const std::string &text) { reader_.jokePanel.SetCaption(text); }
+
+void Keeper::OpenKept() { reader_.SwitchLibrary(store_.Folder()); }
+
+} // namespace quibbix

@@ -1,0 +1,60 @@
+#pragma once
+// The jokes the user keeps: their file format and the Keep and Forget command.
+//
+// The kept file is a fortune cookie file: each joke, then a last line "-- from NAME" naming the
+// file it came from, then a line holding only "%". An index beside it, as strfile writes it
+// (version 2, delimiter "%", no flags), lets fortune read it too. Every change re-reads the file
+// under the store's lock, so a change made meanwhile by another window is kept as well.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kept_store.h"
+
+namespace quibbix {
+
+class Reader;
+
+struct KeptJoke {
+  std::string text;
+  std::string from; // the name of the file it came from
+  bool operator==(const KeptJoke &) const = default;
+};
+
+// The cookie file of these jokes.
+std::string KeptFileText(const std::vector<KeptJoke> &jokes);
+// strfile's index of a cookie file of non-empty cookies each ended by a "%" line.
+std::string StrfileIndex(std::string_view cookieText);
+// The jokes of a kept file; nothing when its bytes are no text (a NUL, or not UTF-8), which a
+// kept file never is, so it was damaged or is some other file.
+std::optional<std::vector<KeptJoke>> ParseKeptFile(std::string_view bytes);
+// A joke as read from a file, its "-- from NAME" line, if any, taken off as its source.
+KeptJoke SplitSource(const std::string &entry, const std::string &fileName);
+
+class Keeper {
+public:
+  Keeper(Reader &reader, KeptStore &store);
+
+  // The joke on display with the name of its file; nothing for a title, an empty panel or a
+  // notice.
+  std::optional<KeptJoke> JokeOnDisplay();
+  // Whether the joke on display is kept, as the file says now.
+  bool OnDisplayIsKept();
+  // Keeps the joke on display, or forgets it when it is kept. What went wrong shows in the
+  // joke panel; the file is then as it was. True when the file was changed.
+  bool KeepOrForget();
+  // Reads the kept file's folder as the library.
+  void OpenKept();
+
+private:
+  // Applies change to the kept jokes under the lock; false when nothing was written.
+  bool Change(const KeptJoke &joke);
+  void Notice(const std::string &text);
+
+  Reader &reader_;
+  KeptStore &store_;
+};
+
+} // namespace quibbix

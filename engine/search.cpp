@@ -1,0 +1,455 @@
+#include "engine/search.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string.h> // memmem
+#include <utility>
+
+#include "engine/encoding.h"
+#include "engine/library.h"
+#include "engine/reader.h"
+#include "engine/state.h"
+
+namespace quibbix {
+
+namespace {
+
+// Base letters of U+0100..U+017F, two by two upper and lower case; '*' marks the ligatures
+// IJ and OE, which fold to two letters.
+constexpr std::string_view kLatinExtendedA = "aaaaaaccccccccddddeeeeeeeeeegggggggghhhh"
+                                             "iiiiiiiiii**jjkkkllllllllllnnnnnnnnnoooooo**"
+                                             "rrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
+static_assert(kLatinExtendedA.size() == 0x80);
+
+// U+00C0..U+00FF; '*' marks the letters that fold to two (AE, TH, ss), '.' the two signs that
+// stay as they are.
+constexpr std::string_view kLatin1 = "aaaaaa*ceeeeiiiidnooooo.ouuuuy**"
+                                     "aaaaaa*ceeeeiiiidnooooo.ouuuuy*y";
+static_assert(kLatin1.size() == 0x40);
+
+// Characters that fold to one other: typographic quotes and dashes to ASCII, Greek with tonos
+// or dialytika and final sigma to the plain lower-case letter, Cyrillic yo and short i to their
+// plain letters.
+// clang-format off
+constexpr std::pair<char32_t, char32_t> kSingleFolds[] = {
+    {0x2018, '\''}, {0x2019, '\''}, {0x201A, '\''}, {0x2032, '\''},
+    {0x201C, '"'},  {0x201D, '"'},  {0x201E, '"'},  {0x2033, '"'},
+    {0x2010, '-'},  {0x2011, '-'},  {0x2012, '-'},  {0x2013, '-'}, {0x2014, '-'}, {0x2212, '-'},
+    {0x386, 0x3B1}, {0x3AC, 0x3B1}, {0x388, 0x3B5}, {0x3AD, 0x3B5}, {0x389, 0x3B7}, {0x3AE, 0x3B7},
+    {0x38A, 0x3B9}, {0x3AF, 0x3B9}, {0x3CA, 0x3B9}, {0x3AA, 0x3B9}, {0x390, 0x3B9},
+    {0x38C, 0x3BF}, {0x3CC, 0x3BF}, {0x38E, 0x3C5}, {0x3CD, 0x3C5}, {0x3CB, 0x3C5}, {0x3AB, 0x3C5},
+    {0x3B0, 0x3C5}, {0x38F, 0x3C9}, {0x3CE, 0x3C9}, {0x3C2, 0x3C3},
+    {0x401, 0x435}, {0x451, 0x435}, {0x419, 0x438}, {0x439, 0x438},
+};
+// clang-format on
+
+// Writes c as UTF-8 at out; returns the end of what it wrote.
+char *PutUtf8(char32_t c, char *out) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// What Decode yields for a byte that starts no valid sequence: the byte is kept as it is.
+constexpr char32_t kStrayByte = 0x110000;
+
+// Decodes one character at text[i]; a byte that starts no valid sequence is taken alone.
+char32_t Decode(std::string_view text, std::size_t &i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length == 1 || i + static_cast<std::size_t>(length) > text.size()) {
+    ++i;
+    return kStrayByte;
+  }
+  char32_t c = lead & (0x3F >> (length - 1));
+  for (int k = 1; k < length; ++k) {
+    const unsigned char next = byte(i + static_cast<std::size_t>(k));
+    if ((next & 0xC0) != 0x80) {
+      ++i;
+      return kStrayByte;
+    }
+    c = (c << 6) | (next & 0x3F);
+  }
+  i += static_cast<std::size_t>(length);
+  return c;
+}
+
+bool IsSpace(char32_t c) {
+  return c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0 || c == 0x2028 || c == 0x2029 ||
+         c == 0x3000 || (c >= 0x2000 && c <= 0x200A);
+}
+
+// The folded form of one character that is not white space; 0 drops it.
+char32_t FoldOne(char32_t c, std::string &out) {
+  if (c >= 0x300 && c <= 0x36F)
+    return 0; // combining marks: "cafe" + U+0301 is "cafe"
+  if (c >= 0xC0 && c <= 0xFF) {
+    const char base = kLatin1[c - 0xC0];
+    if (base == '.')
+      return c;
+    if (base != '*')
+      return static_cast<char32_t>(base);
+    out += c == 0xC6 || c == 0xE6 ? "ae" : c == 0xDE || c == 0xFE ? "th" : "ss";
+    return 0;
+  }
+  if (c >= 0x100 && c <= 0x17F) {
+    const char base = kLatinExtendedA[c - 0x100];
+    if (base != '*')
+      return static_cast<char32_t>(base);
+    out += c <= 0x133 ? "ij" : "oe";
+    return 0;
+  }
+  if (c == 0x2026) {
+    out += "...";
+    return 0;
+  }
+  for (const auto &[from, to] : kSingleFolds)
+    if (c == from)
+      return to;
+  if (c >= 0x391 && c <= 0x3A9)
+    return c + 0x20;
+  if (c >= 0x410 && c <= 0x42F)
+    return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F)
+    return c + 0x50;
+  return c;
+}
+
+// Lower-case ASCII, and 0 for the bytes that start white space or a character to fold.
+constexpr std::array<char, 128> kAsciiFold = [] {
+  std::array<char, 128> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) {
+    const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+    table[c] = space ? 0 : static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  return table;
+}();
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x80 * kEachByte;
+
+std::uint64_t Load8(const unsigned char *at) {
+  std::uint64_t x;
+  std::memcpy(&x, at, 8);
+  return x;
+}
+
+void Store8(std::uint64_t x, char *at) { std::memcpy(at, &x, 8); }
+
+// Eight bytes of printable ASCII that a search only lowers: spaces among them neither first nor
+// next to another. (The test for spaces may see one too many just above a real one, which only
+// turns a block away.)
+bool PlainAscii(std::uint64_t x) {
+  if ((x & kHighBits) != 0 || ((x - 0x20 * kEachByte) & ~x & kHighBits) != 0)
+    return false;
+  const std::uint64_t t = x ^ (0x20 * kEachByte);
+  const std::uint64_t spaces = (t - kEachByte) & ~t & kHighBits;
+  return (spaces & 0x80) == 0 && (spaces & (spaces << 8)) == 0;
+}
+
+// Each of eight ASCII bytes in A..Z lowered; the sums cannot carry into the next byte.
+std::uint64_t LowerAscii(std::uint64_t x) {
+  const std::uint64_t upper = ((x + (0x80 - 'A') * kEachByte) ^ (x + (0x80 - 'Z' - 1) * kEachByte));
+  return x | ((upper & kHighBits) >> 2);
+}
+
+} // namespace
+
+void AppendFolded(std::string_view utf8, std::string &out) {
+  // No character folds to more bytes than it takes, so the text is written in place into room
+  // for all of it, and the room left over is given back at the end.
+  const std::size_t begin = out.size();
+  out.resize(begin + utf8.size());
+  char *const first = out.data() + begin;
+  char *w = first;
+  // A space is written only before the next kept character, so no run of white space, and none
+  // at either end, is left.
+  bool spacePending = false;
+  const auto separate = [&] {
+    if (spacePending && w != first)
+      *w++ = ' ';
+    spacePending = false;
+  };
+  const auto *const bytes = reinterpret_cast<const unsigned char *>(utf8.data());
+  const std::size_t size = utf8.size();
+  std::size_t i = 0;
+  while (i < size) {
+    if (bytes[i] < 0x80) {
+      if (kAsciiFold[bytes[i]] == 0) {
+        spacePending = spacePending || bytes[i] != 0;
+        ++i;
+        continue;
+      }
+      separate();
+      // Most text is runs of plain ASCII, words with one space between them: taken eight bytes
+      // at a time while none of them needs a look of its own, then one at a time up to the
+      // byte that ends the run.
+      for (bool ended = false; !ended && i < size;) {
+        const char *const blocks = w;
+        for (std::uint64_t x; i + 8 <= size && PlainAscii(x = Load8(bytes + i)); i += 8, w += 8)
+          Store8(LowerAscii(x), w);
+        if (w != blocks && w[-1] == ' ') {
+          // A space at the end of a block may be the first of several, or the text's last.
+          --w;
+          spacePending = true;
+          break;
+        }
+        for (const std::size_t stop = std::min(size, i + 8); i < stop; ++i, ++w) {
+          const char c = bytes[i] < 0x80 ? kAsciiFold[bytes[i]] : 0;
+          if (c == 0) {
+            ended = true;
+            break;
+          }
+          *w = c;
+        }
+      }
+      continue;
+    }
+    const unsigned char lead = bytes[i];
+    const char32_t c = Decode(utf8, i);
+    if (IsSpace(c)) {
+      spacePending = true;
+      continue;
+    }
+    if (c == kStrayByte) {
+      separate();
+      *w++ = static_cast<char>(lead);
+      continue;
+    }
+    std::string extra;
+    const char32_t folded = FoldOne(c, extra);
+    if (folded == 0 && extra.empty())
+      continue;
+    separate();
+    if (folded != 0)
+      w = PutUtf8(folded, w);
+    w = std::copy(extra.begin(), extra.end(), w);
+  }
+  out.resize(static_cast<std::size_t>(w - out.data()));
+}
+
+std::string FoldForSearch(std::string_view utf8) {
+  std::string out;
+  AppendFolded(utf8, out);
+  return out;
+}
+
+// ---- The index ------------------------------------------------------------------------------
+
+void JokeIndex::Clear() {
+  jokes_.clear();
+  texts_.clear();
+  folded_.clear();
+  starts_.clear();
+}
+
+void JokeIndex::Add(int file, int line, std::string text) {
+  jokes_.push_back({file, line});
+  starts_.push_back(folded_.size());
+  AppendFolded(text, folded_);
+  // No folded text holds a line end, so no word can match across two jokes.
+  folded_ += '\n';
+  texts_.push_back(std::move(text));
+}
+
+std::vector<std::size_t> JokeIndex::Find(std::string_view query) const {
+  const std::string folded = FoldForSearch(query);
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at < folded.size();) {
+    const std::size_t end = std::min(folded.find(' ', at), folded.size());
+    words.push_back(std::string_view(folded).substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<std::size_t> found;
+  if (words.empty())
+    return found;
+  // The longest word is usually the rarest: it alone runs over the whole text, the others only
+  // over the jokes it is in.
+  std::stable_sort(words.begin(), words.end(),
+                   [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+  const auto findIn = [](const char *from, std::size_t size, std::string_view word) {
+    return static_cast<const char *>(memmem(from, size, word.data(), word.size()));
+  };
+  const char *text = folded_.data();
+  const std::size_t size = folded_.size();
+  std::size_t at = 0;
+  std::size_t joke = 0;
+  while (at < size) {
+    const char *hit = findIn(text + at, size - at, words.front());
+    if (!hit)
+      break;
+    // Hits come in order: the joke holding this one is at or after the last joke found.
+    const auto offset = static_cast<std::size_t>(hit - text);
+    while (joke + 1 < starts_.size() && starts_[joke + 1] <= offset)
+      ++joke;
+    const std::size_t begin = starts_[joke];
+    const std::size_t end = joke + 1 < starts_.size() ? starts_[joke + 1] : size;
+    const bool all = std::all_of(words.begin() + 1, words.end(), [&](std::string_view word) {
+      return findIn(text + begin, end - begin, word) != nullptr;
+    });
+    if (all)
+      found.push_back(joke);
+    at = end;
+  }
+  return found;
+}
+
+// ---- The finder -----------------------------------------------------------------------------
+
+struct JokeFinder::Scratch {
+  Scratch(DirectoryListing &directory, TextFileSource &files)
+      : view{state, fileList, entryList, titleLine, form, pointer, directory, files, {}} {}
+  ReaderState state;
+  ListBox fileList, entryList;
+  Label titleLine;
+  Window form;
+  MousePointer pointer;
+  LibraryView view;
+};
+
+JokeFinder::JokeFinder(Reader &reader)
+    : reader_(reader),
+      scratch_(std::make_unique<Scratch>(reader.Library().directory, reader.Library().files)) {}
+
+JokeFinder::~JokeFinder() = default;
+
+void JokeFinder::FollowLibrary() {
+  const ReaderState &state = reader_.State();
+  const auto count = static_cast<std::size_t>(std::max<int>(state.FileCount, 0));
+  bool same = catalogue_.size() == count;
+  for (std::size_t i = 0; same && i < count; ++i)
+    same = catalogue_[i].second == state.Catalogue[i].Name &&
+           catalogue_[i].first == state.Catalogue[i].Path;
+  if (same)
+    return;
+  catalogue_.clear();
+  for (std::size_t i = 0; i < count; ++i)
+    catalogue_.emplace_back(state.Catalogue[i].Path, state.Catalogue[i].Name);
+  Invalidate();
+}
+
+void JokeFinder::Invalidate() {
+  index_.Clear();
+  nextFile_ = 0;
+  results_.clear();
+}
+
+bool JokeFinder::Complete() {
+  FollowLibrary();
+  return static_cast<std::size_t>(nextFile_) >= catalogue_.size();
+}
+
+bool JokeFinder::ReadStep() {
+  if (Complete())
+    return false;
+  const int file = nextFile_++;
+  ReaderState &state = scratch_->state;
+  // The loader reads the current catalogue entry: this file, alone in a catalogue of one.
+  state.Catalogue = {reader_.State().Catalogue[static_cast<std::size_t>(file)]};
+  state.FileCount = 1;
+  state.CurrentFile = 0;
+  LoadCurrentFile(scratch_->view);
+  const int count = state.CurrentLineCount();
+  for (int line = 1; line < count; ++line) {
+    std::string &text = state.Lines[static_cast<std::size_t>(line)];
+    if (!text.empty())
+      index_.Add(file, line, std::move(text));
+  }
+  return !Complete();
+}
+
+void JokeFinder::SetQuery(std::string query) {
+  query_ = std::move(query);
+  Refresh();
+}
+
+void JokeFinder::Refresh() {
+  FollowLibrary();
+  results_ = index_.Find(query_);
+  ShowCount();
+}
+
+void JokeFinder::ShowCount() {
+  std::string text;
+  if (FoldForSearch(query_).empty())
+    text = "Type words to find in every joke of the library.";
+  else if (results_.empty())
+    text = "No joke matches.";
+  else if (results_.size() == 1)
+    text = "1 joke found.";
+  else
+    text = Decimal(static_cast<long long>(results_.size())) + " jokes found.";
+  resultCount.SetCaption(text);
+  readingNote.SetCaption(Complete()
+                             ? std::string()
+                             : "Reading the library: " + Decimal(nextFile_) + " of " +
+                                   Decimal(static_cast<long long>(catalogue_.size())) + " files");
+}
+
+const JokeIndex::Joke &JokeFinder::Result(std::size_t result) const {
+  return index_.At(results_.at(result));
+}
+
+std::string JokeFinder::ResultRow(std::size_t result) const {
+  constexpr std::size_t kStartCharacters = 80;
+  const JokeIndex::Joke &joke = Result(result);
+  const ReaderState &state = reader_.State();
+  const std::string name =
+      joke.file < state.FileCount
+          ? RepairUtf8(state.Catalogue[static_cast<std::size_t>(joke.file)].Name)
+          : std::string();
+  // One line: white space runs become one space, as the row shows them.
+  std::string start;
+  bool space = false;
+  for (const char c : index_.Text(results_[result])) {
+    const bool blank = c == ' ' || (c >= '\t' && c <= '\r');
+    if (!blank && space && !start.empty())
+      start += ' ';
+    space = blank;
+    if (!blank)
+      start += c;
+    if (start.size() > 4 * kStartCharacters)
+      break;
+  }
+  const std::string cut = CutToCharacters(start, kStartCharacters);
+  return Isolated(name) + ": " + Isolated(cut) + (cut.size() < start.size() ? "\xE2\x80\xA6" : "");
+}
+
+void JokeFinder::Open(std::size_t result) {
+  FollowLibrary();
+  if (result >= results_.size())
+    return;
+  const JokeIndex::Joke joke = Result(result);
+  const std::string text = index_.Text(results_[result]);
+  reader_.fileList.UserClick(joke.file);
+  if (reader_.Ended())
+    return;
+  // The file as it is now: the joke at its old place, or else wherever it moved.
+  const ReaderState &state = reader_.State();
+  const int count = state.CurrentLineCount();
+  int line = -1;
+  if (joke.line < count && state.Lines[static_cast<std::size_t>(joke.line)] == text)
+    line = joke.line;
+  for (int l = 1; line < 0 && l < count; ++l)
+    if (state.Lines[static_cast<std::size_t>(l)] == text)
+      line = l;
+  if (line > 0)
+    reader_.entryList.UserClick(line);
+}
+
+} // namespace quibbix

@@ -1,0 +1,106 @@
+#pragma once
+// Finding jokes across the whole library. The files are read once, through the same loader that
+// shows them, a file per step, so a running mode keeps its pace while the library is read; each
+// joke is kept twice: as read, and folded (lower case, accents dropped, white space one space)
+// in one text in which every word of a search is a plain substring search. Results point at the
+// joke as it was read: opening one loads its file afresh through the file list, as a click would,
+// and picks the joke's row only when the joke is still there.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/model.h"
+
+namespace quibbix {
+
+class Reader;
+struct ReaderState;
+
+// Text as a search compares it: lower case, accents and other combining marks dropped (Latin,
+// Greek and Cyrillic letters), typographic quotes and dashes as their ASCII forms, and every run
+// of white space one space.
+std::string FoldForSearch(std::string_view utf8);
+void AppendFolded(std::string_view utf8, std::string &out);
+
+// The jokes of a library, as read, with the text a search runs over.
+class JokeIndex {
+public:
+  struct Joke {
+    int file; // catalogue index
+    int line; // entry index, 1 or more
+  };
+
+  void Clear();
+  void Add(int file, int line, std::string text);
+  std::size_t Size() const { return jokes_.size(); }
+  const Joke &At(std::size_t i) const { return jokes_[i]; }
+  const std::string &Text(std::size_t i) const { return texts_[i]; }
+  // The jokes that hold every word of query (words are split at white space after folding), in
+  // library order. An empty query finds nothing.
+  std::vector<std::size_t> Find(std::string_view query) const;
+
+private:
+  std::vector<Joke> jokes_;
+  std::vector<std::string> texts_;
+  std::string folded_;              // every joke folded, each followed by '\n'
+  std::vector<std::size_t> starts_; // where each joke begins in folded_
+};
+
+// The Find window's engine: the index over the reader's library, the query and its results, and
+// the count the window shows and announces.
+class JokeFinder {
+public:
+  explicit JokeFinder(Reader &reader);
+  ~JokeFinder();
+  JokeFinder(const JokeFinder &) = delete;
+  JokeFinder &operator=(const JokeFinder &) = delete;
+
+  // Reads the next file of the library into the index; false once every file is read. A library
+  // switched since the last step is read again from its first file.
+  bool ReadStep();
+  bool Complete();
+  // Searches for query, and again after each step while the library is still being read.
+  void SetQuery(std::string query);
+  void Refresh();
+  const std::string &Query() const { return query_; }
+
+  const JokeIndex &Index() const { return index_; }
+  std::size_t ResultCount() const { return results_.size(); }
+  // A result's row: the file's name and the start of the joke, on one line.
+  std::string ResultRow(std::size_t result) const;
+  const JokeIndex::Joke &Result(std::size_t result) const;
+  // Shows the joke in the main window exactly as choosing its file in the file list and then its
+  // row in the entry list would. A joke no longer in the file leaves the file at its title.
+  void Open(std::size_t result);
+  // Forgets what was read, so the next step reads the library afresh (its files changed).
+  void Invalidate();
+
+  // How many jokes the query found, or that none did; news to a screen reader.
+  Label resultCount;
+  // How far the first reading of the library has come; empty once it is done.
+  Label readingNote;
+
+private:
+  // Starts over when the reader's catalogue is no longer the one the index was read from.
+  void FollowLibrary();
+  void ShowCount();
+
+  Reader &reader_;
+  JokeIndex index_;
+  std::vector<std::pair<std::string, std::string>> catalogue_; // Path and Name of each file
+  int nextFile_ = 0;
+  std::string query_;
+  std::vector<std::size_t> results_;
+
+  // What the loader reads one file into: a state, lists and labels of its own, so reading for
+  // the index never touches what the main window shows.
+  struct Scratch;
+  std::unique_ptr<Scratch> scratch_;
+};
+
+} // namespace quibbix

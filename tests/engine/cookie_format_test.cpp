@@ -1,0 +1,395 @@
+// Fortune cookie files: the real collections against strfile's own indexes, and a table of the
+// format's corner cases read through the loader.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/cookie_format.h"
+#include "tests/engine/library_rig.h"
+#include "tests/fakes/isolated.h"
+
+namespace quibbix {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+using namespace std::string_literals;
+
+const fs::path kSystemCollections = "/usr/share/games/fortunes";
+
+std::string Slurp(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::uint32_t BigEndianAt(const std::string &bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t k = 0; k < 4; ++k)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + k]);
+  return value;
+}
+
+// The texts between the delimiter lines of a cookie file, as written, blank ones left out.
+Names TextsBetweenDelimiters(const std::string &text, char delimiter) {
+  Names texts;
+  std::string current, line;
+  std::istringstream in(text);
+  const auto close = [&] {
+    if (current.find_first_not_of(" \t\n") != std::string::npos)
+      texts.push_back(current.substr(0, current.size() - 1)); // no line end after the last line
+    current.clear();
+  };
+  while (std::getline(in, line)) {
+    if (line == std::string(1, delimiter))
+      close();
+    else
+      current += line + "\n";
+  }
+  close();
+  return texts;
+}
+
+// Tabs set to every eighth column, as the panel shows them.
+std::string WithTabsSet(const std::string &text) {
+  std::string out;
+  std::size_t column = 0;
+  for (const char c : text) {
+    if (c == '\t') {
+      do
+        out += ' ';
+      while (++column % 8 != 0);
+    } else {
+      out += c;
+      column = c == '\n' ? 0 : column + ((static_cast<unsigned char>(c) & 0xC0) != 0x80);
+    }
+  }
+  return out;
+}
+
+std::string Rotated(std::string text) {
+  for (char &c : text) {
+    if (std::isalpha(static_cast<unsigned char>(c)))
+      c = static_cast<char>((std::islower(static_cast<unsigned char>(c)) ? 'a' : 'A') +
+                            (std::tolower(static_cast<unsigned char>(c)) - 'a' + 13) % 26);
+  }
+  return text;
+}
+
+void Strfile(const std::string &options, const std::string &path) {
+  const std::string command = "strfile -s " + options + " '" + path + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command << " (strfile comes with fortune-mod)";
+}
+
+// Loads one file of a folder through the loader, as the catalogue would name it.
+struct OneFile {
+  OneFile(const std::string &folder, const std::string &name) : rig(tree) {
+    rig.state.Catalogue[0] = {folder + "/", name, std::nullopt};
+    rig.state.FileCount = 1;
+    rig.Load(0);
+  }
+  TempTree tree;
+  LibraryRig rig;
+};
+
+TEST(CookieCollections, EveryInstalledCollectionReadsAsItsIndexCountsIt) {
+  ASSERT_TRUE(fs::is_directory(kSystemCollections))
+      << "the fortunes-min and fortunes packages install the collections";
+  int collections = 0;
+  for (const fs::directory_entry &entry : fs::recursive_directory_iterator(kSystemCollections)) {
+    const fs::path text = entry.path();
+    if (!entry.is_regular_file() || text.extension() == ".dat" ||
+        !fs::exists(text.string() + ".dat"))
+      continue;
+    SCOPED_TRACE(text.string());
+    ++collections;
+    const std::string index = Slurp(text.string() + ".dat");
+    const std::uint32_t count = BigEndianAt(index, 4);
+    const bool rotated = (BigEndianAt(index, 16) & 0x4) != 0;
+    const std::string bytes = Slurp(text);
+    const Names texts = TextsBetweenDelimiters(rotated ? Rotated(bytes) : bytes, index[20]);
+    ASSERT_EQ(texts.size(), count) << "this test's own reading of the text";
+
+    OneFile one(text.parent_path().string(), text.filename().string());
+    const ReaderState &s = one.rig.state;
+    ASSERT_EQ(s.LoadNotice, "");
+    EXPECT_TRUE(s.CookieFile);
+    ASSERT_EQ(s.Catalogue[0].LineCount, static_cast<int>(count) + 1);
+    EXPECT_EQ(s.Lines[0], text.filename().string());
+    EXPECT_EQ(s.Lines[1], WithTabsSet(texts.front()));
+    EXPECT_EQ(s.Lines[count], WithTabsSet(texts.back()));
+    for (std::uint32_t k = 1; k <= count; ++k) {
+      const std::string &cookie = s.Lines[k];
+      ASSERT_EQ(cookie.find_first_of("\b\t\r"), std::string::npos) << k << ": " << cookie;
+      ASSERT_NE(cookie.find_first_not_of(" \n"), std::string::npos) << k;
+    }
+  }
+  EXPECT_GE(collections, 43) << "fortunes-min and fortunes hold 43 collections";
+}
+
+TEST(CookieCollections, TheSystemFolderListsOneRowACollection) {
+  TempTree tree;
+  LibraryRig rig(tree);
+  rig.view.folder = kSystemCollections.string() + "/";
+  ScanLibrary(rig.view);
+  // Every entry at any depth (other languages' packages add subfolders), less the indexes and
+  // the .u8 links beside their collections.
+  int rows = 0;
+  for (const fs::directory_entry &entry : fs::recursive_directory_iterator(kSystemCollections)) {
+    const fs::path path = entry.path();
+    const fs::path text = fs::path(path).replace_extension();
+    const bool part = (path.extension() == ".dat" && fs::is_regular_file(text)) ||
+                      (path.extension() == ".u8" && entry.is_symlink());
+    rows += !part;
+  }
+  EXPECT_GE(rig.state.FileCount, 43);
+  EXPECT_EQ(rig.state.FileCount, rows);
+  EXPECT_EQ(rig.fileList.ListCount(), rows);
+}
+
+TEST(CookieCollections, RotatedAndCustomDelimiterIndexesMadeByStrfile) {
+  const std::string cookie = Slurp(kSystemCollections / "cookie");
+  ASSERT_FALSE(cookie.empty());
+  OneFile plain(kSystemCollections.string(), "cookie");
+
+  OneFile rotated("jokes", "cookie");
+  rotated.tree.File("jokes/cookie", Rotated(cookie));
+  Strfile("-x", rotated.tree.Path("jokes/cookie"));
+  rotated.rig.Load(0);
+
+  OneFile at("jokes", "cookie");
+  std::string withAt = cookie;
+  for (std::size_t k = 0; (k = withAt.find("\n%\n", k)) != std::string::npos; k += 2)
+    withAt[k + 1] = '@';
+  at.tree.File("jokes/cookie", withAt);
+  Strfile("-c @", at.tree.Path("jokes/cookie"));
+  at.rig.Load(0);
+
+  ASSERT_GT(plain.rig.state.CurrentLineCount(), 1000);
+  for (OneFile *copy : {&rotated, &at}) {
+    ASSERT_EQ(copy->rig.state.CurrentLineCount(), plain.rig.state.CurrentLineCount());
+    for (int k = 0; k < plain.rig.state.CurrentLineCount(); ++k)
+      ASSERT_EQ(copy->rig.state.Lines[k], plain.rig.state.Lines[k]) << k;
+  }
+}
+
+// An index strfile made of text, written beside name in the tree.
+void IndexOf(TempTree &tree, const std::string &name, const std::string &text,
+             const std::string &options = "") {
+  tree.File("index-source/" + name, text);
+  Strfile(options, tree.Path("index-source/" + name));
+  tree.File("jokes/" + name + ".dat", Slurp(tree.Path("index-source/" + name + ".dat")));
+}
+
+std::string Utf16Le(const std::u16string &text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+TEST(CookieFormat, TableOfCases) {
+  struct Case {
+    const char *what;
+    std::string text;
+    Names entries; // "c" is the file's name, the title of a cookie file
+    void (*index)(TempTree &, const std::string &) = nullptr;
+  };
+  const auto indexOfText = [](TempTree &tree, const std::string &text) {
+    IndexOf(tree, "c", text);
+  };
+  const Case cases[] = {
+      {"trailing delimiter", "a\n%\nb\n%\n", {"c", "a", "b"}},
+      {"leading delimiter", "%\na\n%\nb\n", {"c", "a", "b"}},
+      {"no final line end", "a\n%\nb", {"c", "a", "b"}},
+      {"delimiter as the very last line", "a\n%", {"c", "a"}},
+      {"CR LF", "one\r\ntwo\r\n%\r\nthree\r\n", {"c", "one\ntwo", "three"}},
+      {"blank cookies", "a\n%\n \t\n\n%\n%\nb\n", {"c", "a", "b"}},
+      {"percent inside a line", "50% off\n%\n100%\n %\n", {"c", "50% off", "100%\n %"}},
+      {"lines, blank lines and indentation kept",
+       "Q: why?\n\n    -- Anon\n%\n",
+       {"c", "Q: why?\n\n    -- Anon"}},
+      {"tabs to every eighth column", "a\tb\n\tcd\te\n%\n", {"c", "a       b\n        cd      e"}},
+      {"overstrikes", "_\bH_\bi, B\bBo\bol\bld\bd\nab\b\b__ x\b_\n%\n", {"c", "Hi, Bold\nab x"}},
+      {"backspace at a line's start", "\bq\n%\n", {"c", "q"}},
+      {"accents struck over letters",
+       "caf'\be, gar,\bcon, e\b`tre, x\b'\n%\n",
+       {"c", "caf\xC3\xA9, gar\xC3\xA7on, \xC3\xA8tre, '"}},
+      {"only delimiters", "%\n%\n", {"c"}},
+      {"a comma file stays one", "Title\nx, y\n", {"Title", "x", "y"}},
+      {"commas inside cookies", "a, b\n%\n\"c\"\n", {"c", "a, b", "\"c\""}},
+      {"UTF-16", Utf16Le(u"caf\u00e9\r\n%\r\nb\r\n"), {"c", "caf\xC3\xA9", "b"}},
+      {"Windows-1252", "caf\xE9\n%\n", {"c", "caf\xC3\xA9"}},
+      {"the index's delimiter",
+       "a\n%\nb\n@\nc\n",
+       {"c", "a\n%\nb", "c"},
+       [](TempTree &tree, const std::string &text) { IndexOf(tree, "c", text, "-c @"); }},
+      {"rotated index",
+       "Uryyb, jbeyq\n%\n",
+       {"c", "Hello, world"},
+       [](TempTree &tree, const std::string &text) { IndexOf(tree, "c", text, "-x"); }},
+      {"an index of an earlier text: its lines decide",
+       "x\n%\ny\n@\nz\n",
+       {"c", "x", "y\n@\nz"},
+       [](TempTree &tree, const std::string &) { IndexOf(tree, "c", "a\n@\nb\n", "-c @"); }},
+      {"an index of another text with no % line: commas",
+       "x,y\n",
+       {"x", "y"},
+       [](TempTree &tree, const std::string &) { IndexOf(tree, "c", "a\n%\nb\n"); }},
+      {"a truncated index",
+       "a\n@\nb\n",
+       {"a", "@", "b"},
+       [](TempTree &tree, const std::string &text) {
+         IndexOf(tree, "c", text, "-c @");
+         const std::string whole = Slurp(tree.Path("jokes/c.dat"));
+         tree.File("jokes/c.dat", whole.substr(0, whole.size() - 1));
+       }},
+      {"an index that is a folder",
+       "a\n%\nb\n",
+       {"c", "a", "b"},
+       [](TempTree &tree, const std::string &) { tree.Folder("jokes/c.dat"); }},
+      {"a matching index of an empty text", "", {"c"}, indexOfText},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    tree.File("jokes/c", c.text);
+    if (c.index)
+      c.index(tree, c.text);
+    LibraryRig rig(tree);
+    rig.state.Catalogue[0] = {"jokes/", "c", std::nullopt};
+    rig.state.FileCount = 1;
+    rig.Load(0);
+    EXPECT_EQ(rig.state.LoadNotice, "");
+    EXPECT_EQ(rig.Entries(), c.entries);
+  }
+}
+
+TEST(CookieFormat, IndexHeaderIsToldFromOtherFilesByItsShape) {
+  // Version 2, one cookie, longest and shortest 1, no flags, "%", then two offsets.
+  const std::string valid = "\0\0\0\x02\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\0\0\0%\0\0\0"
+                            "\0\0\0\0\0\0\0\x04"s;
+  ASSERT_TRUE(ParseCookieIndex(valid));
+  EXPECT_EQ(ParseCookieIndex(valid)->textSize, 4u);
+  std::string version3 = valid, newlineDelimiter = valid;
+  version3[3] = '\x03';
+  newlineDelimiter[20] = '\n';
+  for (const std::string &bad : {valid.substr(0, 24), valid + "x"s, version3, newlineDelimiter,
+                                 std::string("\0\0\0\x01", 4), "%\nnot an index\n"s})
+    EXPECT_FALSE(ParseCookieIndex(bad)) << testing::PrintToString(bad);
+}
+
+TEST(CookieFormat, ReadingTimeLeavesLineBreaksOut) {
+  SharedState shared;
+  shared.BaseDelay = 3333;
+  shared.PerCharDelay = 33;
+  ComputeTimeDelay(shared, "ab\ncd\n\ne", false);
+  EXPECT_EQ(shared.TimeDelay, 3333 + 5 * 33);
+  ComputeTimeDelay(shared, "ab\ncd\n\ne");
+  EXPECT_EQ(shared.TimeDelay, 3333 + 8 * 33) << "a comma file's entries count them as before";
+}
+
+TEST(CookieScan, ACollectionTakesOneRowAndEveryOtherFileKeepsItsOwn) {
+  TempTree tree;
+  IndexOf(tree, "c", "a\n%\nb\n");
+  tree.File("jokes/c", "a\n%\nb\n");
+  fs::create_symlink("c", tree.Path("jokes/c.u8"));
+  tree.File("other/d", "d1\n%\nd2\n");
+  fs::create_symlink("../other/d", tree.Path("jokes/d.u8")); // another folder's file
+  fs::create_symlink("e", tree.Path("jokes/e.u8"));          // to nothing
+  IndexOf(tree, "f", "f1\n%\n");                             // an index without its text
+  tree.File("jokes/g", "g1,g2\n");
+  tree.File("jokes/g.dat", "not an index\n");
+  tree.File("jokes/h", "h1\n%\nh2\n");
+  tree.Folder("jokes/h.dat");
+  tree.Folder("jokes/sub");
+  fs::create_symlink("../c", tree.Path("jokes/sub/c.u8")); // the parent folder's file
+  LibraryRig rig(tree);
+  ScanLibrary(rig.view);
+
+  EXPECT_EQ(rig.fileList.Rows(),
+            (Names{"c", "d.u8", "e.u8", "f.dat", "g", "g.dat", "h", "h.dat", "sub", "c.u8"}));
+  const auto load = [&](int row) {
+    rig.Load(row);
+    return rig.state.LoadNotice.empty() ? rig.Entries() : Names{rig.state.LoadNotice};
+  };
+  EXPECT_EQ(load(0), (Names{"c", "a", "b"}));
+  EXPECT_EQ(load(1), (Names{"d.u8", "d1", "d2"}));
+  EXPECT_EQ(load(2), (Names{"\"" + Iso("e.u8") + "\" is no longer there."}));
+  EXPECT_EQ(load(3), (Names{"\"" + Iso("f.dat") + "\" is not a text file."}));
+  EXPECT_EQ(load(4), (Names{"g1", "g2"}));
+  EXPECT_EQ(load(5), (Names{"not an index"}));
+  EXPECT_EQ(load(6), (Names{"h", "h1", "h2"}));
+  EXPECT_EQ(load(9), (Names{"c.u8", "a", "b"}));
+}
+
+// The cookies of an installed collection, as loaded.
+Names InstalledCookies(const std::string &collection) {
+  OneFile one(kSystemCollections.string(), collection);
+  const Names entries = one.rig.Entries();
+  return entries.empty() ? entries : Names(entries.begin() + 1, entries.end());
+}
+
+const std::string *CookieWith(const Names &cookies, const std::string &start) {
+  for (const std::string &cookie : cookies) {
+    if (cookie.find(start) != std::string::npos)
+      return &cookie;
+  }
+  return nullptr;
+}
+
+TEST(CookieArt, PicturesTablesAndColumnsOfTheRealCollectionsAreArt) {
+  const Names asciiArt = InstalledCookies("ascii-art");
+  ASSERT_EQ(asciiArt.size(), 10u);
+  for (const std::string &cookie : asciiArt)
+    EXPECT_TRUE(LaidOutInColumns(cookie)) << cookie;
+
+  const Names art = InstalledCookies("art");
+  const Names poems = InstalledCookies("songs-poems");
+  for (const auto &[cookies, start, columns] : {
+           std::tuple{&art, "Actor", true},                  // a table
+           std::tuple{&poems, "A fitter fits;", true},       // a poem in two columns
+           std::tuple{&art, "7:30, Channel 5", false},       // indented paragraphs
+           std::tuple{&art, "A \"critic\" is a man", false}, // a quote and its author
+           std::tuple{&art, "A circus foreman was", false},  // prose, two spaces after "."
+       }) {
+    const std::string *cookie = CookieWith(*cookies, start);
+    ASSERT_NE(cookie, nullptr) << start;
+    EXPECT_EQ(LaidOutInColumns(*cookie), columns) << *cookie;
+  }
+  for (const char *plain : {"fortunes", "platitudes", "love", "humorists"}) {
+    for (const std::string &cookie : InstalledCookies(plain))
+      EXPECT_FALSE(LaidOutInColumns(cookie)) << plain << ": " << cookie;
+  }
+}
+
+TEST(CookieArt, TheRuleLineByLine) {
+  const struct {
+    const char *text;
+    bool columns;
+  } cases[] = {
+      {"\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n\xE2\x94\x82x\xE2\x94\x82", true}, // box drawing
+      {"  /\\_/\\\n ( o.o )\n  > ^ <", true},
+      {"one   two\nthree four", false},              // one line in columns is not a layout
+      {"Name    Age\nAnn     31\nBob     42", true}, // a table
+      {"It ended.  Then\nit began.  Again", false},  // two spaces after a sentence
+      {"Wise words.\n\t\t-- Someone", false},
+      {"A:      answer\nQ:      question", false}, // a label before the gap
+      {"", false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(LaidOutInColumns(ShownCookie(c.text)), c.columns) << c.text;
+}
+
+} // namespace
+} // namespace quibbix

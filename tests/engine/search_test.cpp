@@ -1,0 +1,269 @@
+// Finding jokes across the library: folding, the words a query needs, the files it reads, and
+// opening a result, which must leave the reader as the two list clicks would.
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/search.h"
+#include "tests/fakes/reader_fixture.h"
+#include "tests/fakes/seen_state.h"
+
+namespace quibbix {
+namespace {
+
+TEST(FoldForSearchTest, FoldsCaseAccentsQuotesAndWhiteSpace) {
+  // clang-format off
+  const struct { const char *text; const char *folded; } cases[] = {
+      {"Caf\xC3\xA9",                     "cafe"},          // precomposed é
+      {"Cafe\xCC\x81",                    "cafe"},          // e + combining acute
+      {"\xC3\x86SOP STRA\xC3\x9F" "E",    "aesop strasse"},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA",    "lodz"},          // Łódź
+      {"\xC3\x89MILE  \t\n z\xC3\xA9ro",  "emile zero"},
+      {"  leading and trailing \r\n",     "leading and trailing"},
+      {"don\xE2\x80\x99t",                "don't"},
+      {"\xCE\x86\xCE\xA3\xCE\xA0\xCE\x91",  "\xCE\xB1\xCF\x83\xCF\x80\xCE\xB1"}, // Greek
+      {"\xD0\x81\xD0\x96",                "\xD0\xB5\xD0\xB6"},  // Cyrillic ЁЖ
+      {"\xFF" "A",                        "\xFF" "a"},      // a stray byte stays
+  };
+  // clang-format on
+  for (const auto &c : cases)
+    EXPECT_EQ(FoldForSearch(c.text), c.folded) << c.text;
+}
+
+// ASCII text folded the plain way: lower case, white space runs one space, none at the ends.
+std::string PlainFold(const std::string &text) {
+  std::string out;
+  bool space = false;
+  for (const char c : text) {
+    if (c == ' ' || (c >= '\t' && c <= '\r') || c == '\0') {
+      space = true;
+      continue;
+    }
+    if (space && !out.empty())
+      out += ' ';
+    space = false;
+    out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  return out;
+}
+
+TEST(FoldForSearchTest, LongAsciiTextFoldsAsOneCharacterAtATimeWould) {
+  // Eight-byte blocks meet spaces at their first and last byte, runs of spaces across two
+  // blocks, tabs, punctuation next to the letters around A and Z ('@', '[', '`', '{').
+  const char pieces[] = "AZaz@[`{ \t\n  ~!09";
+  unsigned long long seed = 7;
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(seed % 40);
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      text += pieces[(seed >> 33) % (sizeof pieces - 1)];
+    }
+    ASSERT_EQ(FoldForSearch(text), PlainFold(text)) << '"' << text << '"';
+  }
+  EXPECT_EQ(FoldForSearch("Knock KNOCK.  Who's THERE?  "), "knock knock. who's there?");
+  EXPECT_EQ(FoldForSearch("abcdefg \nHIJKLMN "), "abcdefg hijklmn");
+}
+
+TEST(JokeIndexTest, FindsJokesHoldingEveryWordInLibraryOrder) {
+  JokeIndex index;
+  index.Add(0, 1, "A horse walks into a bar.");
+  index.Add(0, 2, "The bartender asks:\nwhy the long face?");
+  index.Add(1, 1, "Caf\xC3\xA9 society");
+  index.Add(1, 2, "long");
+  // clang-format off
+  const struct { const char *query; std::vector<std::size_t> found; } cases[] = {
+      {"bar",              {0, 1}},
+      {"BAR face",         {1}},        // words on two lines of one joke
+      {"asks: why",        {1}},
+      {"face bar",         {1}},
+      {"cafe",             {2}},
+      {"CAF\xC3\x89",      {2}},
+      {"horse face",       {}},         // words of two jokes are not one joke's
+      {"bar.\nthe",        {}},         // nor does a word run from one joke into the next
+      {"long",             {1, 3}},
+      {"   ",              {}},
+      {"",                 {}},
+  };
+  // clang-format on
+  for (const auto &c : cases)
+    EXPECT_EQ(index.Find(c.query), c.found) << c.query;
+}
+
+// The library's every file read, the way the Find window reads it.
+void ReadAll(JokeFinder &finder) {
+  for (int guard = 0; finder.ReadStep() && guard < 100000; ++guard) {
+  }
+}
+
+// A finder over f's started reader, the library read and query searched.
+std::unique_ptr<JokeFinder> ReadAndFind(ReaderFixture &f, const char *query) {
+  EXPECT_TRUE(f.Start());
+  auto finder = std::make_unique<JokeFinder>(f.Main());
+  ReadAll(*finder);
+  finder->SetQuery(query);
+  return finder;
+}
+
+std::vector<std::string> Rows(const JokeFinder &finder) {
+  std::vector<std::string> rows;
+  for (std::size_t i = 0; i < finder.ResultCount(); ++i)
+    rows.push_back(finder.ResultRow(i));
+  return rows;
+}
+
+std::string Row(const std::string &file, const std::string &start) {
+  return "\xE2\x81\xA8" + file + "\xE2\x81\xA9: \xE2\x81\xA8" + start + "\xE2\x81\xA9";
+}
+
+TEST(JokeFinderTest, SearchesEveryFileOfTheLibraryNotOnlyTheLoadedOne) {
+  ReaderFixture f;
+  f.Joke("animals.txt", ReaderFixture::Entries({"Animals", "Cats purr", "Dogs bark"}));
+  f.Joke("empty.txt", "");
+  f.Joke("old/more.txt", "More\n\"A long\ncat tale, told twice\"\n");
+  f.tree.Folder("jokes/folder.txt");
+  ASSERT_EQ(mkfifo(f.tree.Path("jokes/pipe.txt").c_str(), 0600), 0);
+  ASSERT_TRUE(f.Start());
+  JokeFinder finder(f.Main());
+
+  finder.SetQuery("cat");
+  EXPECT_FALSE(finder.Complete());
+  ReadAll(finder);
+  EXPECT_TRUE(finder.Complete());
+  finder.Refresh();
+  EXPECT_EQ(Rows(finder),
+            (std::vector<std::string>{Row("animals.txt", "Cats purr"),
+                                      Row("more.txt", "A long cat tale, told twice")}));
+  EXPECT_EQ(finder.resultCount.Caption(), "2 jokes found.");
+  EXPECT_EQ(finder.readingNote.Caption(), "");
+
+  finder.SetQuery("TALE long");
+  EXPECT_EQ(finder.resultCount.Caption(), "1 joke found.");
+  finder.SetQuery("Animals"); // a title is no joke
+  EXPECT_EQ(finder.resultCount.Caption(), "No joke matches.");
+}
+
+TEST(JokeFinderTest, CookieCollectionsAreSearchedWholePastFiveHundredCookies) {
+  ReaderFixture f;
+  std::string cookies;
+  for (int i = 1; i <= 600; ++i)
+    cookies +=
+        "Cookie " + std::to_string(i) + (i == 550 ? " holds a\n  needle, spread" : "") + "\n%\n";
+  f.Joke("cookie", cookies);
+  f.Joke("comma.txt", ReaderFixture::Entries({"Comma", "a needle", "spread out"}));
+  ASSERT_TRUE(f.Start());
+  Reader &m = f.Main();
+  JokeFinder finder(m);
+  ReadAll(finder);
+  EXPECT_EQ(finder.Index().Size(), 602u);
+  finder.SetQuery("NEEDLE spread");
+  ASSERT_EQ(Rows(finder),
+            std::vector<std::string>{Row("cookie", "Cookie 550 holds a needle, spread")});
+  ASSERT_TRUE(f.Do([&] { finder.Open(0); }));
+  EXPECT_EQ(m.State().CurrentLine, 550);
+  EXPECT_EQ(m.jokePanel.Caption(), "Cookie 550 holds a\n  needle, spread");
+  finder.SetQuery("needle");
+  EXPECT_EQ(finder.ResultCount(), 2u);
+}
+
+TEST(JokeFinderTest, ReportsHowFarTheFirstReadingHasCome) {
+  ReaderFixture f;
+  f.Joke("a.txt", ReaderFixture::Entries({"A", "x"}));
+  f.Joke("b.txt", ReaderFixture::Entries({"B", "x"}));
+  ASSERT_TRUE(f.Start());
+  JokeFinder finder(f.Main());
+  finder.ReadStep();
+  finder.SetQuery("x");
+  EXPECT_EQ(finder.resultCount.Caption(), "1 joke found.");
+  EXPECT_EQ(finder.readingNote.Caption(), "Reading the library: 1 of 2 files");
+  finder.ReadStep();
+  finder.Refresh();
+  EXPECT_EQ(finder.resultCount.Caption(), "2 jokes found.");
+  EXPECT_EQ(finder.readingNote.Caption(), "");
+}
+
+TEST(JokeFinderTest, ASwitchedLibraryIsReadAfresh) {
+  ReaderFixture f;
+  f.Joke("a.txt", ReaderFixture::Entries({"A", "old joke"}));
+  f.tree.File("other/b.txt", ReaderFixture::Entries({"B", "new joke"}));
+  const auto found = ReadAndFind(f, "joke");
+  JokeFinder &finder = *found;
+  Reader &m = f.Main();
+  ASSERT_EQ(finder.ResultCount(), 1u);
+
+  ASSERT_TRUE(f.Do([&] { m.SwitchLibrary(f.tree.Path("other")); }));
+  finder.Refresh();
+  EXPECT_EQ(finder.ResultCount(), 0u);
+  finder.Open(0); // a result of the old library opens nothing
+  ReadAll(finder);
+  finder.Refresh();
+  EXPECT_EQ(Rows(finder), std::vector<std::string>{Row("b.txt", "new joke")});
+}
+
+// Two readers over one library, one opening a result and one clicking the lists, must agree.
+struct TwinReaders {
+  ReaderFixture found, clicked;
+  void Joke(const std::string &name, const std::string &bytes) {
+    found.Joke(name, bytes);
+    clicked.Joke(name, bytes);
+  }
+  void Start() {
+    for (ReaderFixture *f : {&found, &clicked}) {
+      f->random.Fallback = 0.5f;
+      ASSERT_TRUE(f->Start());
+      // Random mode on and a joke drawn, so the histories have something to keep or lose.
+      ASSERT_TRUE(f->Do([&] { f->Main().RandomToggle(); }));
+      ASSERT_TRUE(f->TickAfter(60));
+    }
+  }
+};
+
+TEST(JokeFinderTest, OpeningAResultLeavesTheStateTheListClicksLeave) {
+  TwinReaders twins;
+  twins.Joke("a.txt", ReaderFixture::Entries({"A", "one", "two", "the needle"}));
+  twins.Joke("b.txt", ReaderFixture::Entries({"B", "three"}));
+  twins.Start();
+  JokeFinder finder(twins.found.Main());
+  ReadAll(finder);
+  finder.SetQuery("needle");
+  ASSERT_EQ(finder.ResultCount(), 1u);
+  const int file = twins.clicked.IndexOf("a.txt");
+  ASSERT_EQ(finder.Result(0).file, file);
+
+  ASSERT_TRUE(twins.found.Do([&] { finder.Open(0); }));
+  Reader &c = twins.clicked.Main();
+  ASSERT_TRUE(twins.clicked.Do([&] { c.fileList.UserClick(file); }));
+  ASSERT_TRUE(twins.clicked.Do([&] { c.entryList.UserClick(3); }));
+  EXPECT_EQ(twins.found.Main().jokePanel.Caption(), "the needle");
+  EXPECT_EQ(Seen(twins.found.Main()), Seen(c));
+}
+
+TEST(JokeFinderTest, AFileChangedSinceReadingIsLoadedAfresh) {
+  ReaderFixture f;
+  f.Joke("a.txt", ReaderFixture::Entries({"A", "one", "the needle", "last"}));
+  const auto found = ReadAndFind(f, "needle");
+  JokeFinder &finder = *found;
+  Reader &m = f.Main();
+  ASSERT_EQ(finder.ResultCount(), 1u);
+
+  // Moved down a line: found at its new place.
+  f.Joke("a.txt", ReaderFixture::Entries({"A", "new", "one", "the needle"}));
+  ASSERT_TRUE(f.Do([&] { finder.Open(0); }));
+  EXPECT_EQ(m.State().CurrentLine, 3);
+  EXPECT_EQ(m.jokePanel.Caption(), "the needle");
+
+  // Gone: the file shows at its title, read as it is now.
+  f.Joke("a.txt", ReaderFixture::Entries({"A", "one", "the pin"}));
+  ASSERT_TRUE(f.Do([&] { finder.Open(0); }));
+  EXPECT_EQ(m.State().CurrentLine, 0);
+  EXPECT_EQ(m.jokePanel.Caption(), "A");
+  EXPECT_EQ(m.entryList.ListCount(), 4);
+}
+
+} // namespace
+} // namespace quibbix

@@ -1,0 +1,393 @@
+// Find, Copy and Keep in the real windows, and the kept file on a real disk: killed writers,
+// two processes keeping at once, a disk that is full.
+
+#include <QAbstractItemModel>
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/kept.h"
+#include "tests/fakes/reader_fixture.h"
+#include "tests/windows/accessibility_events.h"
+#include "tests/windows/window_rig.h"
+#include "windows/find_window.h"
+#include "windows/joke_actions.h"
+#include "windows/kept_file.h"
+#include "windows/qt_text.h"
+
+namespace quibbix {
+namespace {
+
+QByteArray Slurp(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+TEST(CopyJokeTest, CopiesTheJokeOnDisplayAsPlainTextFromAnyControl) {
+  WindowRig rig;
+  rig.Joke("a.txt", "Alpha\n\"First line,\nsecond <b>line</b>\"\nTwo\n");
+  ASSERT_TRUE(rig.Start());
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  rig.ClickRow("entryList", 1);
+  ASSERT_EQ(rig.Text("jokePanel"), "First line,\nsecond <b>line</b>");
+  for (const char *focus : {"fileList", "entryList", "nextLineButton"}) {
+    clipboard->setText(QStringLiteral("before"));
+    rig.Find(focus)->setFocus();
+    QTest::keyClick(rig.Find(focus), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), "First line,\nsecond <b>line</b>") << focus;
+  }
+  // The panel's context menu holds Copy Joke too.
+  EXPECT_TRUE(rig.Find("jokePanel")->actions().contains(rig.Find<QAction>("copyItem")));
+
+  rig.ClickRow("entryList", rig.Find<QListWidget>("entryList")->count() - 1);
+  ASSERT_EQ(rig.Text("jokePanel"), "");
+  clipboard->setText(QStringLiteral("before"));
+  rig.Trigger("copyItem");
+  EXPECT_EQ(clipboard->text(), "before");
+}
+
+QStringList ResultRows(FindWindow *window) {
+  QStringList rows;
+  const QAbstractItemModel *model = window->findChild<QListView *>("resultList")->model();
+  for (int row = 0; row < model->rowCount(); ++row)
+    rows << model->index(row, 0).data().toString();
+  return rows;
+}
+
+// The Find window over rig's started main window, opened from the menu, query typed and the
+// expected number of rows shown.
+FindWindow *FindTyped(WindowRig &rig, const char *query, int rows) {
+  EXPECT_TRUE(rig.Start());
+  rig.Trigger("findItem");
+  auto *window = rig.Window().findChild<FindWindow *>("findWindow");
+  QTest::keyClicks(window->findChild<QLineEdit *>("findEdit"), query);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == rows; }));
+  return window;
+}
+
+TEST(FindWindowTest, FindsAsTheUserTypesAndShowsTheJokeInTheMainWindow) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "One caf\xC3\xA9", "Two"}));
+  rig.Joke("sub/b.txt", WindowRig::Entries({"Beta", "Cafe two", "Three"}));
+  ASSERT_TRUE(rig.Start());
+  QTest::keyClick(&rig.Window(), Qt::Key_F, Qt::ControlModifier);
+  auto *window = rig.Window().findChild<FindWindow *>("findWindow");
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  auto *edit = window->findChild<QLineEdit *>("findEdit");
+  EXPECT_EQ(edit->accessibleName(), "Find");
+  EXPECT_EQ(window->findChild<QListView *>("resultList")->accessibleName(), "Results");
+  const auto count = [&] { return window->findChild<QLabel *>("resultCount")->text(); };
+
+  QTest::keyClicks(edit, "CAFE");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return count() == "2 jokes found."; }))
+      << count().toStdString();
+  EXPECT_EQ(ResultRows(window), (QStringList{QIso("a.txt") + ": " + QIso("One caf\u00E9"),
+                                             QIso("b.txt") + ": " + QIso("Cafe two")}));
+  QTest::keyClicks(edit, " tw");
+  EXPECT_EQ(count(), "1 joke found.");
+
+  // Enter in the text field opens the first result.
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(rig.Text("jokePanel"), "Cafe two");
+  EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + QIso("b.txt"));
+
+  edit->clear();
+  QTest::keyClicks(edit, "nothing like it");
+  EXPECT_EQ(count(), "No joke matches.");
+  QTest::keyClick(edit, Qt::Key_Return); // nothing to open
+  EXPECT_EQ(rig.Text("jokePanel"), "Cafe two");
+
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST(FindWindowTest, ALibrarySwitchedWhileTheWindowIsOpenIsSearchedAnew) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "old cat"}));
+  rig.tree.File("other/b.txt", WindowRig::Entries({"Beta", "new cat", "other cat"}));
+  FindWindow *window = FindTyped(rig, "cat", 1);
+  rig.Main().Deliver([&] { rig.Main().SwitchLibrary(rig.tree.Path("other")); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 2; }))
+      << ResultRows(window).join(" | ").toStdString();
+  EXPECT_EQ(window->findChild<QLabel *>("resultCount")->text(), "2 jokes found.");
+}
+
+TEST(FindWindowTest, TheResultCountIsAnnouncedAsTheUserTypes) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "a cat", "a dog"}));
+  auto *edit = FindTyped(rig, "a", 2)->findChild<QLineEdit *>("findEdit");
+  AccessibilityEvents events;
+  QTest::keyClicks(edit, " c");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return events.Announced().size() == 1; }));
+  QTest::keyClicks(edit, "x");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return events.Announced().size() == 2; }));
+  EXPECT_EQ(events.Announced(), (std::vector<QString>{"1 joke found.", "No joke matches."}));
+}
+
+TEST(FindWindowTest, DownAndEnterOrADoubleClickOpenTheSelectedResult) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "x one", "x two", "x three"}));
+  FindWindow *window = FindTyped(rig, "x", 3);
+  auto *edit = window->findChild<QLineEdit *>("findEdit");
+  QTest::keyClick(edit, Qt::Key_Down);
+  QTest::keyClick(edit, Qt::Key_Down);
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(rig.Text("jokePanel"), "x two");
+  EXPECT_EQ(rig.Find<QListWidget>("entryList")->currentRow(), 2);
+
+  auto *list = window->findChild<QListView *>("resultList");
+  const QPoint third = list->visualRect(list->model()->index(2, 0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+  EXPECT_EQ(rig.Text("jokePanel"), "x three");
+}
+
+// The kept file of each test in a folder of its own.
+struct KeepingRig {
+  WindowRig rig;
+  QTemporaryDir data;
+  QString Kept() const { return data.path() + "/kept"; }
+  bool Start() {
+    rig.Joke("a.txt", WindowRig::Entries({"Alpha", "One", "Two"}));
+    if (!rig.Start())
+      return false;
+    rig.Window().Actions().SetKeptFolder(data.path());
+    return true;
+  }
+};
+
+TEST(KeepJokeTest, CtrlDKeepsAndForgetsAndKeptJokesPlaysTheFile) {
+  KeepingRig k;
+  ASSERT_TRUE(k.Start());
+  k.rig.ClickRow("entryList", 1);
+  QTest::keyClick(&k.rig.Window(), Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Slurp(k.Kept()), "One\n-- from a.txt\n%\n");
+  EXPECT_EQ(Slurp(k.Kept() + ".dat").toStdString(), StrfileIndex("One\n-- from a.txt\n%\n"));
+  EXPECT_EQ(k.rig.Find<QAction>("keepItem")->text(), "For&get This Joke");
+  k.rig.ClickRow("entryList", 2);
+  k.rig.Trigger("keepItem");
+  k.rig.ClickRow("entryList", 1);
+  k.rig.Trigger("keepItem");
+  EXPECT_EQ(Slurp(k.Kept()), "Two\n-- from a.txt\n%\n");
+  EXPECT_EQ(k.rig.Find<QAction>("keepItem")->text(), "&Keep This Joke");
+  EXPECT_EQ(QDir(k.data.path()).entryList(QDir::Files), (QStringList{"kept", "kept.dat"}));
+
+  // Kept Jokes plays the file as a library of its own, where the same key forgets.
+  k.rig.ClickRow("entryList", 1);
+  k.rig.Trigger("keepItem");
+  k.rig.Trigger("keptJokesItem");
+  EXPECT_EQ(k.rig.Main().LibraryPath(), FromQt(k.data.path()));
+  auto *files = k.rig.Find<QListWidget>("fileList");
+  ASSERT_EQ(files->count(), 1);
+  EXPECT_EQ(files->item(0)->text(), "kept");
+  k.rig.ClickRow("entryList", 2);
+  EXPECT_EQ(k.rig.Text("jokePanel"), "One\n-- from a.txt");
+  QTest::keyClick(&k.rig.Window(), Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Slurp(k.Kept()), "Two\n-- from a.txt\n%\n");
+}
+
+// ---- The kept file on disk, written by other processes ---------------------------------------
+
+constexpr const char *kChildFolder = "QUIBBIX_KEPT_CHILD";
+constexpr const char *kChildMode = "QUIBBIX_KEPT_MODE";
+
+// Runs DISABLED_KeptChild.Keeps in a copy of this test binary; its exit code, or -signal.
+QProcess *StartChild(const QString &folder, const QString &mode) {
+  auto *child = new QProcess;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kChildFolder, folder);
+  env.insert(kChildMode, mode);
+  child->setProcessEnvironment(env);
+  child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child->start(QStringLiteral("/proc/self/exe"),
+               {"--gtest_filter=DISABLED_KeptChild.Keeps", "--gtest_also_run_disabled_tests"});
+  return child;
+}
+
+int Finish(QProcess *child) {
+  child->waitForFinished(60000);
+  const int result =
+      child->exitStatus() == QProcess::CrashExit ? -child->exitCode() : child->exitCode();
+  const QByteArray out = child->readAllStandardOutput();
+  delete child;
+  if (result != 0)
+    ADD_FAILURE() << out.toStdString();
+  return result;
+}
+
+// The child: keeps every joke of a library of its own ("die-N": killed before the Nth rename;
+// "small-files": no file it writes may exceed 4 kB; "N:name": N jokes named after name).
+TEST(DISABLED_KeptChild, Keeps) {
+  const QString folder = qEnvironmentVariable(kChildFolder);
+  const QString mode = qEnvironmentVariable(kChildMode);
+  ASSERT_FALSE(folder.isEmpty());
+  KeptFile store(folder);
+  ReaderFixture f;
+  int jokes = 1;
+  if (mode.startsWith("die-")) {
+    const int at = mode.mid(4).toInt();
+    store.beforeCommit = [at, calls = 0]() mutable {
+      if (++calls == at)
+        std::raise(SIGKILL);
+    };
+    f.Joke("new.txt", "New\nThe new joke\n");
+  } else if (mode == "small-files") {
+    f.Joke("long.txt", "Long\n" + std::string(8000, 'x') + "\n");
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  } else {
+    jokes = mode.section(':', 0, 0).toInt();
+    std::string text = "Title\n";
+    for (int i = 0; i < jokes; ++i)
+      text += FromQt(mode.section(':', 1)) + " " + std::to_string(i) + "\n";
+    f.Joke("many.txt", text);
+  }
+  ASSERT_TRUE(f.Start());
+  Keeper keeper(f.Main(), store);
+  for (int line = 1; line <= jokes; ++line) {
+    ASSERT_TRUE(f.Do([&] { f.Main().entryList.UserClick(line); }));
+    const bool kept = keeper.KeepOrForget();
+    if (mode == "small-files") {
+      EXPECT_FALSE(kept);
+      EXPECT_EQ(f.Main().jokePanel.Caption().rfind("The joke could not be kept: ", 0), 0u)
+          << f.Main().jokePanel.Caption();
+    } else {
+      EXPECT_TRUE(kept) << f.Main().jokePanel.Caption();
+    }
+  }
+}
+
+const QByteArray kOldKept = "Old one\n-- from old.txt\n%\nOld two\n-- from old.txt\n%\n";
+
+TEST(KeptFileTest, AKillAtAnyMomentLeavesEachFileWhole) {
+  const QByteArray newKept = kOldKept + "The new joke\n-- from new.txt\n%\n";
+  const struct {
+    const char *mode;
+    QByteArray kept, index;
+  } cases[] = {
+      {"die-1", kOldKept, QByteArray::fromStdString(StrfileIndex(kOldKept.toStdString()))},
+      {"die-2", newKept, QByteArray::fromStdString(StrfileIndex(kOldKept.toStdString()))},
+      {"die-3", newKept, QByteArray::fromStdString(StrfileIndex(newKept.toStdString()))},
+  };
+  for (const auto &c : cases) {
+    QTemporaryDir data;
+    WriteFile(data.path() + "/kept", kOldKept);
+    WriteFile(data.path() + "/kept.dat",
+              QByteArray::fromStdString(StrfileIndex(kOldKept.toStdString())));
+    QProcess *child = StartChild(data.path(), c.mode);
+    child->waitForFinished(60000);
+    const bool killed = child->exitStatus() == QProcess::CrashExit;
+    delete child;
+    EXPECT_EQ(killed, std::string(c.mode) != "die-3") << c.mode;
+    EXPECT_EQ(Slurp(data.path() + "/kept"), c.kept) << c.mode;
+    EXPECT_EQ(Slurp(data.path() + "/kept.dat"), c.index) << c.mode;
+    // Nor is a temporary file left behind to show up in Kept Jokes.
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"kept", "kept.dat"}))
+        << c.mode;
+  }
+}
+
+TEST(KeptFileTest, TwoProcessesKeepingAtOnceLoseNeithersJokes) {
+  QTemporaryDir data;
+  constexpr int kEach = 25;
+  QProcess *first = StartChild(data.path(), QString::number(kEach) + ":first");
+  QProcess *second = StartChild(data.path(), QString::number(kEach) + ":second");
+  EXPECT_EQ(Finish(first), 0);
+  EXPECT_EQ(Finish(second), 0);
+  const auto kept = ParseKeptFile(Slurp(data.path() + "/kept").toStdString());
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->size(), 2u * kEach);
+  EXPECT_EQ(Slurp(data.path() + "/kept.dat").toStdString(),
+            StrfileIndex(Slurp(data.path() + "/kept").toStdString()));
+  // Nothing is left beside the two files: no lock file, no temporary file.
+  EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"kept", "kept.dat"}));
+}
+
+// A small tmpfs over a temporary folder, where this process may mount one; gone with the object.
+struct SmallDisk {
+  QTemporaryDir dir;
+  QByteArray path = dir.path().toLocal8Bit();
+  bool mounted = mount("tmpfs", path.constData(), "tmpfs", 0, "size=16k") == 0;
+  ~SmallDisk() {
+    if (mounted)
+      umount(path.constData());
+  }
+};
+
+TEST(KeptFileTest, AFullDiskOrAReadOnlyFolderSaysSoAndLeavesTheFileAsItWas) {
+  QTemporaryDir data;
+  WriteFile(data.path() + "/kept", kOldKept);
+  EXPECT_EQ(Finish(StartChild(data.path(), "small-files")), 0);
+  EXPECT_EQ(Slurp(data.path() + "/kept"), kOldKept);
+
+  // A real full disk and a real read-only one.
+  for (const bool full : {true, false}) {
+    SmallDisk disk;
+    if (!disk.mounted)
+      GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString folder = disk.dir.path();
+    WriteFile(folder + "/kept", kOldKept);
+    if (full) {
+      QFile filler(folder + "/filler");
+      ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+      while (filler.write(QByteArray(1024, 'f')) > 0 && filler.flush()) {
+      }
+    } else {
+      ASSERT_EQ(mount("tmpfs", disk.path.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    }
+    KeepingRig k;
+    ASSERT_TRUE(k.Start());
+    k.rig.Window().Actions().SetKeptFolder(folder);
+    k.rig.ClickRow("entryList", 1);
+    k.rig.Trigger("keepItem");
+    EXPECT_TRUE(k.rig.Text("jokePanel").startsWith("The joke could not be kept: "))
+        << k.rig.Text("jokePanel").toStdString();
+    EXPECT_EQ(Slurp(folder + "/kept"), kOldKept);
+  }
+}
+
+TEST(KeptFileTest, ADamagedFileIsMovedAsideBesideIt) {
+  KeepingRig k;
+  ASSERT_TRUE(k.Start());
+  WriteFile(k.Kept(), QByteArray("\x00\x01 not a kept file", 19));
+  k.rig.ClickRow("entryList", 1);
+  k.rig.Trigger("keepItem");
+  const QStringList aside =
+      QDir(k.data.path()).entryList({"kept.damaged-*"}, QDir::Files, QDir::Name);
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(Slurp(k.data.path() + "/" + aside[0]), QByteArray("\x00\x01 not a kept file", 19));
+  EXPECT_EQ(Slurp(k.Kept()), "One\n-- from a.txt\n%\n");
+  EXPECT_TRUE(k.rig.Text("jokePanel").endsWith(QIso(k.data.path() + "/" + aside[0]) + "."))
+      << k.rig.Text("jokePanel").toStdString();
+}
+
+} // namespace
+} // namespace quibbix

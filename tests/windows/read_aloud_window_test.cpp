@@ -1,0 +1,478 @@
+// Read Aloud through Qt TextToSpeech: the desktop voice driving a test engine loaded through
+// Qt's plugin interface (tests/speech), the window staying live while that engine blocks in its
+// constructor, and the real speech dispatcher with espeak-ng reading the sample library.
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "tests/windows/window_rig.h"
+#include "windows/qt_services.h"
+#include "windows/read_aloud.h"
+
+#ifdef QUIBBIX_TEST_SPEECH_PLUGIN
+#include "tests/speech/speech_control.h"
+#endif
+
+namespace quibbix {
+namespace {
+
+// Whether Read Aloud was left on is kept in the settings file, beside the library.
+TEST(ReadAloudMemoryTest, KeepsTheChoiceBesideTheLibrary) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+  QtLibraryMemory memory;
+  EXPECT_FALSE(memory.ReadAloudWasOn()) << "off until switched on";
+  memory.Remember(folder.path().toStdString());
+  memory.RememberReadAloud(true);
+  EXPECT_TRUE(memory.ReadAloudWasOn());
+  EXPECT_EQ(memory.Recall(), folder.path().toStdString());
+  memory.RememberReadAloud(false);
+  EXPECT_FALSE(memory.ReadAloudWasOn());
+  QFile file(folder.filePath("quibbix/quibbix.conf"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("[General]\nreadAloud=perhaps\n");
+  file.close();
+  EXPECT_FALSE(memory.ReadAloudWasOn()) << "what is not a yes is a no";
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir::homePath() + "/.config");
+}
+
+#ifdef QUIBBIX_TEST_SPEECH_PLUGIN
+
+using Texts = std::vector<std::string>;
+using std::chrono::milliseconds;
+
+// The test engine's control, in the plugin Qt loads; its folder joins Qt's plugin paths.
+SpeechControl &Engine() {
+  static SpeechControl *control = [] {
+    const QString plugin = QStringLiteral(QUIBBIX_TEST_SPEECH_PLUGIN);
+    QCoreApplication::addLibraryPath(QFileInfo(plugin).dir().absoluteFilePath(".."));
+    QLibrary library(plugin);
+    auto *get = reinterpret_cast<SpeechControl *(*)()>(library.resolve("QuibbixTestSpeech"));
+    return get ? get() : nullptr;
+  }();
+  if (!control)
+    ADD_FAILURE() << "the test speech engine could not be loaded";
+  return *control;
+}
+
+// What a voice answers, and what it was asked, in order, with the milliseconds since it was
+// made; it passes everything on between a voice and its listener.
+class VoiceRecorder : public Voice, public VoiceListener {
+public:
+  explicit VoiceRecorder(Voice &voice) : voice_(voice) {
+    voice_.SetListener(this);
+    clock_.start();
+  }
+  struct Event {
+    std::string what;
+    qint64 ms;
+  };
+  std::vector<Event> Events;
+  Texts What() const {
+    Texts texts;
+    for (const Event &e : Events)
+      texts.push_back(e.what);
+    return texts;
+  }
+  bool Has(const std::string &what) const {
+    for (const Event &e : Events)
+      if (e.what == what)
+        return true;
+    return false;
+  }
+  int Count(const std::string &prefix) const {
+    int n = 0;
+    for (const Event &e : Events)
+      n += e.what.rfind(prefix, 0) == 0;
+    return n;
+  }
+
+  void SetListener(VoiceListener *listener) override { listener_ = listener; }
+  void Probe() override { voice_.Probe(); }
+  void Start() override { voice_.Start(); }
+  void Say(int utterance, const std::string &text) override {
+    Log("say " + std::to_string(utterance) + ": " + text);
+    voice_.Say(utterance, text);
+  }
+  void Stop() override { voice_.Stop(); }
+  void Pause() override { voice_.Pause(); }
+  void Resume() override { voice_.Resume(); }
+
+  void VoiceUnavailable(const std::string &problem) override {
+    Log("unavailable: " + problem);
+    if (listener_)
+      listener_->VoiceUnavailable(problem);
+  }
+  void VoiceReady() override {
+    Log("ready");
+    if (listener_)
+      listener_->VoiceReady();
+  }
+  void VoiceFinished(int utterance) override {
+    Log("finished " + std::to_string(utterance));
+    if (listener_)
+      listener_->VoiceFinished(utterance);
+  }
+  void VoiceFailed(int utterance, const std::string &problem) override {
+    Log("failed " + std::to_string(utterance) + ": " + problem);
+    if (listener_)
+      listener_->VoiceFailed(utterance, problem);
+  }
+
+private:
+  void Log(std::string what) { Events.push_back({std::move(what), clock_.elapsed()}); }
+  Voice &voice_;
+  VoiceListener *listener_ = nullptr;
+  QElapsedTimer clock_;
+};
+
+TEST(DesktopVoiceTest, SaysEndsPausesAndCutsOffThroughThePluginInterface) {
+  SpeechControl &engine = Engine();
+  engine.Set(SpeechControl::Start::Ready, SpeechControl::Speech::End, 50);
+  const std::unique_ptr<Voice> voice = MakeDesktopVoice(QStringLiteral("quibbix-test"));
+  ASSERT_NE(voice, nullptr);
+  VoiceRecorder rec(*voice);
+  rec.Say(1, "too early"); // nothing is said before the engine is made
+  rec.Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rec.Has("ready"); }, 5000));
+  rec.Say(2, "one");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rec.Has("finished 2"); }, 5000));
+
+  // A joke that would never end is cut off by the next one, whose end alone is reported.
+  {
+    const std::lock_guard<std::mutex> guard(engine.lock);
+    engine.speech = SpeechControl::Speech::Hang;
+  }
+  rec.Say(3, "two");
+  ASSERT_TRUE(engine.WaitFor([&] { return engine.log.back() == "say two"; }, milliseconds(5000)));
+  {
+    const std::lock_guard<std::mutex> guard(engine.lock);
+    engine.speech = SpeechControl::Speech::End;
+    engine.speakMs = 300;
+  }
+  rec.Say(4, "three");
+  ASSERT_TRUE(engine.WaitFor([&] { return engine.log.back() == "say three"; }, milliseconds(5000)));
+  rec.Pause();
+  QTest::qWait(500);
+  EXPECT_FALSE(rec.Has("finished 4")) << "paused";
+  rec.Resume();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rec.Has("finished 4"); }, 5000));
+  EXPECT_EQ(rec.What(), (Texts{"say 1: too early", "ready", "say 2: one", "finished 2",
+                               "say 3: two", "say 4: three", "finished 4"}));
+  EXPECT_EQ(engine.Log(), (Texts{"stop", "say one", "ready", "stop", "say two", "stop", "say three",
+                                 "pause", "resume", "ready"}));
+}
+
+TEST(DesktopVoiceTest, AnEngineThatCannotSpeakSaysWhy) {
+  const struct {
+    SpeechControl::Start start;
+    SpeechControl::Speech speech;
+    const char *answer;
+  } cases[] = {
+      {SpeechControl::Start::Error, SpeechControl::Speech::End,
+       "unavailable: The speech engine could not start: no audio device"},
+      {SpeechControl::Start::NoVoice, SpeechControl::Speech::End,
+       "unavailable: The speech engine has no voice: install speech-dispatcher-espeak-ng."},
+      {SpeechControl::Start::Ready, SpeechControl::Speech::Fail,
+       "failed 1: the test engine failed"},
+  };
+  for (const auto &c : cases) {
+    SpeechControl &engine = Engine();
+    engine.Set(c.start, c.speech);
+    const std::unique_ptr<Voice> voice = MakeDesktopVoice(QStringLiteral("quibbix-test"));
+    VoiceRecorder rec(*voice);
+    rec.Probe(); // the engine is installed: the probe answers nothing
+    rec.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.Events.empty(); }, 5000)) << c.answer;
+    if (rec.Has("ready"))
+      rec.Say(1, "one");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.Events.back().what == c.answer; }, 5000))
+        << rec.Events.back().what;
+  }
+}
+
+// The milliseconds between one joke reaching the panel and the next, in a running mode.
+std::vector<qint64> SayGaps(const VoiceRecorder &rec) {
+  std::vector<qint64> gaps;
+  qint64 last = -1;
+  for (const VoiceRecorder::Event &e : rec.Events) {
+    if (e.what.rfind("say ", 0) != 0)
+      continue;
+    if (last >= 0)
+      gaps.push_back(e.ms - last);
+    last = e.ms;
+  }
+  return gaps;
+}
+
+// Every joke said after the first waited for the end of the one before it.
+void ExpectEachHeardBeforeTheNext(const VoiceRecorder &rec) {
+  int said = 0;
+  bool previousEnded = true;
+  for (const VoiceRecorder::Event &e : rec.Events) {
+    if (e.what.rfind("say ", 0) == 0) {
+      EXPECT_TRUE(previousEnded) << e.what << " at " << e.ms << " ms, before utterance " << said
+                                 << " had ended";
+      said = std::stoi(e.what.substr(4));
+      previousEnded = false;
+    } else if (e.what == "finished " + std::to_string(said)) {
+      previousEnded = true;
+    }
+  }
+}
+
+// Runs linear mode for 1.5 s at 50 ms a step and reports how many steps it took and the longest
+// time the timing line went without a paint.
+struct Pace {
+  int steps = 0;
+  qint64 longestPaintGap = 0;
+};
+Pace MeasurePace(RealClockRig &rig) {
+  rig.shared.BaseDelay = 50;
+  rig.shared.PerCharDelay = 0;
+  rig.shared.TimeDelay = 50; // the title's too
+  QWidget *timing = rig.form.findChild<QWidget *>("timingLine");
+  Pace pace;
+  QElapsedTimer sincePaint;
+  struct PaintWatch : QObject {
+    std::function<void()> painted;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::Paint)
+        painted();
+      return false;
+    }
+  } watch;
+  watch.painted = [&] {
+    pace.longestPaintGap = std::max(pace.longestPaintGap, sincePaint.restart());
+  };
+  timing->installEventFilter(&watch);
+  float shownAt = rig.shared.StartTime;
+  const QMetaObject::Connection ticks = QObject::connect(
+      rig.form.findChild<QTimer *>("countdownTimer"), &QTimer::timeout, &rig.form, [&] {
+        pace.steps += rig.shared.StartTime != shownAt;
+        shownAt = rig.shared.StartTime;
+      });
+  rig.form.findChild<QPushButton *>("linearButton")->click();
+  shownAt = rig.shared.StartTime;
+  sincePaint.start();
+  QTest::qWait(1500);
+  pace.longestPaintGap = std::max(pace.longestPaintGap, sincePaint.elapsed());
+  timing->removeEventFilter(&watch);
+  QObject::disconnect(ticks);
+  return pace;
+}
+
+TEST(ReadAloudWindowTest, AnEngineBlockedInItsConstructorNeverHoldsUpTheWindow) {
+  SpeechControl &engine = Engine();
+  engine.Set(SpeechControl::Start::Block, SpeechControl::Speech::End, 250);
+  const std::unique_ptr<Voice> voice = MakeDesktopVoice(QStringLiteral("quibbix-test"));
+  // A failing check must not leave the engine's thread blocked.
+  struct Release {
+    ~Release() { Engine().Release(); }
+  } release;
+  VoiceRecorder rec(*voice);
+  RealClockRig rig(&rec);
+  rig.tree.File("jokes/a.txt", WindowRig::Entries({"Alpha", "one", "two", "six", "ten", "owl",
+                                                   "cat", "dog", "emu", "yak", "elk"}));
+  ASSERT_TRUE(rig.Start());
+  ASSERT_TRUE(rig.reader.Deliver([&] { rig.reader.readAloud.readAloudItem.Click(); }));
+  ASSERT_TRUE(engine.WaitFor([&] { return engine.made == 1; }, milliseconds(5000)));
+
+  // While the engine hangs in its constructor the mode keeps its pace and the window paints.
+  const Pace pace = MeasurePace(rig);
+  std::cout << "[ measured ] engine blocked: " << pace.steps << " steps in 1500 ms, longest time "
+            << "without a paint " << pace.longestPaintGap << " ms" << std::endl;
+  EXPECT_GE(pace.steps, 8) << "50 ms a step: some 20 steps, fewer on a busy machine";
+  EXPECT_LT(pace.longestPaintGap, 500);
+  EXPECT_EQ(rec.Count("say "), 0) << "no engine yet, nothing said";
+
+  // Once the engine is up, every joke is heard in full (250 ms) before the next one shows, though
+  // the reading time is 50 ms.
+  engine.Release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rec.Count("finished ") >= 5; }, 10000));
+  rig.form.findChild<QPushButton *>("linearButton")->click(); // off
+  ExpectEachHeardBeforeTheNext(rec);
+  for (const qint64 gap : SayGaps(rec))
+    EXPECT_GE(gap, 240) << "a joke held for the voice";
+}
+
+// Sets an environment variable for as long as it lives.
+class Environment {
+public:
+  Environment(const char *name, const QByteArray &value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+    qputenv(name, value);
+  }
+  ~Environment() {
+    if (had_)
+      qputenv(name_, old_);
+    else
+      qunsetenv(name_);
+  }
+  Environment(const Environment &) = delete;
+  Environment &operator=(const Environment &) = delete;
+
+private:
+  const char *name_;
+  bool had_;
+  QByteArray old_;
+};
+
+bool SpeechdPluginInstalled() {
+  return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                           "/texttospeech/libqtexttospeech_speechd.so");
+}
+
+// A speech dispatcher socket that takes connections and never answers: the speechd engine's
+// constructor waits for the daemon's greeting for good.
+TEST(ReadAloudWindowTest, ASpeechDaemonThatNeverAnswersHoldsUpNothing) {
+  if (!SpeechdPluginInstalled())
+    GTEST_SKIP() << "qt6-speech-speechd-plugin is not installed";
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  ASSERT_TRUE(QDir(runtime.path()).mkpath("speech-dispatcher"));
+  const std::string path = runtime.filePath("speech-dispatcher/speechd.sock").toStdString();
+  const int daemon = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(daemon, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size());
+  ASSERT_EQ(::bind(daemon, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(daemon, 8), 0);
+  const Environment runtimeDir("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  const Environment speechd("SPEECHD_ADDRESS", QByteArray("unix_socket:") + path.c_str());
+
+  const std::unique_ptr<Voice> voice = MakeDesktopVoice(QStringLiteral("speechd"));
+  VoiceRecorder rec(*voice);
+  {
+    RealClockRig rig(&rec);
+    rig.tree.File("jokes/a.txt", WindowRig::Entries({"Alpha", "one", "two", "six", "ten"}));
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.reader.Deliver([&] { rig.reader.readAloud.Begin(true); }));
+    const Pace pace = MeasurePace(rig);
+    std::cout << "[ measured ] daemon silent: " << pace.steps << " steps in 1500 ms, longest time "
+              << "without a paint " << pace.longestPaintGap << " ms" << std::endl;
+    EXPECT_GE(pace.steps, 8);
+    EXPECT_LT(pace.longestPaintGap, 500);
+    EXPECT_EQ(rec.What(), Texts{}) << "the engine is still being made";
+  }
+  // Closing the socket lets the engine's constructor fail, so the speech thread can end.
+  ::close(daemon);
+}
+
+// The speech dispatcher with espeak-ng, its sound going to libao's null output, in a home of its
+// own: linear mode over the sample library with a reading time of 1 ms, so only the hold keeps
+// each joke up until the voice is done with it.
+TEST(ReadAloudWindowTest, TheSpeechDispatcherReadsEachJokeOfTheSampleLibraryBeforeTheNext) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the speech dispatcher's client library reads the voice list with one string "
+                  "search per line over the whole reply; under AddressSanitizer's checked string "
+                  "functions that takes minutes. The build without sanitizers runs this test.";
+#endif
+  const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/texttospeech/";
+  for (const QString &needed :
+       {plugins + "libqtexttospeech_speechd.so", QStringLiteral("/usr/bin/speech-dispatcher"),
+        QStringLiteral("/usr/lib/speech-dispatcher-modules/sd_espeak-ng")}) {
+    if (!QFileInfo::exists(needed))
+      GTEST_SKIP() << "the speech dispatcher with espeak-ng is not installed ("
+                   << needed.toStdString() << " is missing): tools/deps test installs it";
+  }
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QDir root(home.path());
+  for (const char *folder : {"config/speech-dispatcher", "run"})
+    ASSERT_TRUE(root.mkpath(folder));
+  QFile(root.filePath("run"))
+      .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const auto write = [&](const char *name, const char *text) {
+    QFile file(root.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  };
+  write("config/speech-dispatcher/speechd.conf",
+        "AudioOutputMethod \"libao\"\n"
+        "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+        "DefaultModule espeak-ng\n"
+        "Timeout 5\n");
+  write(".libao", "default_driver=null\n");
+  const Environment homeDir("HOME", root.path().toLocal8Bit());
+  const Environment configDir("XDG_CONFIG_HOME", root.filePath("config").toLocal8Bit());
+  const Environment runtimeDir("XDG_RUNTIME_DIR", root.filePath("run").toLocal8Bit());
+
+  const std::unique_ptr<Voice> voice = MakeDesktopVoice(QStringLiteral("speechd"));
+  VoiceRecorder rec(*voice);
+  {
+    RealClockRig rig(&rec);
+    std::filesystem::copy(QUIBBIX_SAMPLE_LIBRARY, rig.tree.Root() + "/jokes",
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(rig.Start());
+    rig.shared.BaseDelay = 1;
+    rig.shared.PerCharDelay = 0;
+    rig.shared.TimeDelay = 1;
+    ASSERT_TRUE(rig.reader.Deliver([&] { rig.reader.readAloud.Begin(true); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return rec.Has("ready") || rec.Count("unavailable") > 0; }, 30000));
+    ASSERT_TRUE(rec.Has("ready")) << rec.Events.back().what;
+    rig.form.findChild<QPushButton *>("linearButton")->click();
+    const bool enough = QTest::qWaitFor([&] { return rec.Count("finished ") >= 12; }, 60000);
+    rig.form.findChild<QPushButton *>("linearButton")->click();
+    EXPECT_TRUE(enough) << rec.Count("finished ") << " jokes finished in 60 s";
+    EXPECT_EQ(rec.Count("failed"), 0);
+    ExpectEachHeardBeforeTheNext(rec);
+    qint64 said = 0;
+    for (const VoiceRecorder::Event &e : rec.Events) {
+      if (e.what.rfind("say ", 0) == 0)
+        said = e.ms;
+      else if (e.what.rfind("finished ", 0) == 0)
+        std::cout << "[ measured ] " << e.what << " after " << e.ms - said << " ms" << std::endl;
+    }
+  }
+  QFile pid(root.filePath("run/speech-dispatcher/pid"));
+  if (pid.open(QIODevice::ReadOnly)) {
+    const int daemon = pid.readAll().trimmed().toInt();
+    if (daemon > 0)
+      ::kill(daemon, SIGTERM); // the dispatcher this test started
+  }
+}
+
+#else
+
+TEST(ReadAloudWindowTest, NeedsQtsSpeechModule) {
+  EXPECT_EQ(MakeDesktopVoice(), nullptr);
+  GTEST_SKIP() << "built without Qt's speech module: Read Aloud is not built in";
+}
+
+#endif
+
+} // namespace
+} // namespace quibbix

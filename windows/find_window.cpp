@@ -1,0 +1,200 @@
+#include "windows/find_window.h"
+
+#include <QAbstractListModel>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "engine/reader.h"
+#include "windows/caption_label.h"
+#include "windows/qt_text.h"
+
+namespace quibbix {
+
+// The results as rows, made only for the rows on screen: a search that finds every joke of a
+// large library costs no more to show than one that finds ten.
+class ResultModel : public QAbstractListModel {
+public:
+  ResultModel(JokeFinder &finder, QObject *parent) : QAbstractListModel(parent), finder_(finder) {}
+  int rowCount(const QModelIndex &parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(finder_.ResultCount());
+  }
+  QVariant data(const QModelIndex &index, int role) const override {
+    if (role == Qt::SizeHintRole)
+      return QSize(1, QFontMetrics(QFont()).height() + 2);
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::ToolTipRole)
+      return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    return row < finder_.ResultCount() ? ToQt(finder_.ResultRow(row)) : QVariant();
+  }
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+private:
+  JokeFinder &finder_;
+};
+
+namespace {
+
+// Labels of this window shown in the system's text colours.
+LabelLook PlainLook(bool announce) {
+  LabelLook look;
+  look.font = FromQtFont(QFont());
+  look.announce = announce;
+  return look;
+}
+
+} // namespace
+
+FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
+    : QDialog(parent), reader_(reader), finder_(finder), binder_(GateOf(reader)),
+      findEdit_(new QLineEdit(this)), resultList_(new QListView(this)),
+      model_(new ResultModel(finder, this)), reading_(new QTimer(this)) {
+  setObjectName(QStringLiteral("findWindow"));
+  setWindowTitle(QStringLiteral("Find"));
+  setModal(false);
+
+  findEdit_->setObjectName(QStringLiteral("findEdit"));
+  findEdit_->setAccessibleName(QStringLiteral("Find"));
+  findEdit_->setPlaceholderText(QStringLiteral("Words to find"));
+  findEdit_->setClearButtonEnabled(true);
+  findEdit_->installEventFilter(this);
+
+  resultList_->setObjectName(QStringLiteral("resultList"));
+  resultList_->setAccessibleName(QStringLiteral("Results"));
+  resultList_->setModel(model_);
+  resultList_->setUniformItemSizes(true);
+  resultList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  resultList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A row too long for the list ends in an ellipsis; the whole row is its tooltip.
+  resultList_->setTextElideMode(Qt::ElideRight);
+  resultList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  resultList_->installEventFilter(this);
+
+  auto *resultCount = new CaptionLabel(this);
+  resultCount->setObjectName(QStringLiteral("resultCount"));
+  auto *readingNote = new CaptionLabel(this);
+  readingNote->setObjectName(QStringLiteral("readingNote"));
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(findEdit_);
+  layout->addWidget(resultCount);
+  layout->addWidget(resultList_, 1);
+  layout->addWidget(readingNote);
+  resize(560, 420);
+
+  // The count is news, heard wherever the focus is, as each new joke in the panel is.
+  binder_.BindLabel(finder_.resultCount, resultCount, PlainLook(true));
+  binder_.BindLabel(finder_.readingNote, readingNote, PlainLook(false));
+
+  connect(findEdit_, &QLineEdit::textChanged, this, [this] { Search(); });
+  connect(resultList_, &QListView::activated, this, [this] { OpenSelected(); });
+  reading_->setInterval(0);
+  connect(reading_, &QTimer::timeout, this, [this] { ReadSlice(); });
+  // A library switched while the window is open (Open Library, Kept Jokes) is searched anew.
+  auto *watch = new QTimer(this);
+  watch->setInterval(kWatchMs);
+  connect(watch, &QTimer::timeout, this, [this] {
+    if (isVisible() && !reading_->isActive() && !finder_.Complete())
+      Search();
+  });
+  watch->start();
+  Search();
+}
+
+FindWindow::~FindWindow() = default;
+
+void FindWindow::Open() {
+  show();
+  if (!placed_ && parentWidget()) {
+    // Beside the main window where the screen has room, so the joke it opens stays in view.
+    placed_ = true;
+    const QRect frame = parentWidget()->frameGeometry();
+    const QRect screen = parentWidget()->screen()->availableGeometry();
+    if (frame.right() + kGap + frameGeometry().width() <= screen.right())
+      move(frame.right() + kGap, frame.top());
+  }
+  raise();
+  activateWindow();
+  findEdit_->setFocus(Qt::ShortcutFocusReason);
+  findEdit_->selectAll();
+}
+
+void FindWindow::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  // The library may have been switched, or the kept jokes changed, while the window was closed.
+  Search();
+}
+
+void FindWindow::hideEvent(QHideEvent *event) {
+  reading_->stop();
+  QDialog::hideEvent(event);
+}
+
+void FindWindow::Search() {
+  finder_.SetQuery(FromQt(findEdit_->text()));
+  ShowResults(false);
+  if (!finder_.Complete() && isVisible())
+    reading_->start();
+}
+
+void FindWindow::ReadSlice() {
+  QElapsedTimer slice;
+  slice.start();
+  while (finder_.ReadStep() && slice.elapsed() < kSliceMs) {
+  }
+  if (finder_.Complete())
+    reading_->stop();
+  const std::size_t before = finder_.ResultCount();
+  finder_.Refresh();
+  // Rows already on screen stay where they are unless the results changed.
+  if (finder_.ResultCount() != before || finder_.Complete())
+    ShowResults(true);
+}
+
+void FindWindow::ShowResults(bool keepSelection) {
+  const QModelIndex current = resultList_->currentIndex();
+  const int row = keepSelection && current.isValid() ? current.row() : -1;
+  model_->Reset();
+  if (row >= 0 && row < model_->rowCount({}))
+    resultList_->setCurrentIndex(model_->index(row, 0));
+}
+
+void FindWindow::OpenSelected() {
+  if (finder_.ResultCount() == 0)
+    return;
+  const QModelIndex current = resultList_->currentIndex();
+  const auto row = static_cast<std::size_t>(current.isValid() ? current.row() : 0);
+  reader_.Deliver([&] { finder_.Open(row); });
+}
+
+bool FindWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() != QEvent::KeyPress)
+    return QDialog::eventFilter(watched, event);
+  const auto *key = static_cast<QKeyEvent *>(event);
+  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    OpenSelected();
+    return true;
+  }
+  // Up and Down in the text field move through the results, so a user need not leave it.
+  if (watched == findEdit_ && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
+      model_->rowCount({}) > 0) {
+    const int row = resultList_->currentIndex().isValid() ? resultList_->currentIndex().row() : -1;
+    const int next =
+        std::clamp(row + (key->key() == Qt::Key_Down ? 1 : -1), 0, model_->rowCount({}) - 1);
+    resultList_->setCurrentIndex(model_->index(next, 0));
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+} // namespace quibbix

@@ -1,0 +1,142 @@
+#include "windows/kept_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/state.h"
+#include "windows/qt_text.h"
+
+namespace quibbix {
+
+namespace {
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+} // namespace
+
+std::string WriteWholeFile(const QString &path, const std::string &bytes,
+                           const std::function<void()> &beforeCommit) {
+  const QFileInfo target(path);
+  if (target.exists() && !target.isFile())
+    return FromQt(QDir::toNativeSeparators(path)) + " is not a plain file";
+  QSaveFile file(path);
+  // Unbuffered, so a full disk fails the write itself: QSaveFile misses an error that only the
+  // flush inside commit meets, and would put an empty file in place of the old one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return FromQt(file.errorString());
+  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+          static_cast<qint64>(bytes.size()) ||
+      !file.flush()) {
+    const std::string error = FromQt(file.errorString());
+    file.cancelWriting();
+    return error;
+  }
+  if (beforeCommit)
+    beforeCommit();
+  if (!file.commit())
+    return FromQt(file.errorString());
+  return {};
+}
+
+KeptFile::KeptFile()
+    : KeptFile(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+               QStringLiteral("/quibbix")) {}
+
+KeptFile::KeptFile(const QString &folder) : folder_(folder) {}
+
+KeptFile::~KeptFile() { Unlock(); }
+
+std::string KeptFile::Location() { return FromQt(folder_ + QStringLiteral("/kept")); }
+
+std::string KeptFile::Folder() { return FromQt(folder_); }
+
+bool KeptFile::Lock(std::string &error) {
+  if (lock_ >= 0)
+    return true;
+  if (!QDir().mkpath(folder_)) {
+    error = "the folder " + Isolated(FromQt(folder_)) + " could not be made";
+    return false;
+  }
+  const QByteArray folder = QFile::encodeName(folder_);
+  lock_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock_ < 0) {
+    error = ErrorText(errno);
+    return false;
+  }
+  int locked;
+  do
+    locked = ::flock(lock_, LOCK_EX);
+  while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    error = ErrorText(errno);
+    Unlock();
+    return false;
+  }
+  return true;
+}
+
+void KeptFile::Unlock() {
+  if (lock_ >= 0)
+    ::close(lock_); // closing the last descriptor releases the lock
+  lock_ = -1;
+}
+
+KeptFileRead KeptFile::Read() {
+  QFile file(folder_ + QStringLiteral("/kept"));
+  const QFileInfo info(file.fileName());
+  if (!info.exists())
+    return {};
+  if (!info.isFile())
+    return {KeptFileRead::Status::Failed, {}, "it is not a plain file"};
+  if (info.size() > kMaxBytes)
+    return {KeptFileRead::Status::Failed, {}, "it is larger than 16 MB"};
+  if (!file.open(QIODevice::ReadOnly))
+    return {KeptFileRead::Status::Failed, {}, FromQt(file.errorString())};
+  const QByteArray bytes = file.read(kMaxBytes + 1);
+  if (file.error() != QFileDevice::NoError)
+    return {KeptFileRead::Status::Failed, {}, FromQt(file.errorString())};
+  return {KeptFileRead::Status::Read, bytes.toStdString(), {}};
+}
+
+std::string KeptFile::Write(const std::string &text, const std::string &index) {
+  // The text first: an index that lags behind it is only a hint to fortune, and the next
+  // change writes both again.
+  std::string error = WriteWholeFile(folder_ + QStringLiteral("/kept"), text, beforeCommit);
+  if (error.empty())
+    error = WriteWholeFile(folder_ + QStringLiteral("/kept.dat"), index, beforeCommit);
+  return error;
+}
+
+std::string KeptFile::MoveAside(std::string &error) {
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString aside = folder_ + QStringLiteral("/kept.damaged-") + stamp;
+  for (int n = 2; QFileInfo::exists(aside) || QFileInfo::exists(aside + QStringLiteral(".dat"));
+       ++n)
+    aside =
+        folder_ + QStringLiteral("/kept.damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+  const QByteArray from = QFile::encodeName(folder_ + QStringLiteral("/kept"));
+  if (::rename(from.constData(), QFile::encodeName(aside).constData()) != 0) {
+    error = ErrorText(errno);
+    return {};
+  }
+  // The old index belongs to the damaged file; it goes with it, or goes.
+  const QByteArray index = from + ".dat";
+  if (::rename(index.constData(), QFile::encodeName(aside + QStringLiteral(".dat")).constData()) !=
+          0 &&
+      errno != ENOENT)
+    ::unlink(index.constData());
+  return FromQt(aside);
+}
+
+} // namespace quibbix

@@ -94,6 +94,7 @@ TEST(AssistiveActionsTest, AWindowUnderAModalDialogRefusesActions) {
         Press(MenuItem(rig, "fileMenu", "Open Library..."));
         Press(MenuItem(rig, "jokesMenu", "Next Line"));
         Press(MenuItem(rig, "preferencesMenu", "Settings"));
+        Press(MenuItem(rig, "jokesMenu", "Find..."));
         // A row picked some other way than by input, as a screen reader's selection would.
         rig.Find<PickList>("fileList")->onUserPick(1);
         QTest::qWait(300); // longer than a button's press lasts
@@ -106,6 +107,8 @@ TEST(AssistiveActionsTest, AWindowUnderAModalDialogRefusesActions) {
   QTest::qWait(0);
   EXPECT_EQ(rig.Snapshot(), before);
   EXPECT_TRUE(rig.dialogs.FolderRequests.empty());
+  auto *find = rig.Window().findChild<QWidget *>(QStringLiteral("findWindow"));
+  EXPECT_FALSE(find && find->isVisible()) << "Find opened under the settings window";
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Exit left the settings window";
 }
 

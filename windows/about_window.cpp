@@ -19,6 +19,8 @@ AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent) {
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(kClientSize);
+  // The product name shows split over two labels; read out, it is one, with the version.
+  setAccessibleDescription(QStringLiteral("Quibbix, version " QUIBBIX_VERSION));
 
   auto *frame = new QFrame(this);
   frame->setObjectName(QStringLiteral("aboutFrame"));

@@ -148,8 +148,7 @@ void Binder::BindLabel(Label &model, CaptionLabel *widget, const LabelLook &desi
   ApplyLabel(widget, model, design, ~0u, true);
   labels_.push_back(std::make_unique<BoundLabel>(&model, widget, design));
   BoundLabel &bound = *labels_.back();
-  if (design.spokenPace > 0)
-    speech_->Add(widget, design.spokenPace);
+  speech_->Add(widget, std::max(0, design.spokenPace));
   if (design.announce) {
     news_ = &bound;
     if (!announcer_)
@@ -170,17 +169,28 @@ void Binder::BindLabel(Label &model, CaptionLabel *widget, const LabelLook &desi
     if (shownNow)
       speech_->Speak(bound.widget, true);
     if (changed && &bound == news_)
-      announce_->start(0);
+      QueueNews();
   });
 }
 
+void Binder::QueueNews() {
+  const int pace = news_->design.spokenPace;
+  if (announce_->isActive() || (pace > 0 && !news_->widget->isVisible()))
+    return;
+  const qint64 since = announcedAt_.isValid() ? announcedAt_.elapsed() : pace;
+  announce_->start(static_cast<int>(std::max<qint64>(0, pace - since)));
+}
+
 void Binder::Announce() {
-  if (!news_ || !announcer_ || !announcer_->isVisible())
+  if (!news_ || !announcer_ || !announcer_->window()->isVisible())
     return; // nothing is heard before the window shows
   const QString news = news_->widget->text();
   // An empty panel has nothing to say.
-  if (!news.trimmed().isEmpty())
-    announcer_->Say(news);
+  if (news.trimmed().isEmpty())
+    return;
+  const std::string &format = news_->design.newsFormat;
+  announcer_->Say(format.empty() ? news : ToQt(format).arg(news));
+  announcedAt_.start();
 }
 
 void Binder::DeferCaption(BoundLabel &label) {
@@ -210,7 +220,7 @@ void Binder::FlushCaptions() {
   deferred_.clear();
   sinceFlush_.restart();
   if (news)
-    announce_->start(0);
+    QueueNews();
 }
 
 void Binder::AfterTick() {
@@ -226,7 +236,12 @@ void Binder::BindButton(Button &model, QPushButton *widget, const std::string &d
       const QString caption =
           ToQt(initial && model.Caption().empty() ? designCaption : model.Caption());
       widget->setText(caption);
-      widget->setAccessibleName(WithoutAccessKeys(caption));
+      // A button that holds a state is named by the window for what it switches; its caption,
+      // which offers the press, describes it.
+      if (widget->isCheckable())
+        widget->setAccessibleDescription(WithoutAccessKeys(caption));
+      else
+        widget->setAccessibleName(WithoutAccessKeys(caption));
     }
     // The engine sets a button's face only; its caption gets a colour that reads on it.
     if (changes & kColourChanged)
@@ -236,14 +251,27 @@ void Binder::BindButton(Button &model, QPushButton *widget, const std::string &d
   };
   apply(~0u, true);
   Watch(model, [apply](unsigned changes) { apply(changes, false); });
-  connections_.push_back(QObject::connect(widget, &QPushButton::clicked, widget,
-                                          [this, &model] { gate_([&model] { model.Click(); }); }));
+  connections_.push_back(QObject::connect(widget, &QPushButton::clicked, widget, [=, this, &model] {
+    Forward(widget, [&model] { model.Click(); });
+  }));
 }
 
 void Binder::BindMenuItem(const MenuItem &model, QAction *action) {
   action->setText(ToQt(model.Caption()));
-  connections_.push_back(QObject::connect(action, &QAction::triggered, action,
-                                          [this, &model] { gate_([&model] { model.Click(); }); }));
+  // The command runs once the trigger has returned: the menu is gone by then, and an assistive
+  // technology's action on the item gets its reply before any dialog the command opens.
+  connections_.push_back(QObject::connect(
+      action, &QAction::triggered, action,
+      [this, action, &model] {
+        Forward(qobject_cast<QWidget *>(action->parent()), [&model] { model.Click(); });
+      },
+      Qt::QueuedConnection));
+}
+
+bool Binder::Forward(const QWidget *from, const std::function<void()> &event) {
+  if (UnderModal(from))
+    return false;
+  return gate_(event);
 }
 
 void Binder::BindList(ListBox &model, PickList *widget) {
@@ -260,7 +288,9 @@ void Binder::BindList(ListBox &model, PickList *widget) {
   apply(~0u);
   Watch(model, apply);
   widget->resync = [widget, &model] { SyncSelection(widget, model); };
-  widget->onUserPick = [this, &model](int row) { gate_([&model, row] { model.UserClick(row); }); };
+  widget->onUserPick = [this, widget, &model](int row) {
+    Forward(widget, [&model, row] { model.UserClick(row); });
+  };
 }
 
 void Binder::BindScrollBar(ScrollBar &model, QScrollBar *widget) {
@@ -276,9 +306,9 @@ void Binder::BindScrollBar(ScrollBar &model, QScrollBar *widget) {
     if (changes & kValueChanged)
       sync();
   });
-  connections_.push_back(
-      QObject::connect(widget, &QScrollBar::valueChanged, widget, [this, &model, sync](int value) {
-        gate_([&model, value] { model.SetValue(value); });
+  connections_.push_back(QObject::connect(
+      widget, &QScrollBar::valueChanged, widget, [this, widget, &model, sync](int value) {
+        Forward(widget, [&model, value] { model.SetValue(value); });
         sync();
       }));
 }
@@ -317,8 +347,10 @@ void Binder::BindTimer(Timer &model, QTimer *timer, bool precise,
 
 void Binder::BindWindow(Window &model, QWidget *window, QWidget *client) {
   auto apply = [window, client, &model](unsigned changes) {
-    if (changes & kCaptionChanged)
+    if (changes & kCaptionChanged) {
       window->setWindowTitle(PlainWindowTitle(model.Title()));
+      window->setAccessibleName(Spoken(ToQt(model.Title())));
+    }
     if (changes & kColourChanged) {
       SetRole(client, QPalette::Window, model.BackColor());
       client->setAutoFillBackground(model.BackColor() != kDefaultColour);

@@ -1,8 +1,9 @@
 #pragma once
 // The binding between the engine's control objects and Qt widgets. A widget mirrors its control
 // through the control's observer; user actions go back into the engine only through the reader's
-// event gate. Mirroring never fires a handler: widget signals that code can trigger are blocked
-// while the binding writes, so every handler runs exactly as often as the engine decides.
+// event gate, and none from a window under a modal dialog. Mirroring never fires a handler: widget
+// signals that code can trigger are blocked while the binding writes, so every handler runs exactly
+// as often as the engine decides.
 //
 // The screen shows at most one caption per frame, so captions that timer ticks write reach their
 // labels at the display's pace, the latest one each frame; what users do shows at once. A timer
@@ -59,11 +60,16 @@ struct LabelLook {
   bool wrap = true;
   // A transparent label draws no background, whatever its back colour.
   bool transparent = false;
-  // Above 0, assistive technology is told the captions that timer ticks write at most once per
-  // this many milliseconds, always the latest; what users do, and what comes with news, at once.
+  // Assistive technology is told a label's caption once the event that wrote it is over. Above
+  // 0, it is told the captions that timer ticks write at most once per this many milliseconds,
+  // always the latest; what users do, and what comes with news, at once.
   int spokenPace = 0;
-  // Each new caption is news: assistive technology announces it wherever the focus is.
+  // Each new caption is news: assistive technology announces it wherever the focus is. With a
+  // spoken pace, only captions shown while the label shows are news, announced at most once per
+  // pace, the latest.
   bool announce = false;
+  // How news is said, %1 the caption; empty, the caption alone.
+  std::string newsFormat;
 };
 
 // Where user events enter the engine: the reader's Deliver. False once the program has ended.
@@ -97,8 +103,11 @@ public:
 private:
   struct BoundLabel;
   void Watch(Control &model, Control::Observer observer);
+  // Delivers a user event from a control, unless its window is under a modal dialog.
+  bool Forward(const QWidget *from, const std::function<void()> &event);
   void DeferCaption(BoundLabel &label);
   void AfterTick();
+  void QueueNews();
   void Announce();
 
   EventSink gate_;
@@ -115,6 +124,7 @@ private:
   std::unique_ptr<PacedSpeech> speech_;
   std::unique_ptr<QTimer> announce_; // once the event that changed the news label is over
   BoundLabel *news_ = nullptr;
+  QElapsedTimer announcedAt_;
   QPointer<Announcer> announcer_;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/reader.h"
 #include "windows/find_window.h"
 #include "windows/qt_text.h"
+#include "windows/speech.h"
 
 namespace quibbix {
 
@@ -35,7 +36,12 @@ JokeActions::JokeActions(Reader &reader, QWidget *window, QMenu *menu, QWidget *
     // Shortcuts reach the main window from any of its controls, also a list that has its own
     // use for Ctrl+C.
     action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, item.run);
+    // Under a modal dialog the window takes no input; an assistive technology's action on the
+    // item is refused the same way.
+    connect(action, &QAction::triggered, this, [this, run = item.run] {
+      if (!UnderModal(window_))
+        (this->*run)();
+    });
     if (item.run == &JokeActions::KeepOrForget)
       keepAction_ = action;
     if (item.run == &JokeActions::Copy || item.run == &JokeActions::KeepOrForget)

@@ -2,11 +2,13 @@
 
 #include "windows/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +19,7 @@
 #include <QWindow>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "windows/caption_label.h"
@@ -199,6 +202,21 @@ QString EntryRowName(Reader &reader, int row) {
   return number + (start.isEmpty() ? QStringLiteral("empty") : start);
 }
 
+// caption with key, the first letter of it there, marked as its access key.
+QString WithAccessKey(const QString &caption, char key) {
+  const qsizetype at = caption.indexOf(QLatin1Char(key));
+  return at < 0 ? caption : QString(caption).insert(at, QLatin1Char('&'));
+}
+
+// The item shows the button's state; triggering it only runs its command, which sets the state.
+void FollowChecked(QAction *item, QPushButton *button) {
+  item->setCheckable(true);
+  item->setChecked(button->isChecked());
+  QObject::connect(button, &QPushButton::toggled, item, &QAction::setChecked);
+  QObject::connect(item, &QAction::triggered, button,
+                   [item, button] { item->setChecked(button->isChecked()); });
+}
+
 } // namespace
 
 MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)) {
@@ -233,10 +251,10 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
   BuildLabels(client);
   BuildLists(client);
   BuildButtons(client);
-  // Tab follows the layout: the two lists, the button block beside them row by row, then the
-  // mode buttons and Exit on the right.
+  // Tab follows the layout: the joke panel while it scrolls a long joke, the two lists, the button
+  // block beside them row by row, then the mode buttons and Exit on the right.
   SetTabOrder(client,
-              {"fileList", "entryList", "previousLineButton", "nextLineButton",
+              {"jokePanel", "fileList", "entryList", "previousLineButton", "nextLineButton",
                "previousFileButton", "nextFileButton", "resetLinesButton", "resetFilesButton",
                "settingsButton", "linearButton", "randomButton", "exitButton"});
   BuildMenus();
@@ -358,6 +376,10 @@ void MainWindow::BuildButtons(QWidget *client) {
         place.button == &Reader::linearButton || place.button == &Reader::randomButton;
     auto *button = toggles ? new ToggleButton(client) : new QPushButton(client);
     button->setObjectName(QLatin1String(place.name));
+    if (toggles)
+      button->setAccessibleName(place.button == &Reader::linearButton
+                                    ? QStringLiteral("Linear mode")
+                                    : QStringLiteral("Random mode"));
     button->setGeometry(Place(place.twips));
     button->setAutoDefault(false);
     binder_.BindButton(reader_.*place.button, button, place.caption);
@@ -410,6 +432,22 @@ void MainWindow::BuildMenus() {
       action->setShortcut(item.shortcut);
     }
   }
+  // Access keys for the menu and the items whose captions have none, apart within each menu.
+  const std::pair<const char *, char> accessKeys[] = {
+      {"resetLinesItem", 'L'},   {"resetFilesItem", 'F'},   {"linearItem", 'L'},
+      {"randomItem", 'R'},       {"previousLineItem", 'P'}, {"nextLineItem", 'N'},
+      {"previousFileItem", 'r'}, {"nextFileItem", 'x'},     {"settingsItem", 'S'},
+  };
+  for (const auto &[name, key] : accessKeys)
+    if (auto *action = findChild<QAction *>(QLatin1String(name)))
+      action->setText(WithAccessKey(action->text(), key));
+  if (auto *mode = findChild<QMenu *>(QStringLiteral("modeMenu")))
+    mode->setTitle(WithAccessKey(mode->title(), 'M'));
+  // The mode items are checked while their mode is on, as the mode buttons are.
+  FollowChecked(findChild<QAction *>(QStringLiteral("linearItem")),
+                findChild<QPushButton *>(QStringLiteral("linearButton")));
+  FollowChecked(findChild<QAction *>(QStringLiteral("randomItem")),
+                findChild<QPushButton *>(QStringLiteral("randomButton")));
   actions_ = new JokeActions(reader_, this, findChild<QMenu *>(QStringLiteral("jokesMenu")),
                              findChild<QWidget *>(QStringLiteral("jokePanel")));
 }

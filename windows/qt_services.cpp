@@ -27,9 +27,11 @@
 #include "engine/settings.h"
 #include "windows/about_window.h"
 #include "windows/qt_text.h"
+#include "windows/return_focus.h"
 #include "windows/safe_write.h"
 #include "windows/settings_file.h"
 #include "windows/settings_window.h"
+#include "windows/speech.h"
 #include "windows/splash_window.h"
 
 namespace quibbix {
@@ -63,6 +65,7 @@ bool QtDialogs::AskYesNo(const std::string &text, const std::string &title) {
   QMessageBox box(QMessageBox::Question, ToQt(title), ToQt(text),
                   QMessageBox::Yes | QMessageBox::No);
   box.setTextFormat(Qt::PlainText);
+  box.setAccessibleName(SpokenTitle(ToQt(title)));
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
 }
@@ -70,6 +73,7 @@ bool QtDialogs::AskYesNo(const std::string &text, const std::string &title) {
 void QtDialogs::ShowSettingsModal() {
   if (!reader_ || !clock_)
     return;
+  const ReturnFocus returnFocus;
   Settings settings(reader_->Shared(), *reader_, *clock_, *this);
   SettingsWindow settingsWindow(settings, *reader_, QApplication::activeWindow());
   settings.SetCloser([&settingsWindow] { settingsWindow.done(QDialog::Accepted); });
@@ -79,6 +83,7 @@ void QtDialogs::ShowSettingsModal() {
 }
 
 void QtDialogs::ShowAboutModal() {
+  const ReturnFocus returnFocus;
   if (!about_)
     about_ = std::make_unique<AboutWindow>();
   about_->exec();
@@ -87,6 +92,7 @@ void QtDialogs::ShowAboutModal() {
 std::optional<std::string> QtDialogs::ChooseLibraryFolder(const std::string &current) {
   std::optional<std::string> chosen;
   {
+    const ReturnFocus returnFocus;
     QFileDialog chooser(QApplication::activeWindow(), QStringLiteral("Open Library"),
                         QFile::decodeName(current.c_str()));
     chooser.setFileMode(QFileDialog::Directory);
@@ -198,6 +204,7 @@ std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {
   initial.setBold(current.bold);
   initial.setItalic(current.italic);
   initial.setStrikeOut(current.strikethrough);
+  const ReturnFocus returnFocus;
   bool chosen = false;
   const QFont font =
       QFontDialog::getFont(&chosen, initial, QApplication::activeModalWidget(), QString());

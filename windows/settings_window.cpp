@@ -13,6 +13,7 @@
 #include "windows/focus_ring.h"
 #include "windows/geometry.h"
 #include "windows/placement.h"
+#include "windows/speech.h"
 #include "windows/tab_order.h"
 
 namespace quibbix {
@@ -45,10 +46,12 @@ QGroupBox *NewFrame(QWidget *parent, const char *name, const char *caption, cons
   return frame;
 }
 
-QScrollBar *NewScrollBar(QWidget *parent, const char *name, const QRect &twips,
-                         const QString &role) {
+// role names the bar for assistive technology, which says its value as unit does (%1 the value).
+QScrollBar *NewScrollBar(QWidget *parent, const char *name, const QRect &twips, const QString &role,
+                         const QString &unit) {
   auto *bar = new QScrollBar(Qt::Horizontal, parent);
   bar->setObjectName(QLatin1String(name));
+  SpeakAsSlider(bar, unit);
   bar->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
   bar->setAccessibleName(role);
   // Qt's scroll bars take no focus of their own; here they are the window's main controls, set
@@ -116,19 +119,26 @@ void SettingsWindow::BuildDelayFrame(QWidget *content) {
   QGroupBox *frame = NewFrame(content, "delayGroup", "TimeDelay", {360, 240, 2415, 2415});
   CaptionLabel *readingTime = NewLabel(frame, "readingTimeValue", {360, 360, 1815, 375});
   readingTime->setAccessibleDescription(QStringLiteral("Reading time"));
-  binder_.BindLabel(settings_.readingTimeValue, readingTime, ValueLook(kSystemHighlightText));
+  // The reading time the bars make is news to one moving a bar, heard at a listener's pace.
+  LabelLook readingTimeLook = ValueLook(kSystemHighlightText);
+  readingTimeLook.announce = true;
+  readingTimeLook.spokenPace = 1000;
+  readingTimeLook.newsFormat = "Reading time %1 milliseconds";
+  binder_.BindLabel(settings_.readingTimeValue, readingTime, readingTimeLook);
   CaptionLabel *baseDelay = NewLabel(frame, "baseDelayValue", {360, 840, 855, 375});
   baseDelay->setAccessibleDescription(QStringLiteral("Base delay"));
   binder_.BindLabel(settings_.baseDelayValue, baseDelay, ValueLook(kSystemTitleBarText));
   CaptionLabel *perCharDelay = NewLabel(frame, "perCharDelayValue", {1320, 840, 855, 375});
   perCharDelay->setAccessibleDescription(QStringLiteral("Delay per character"));
   binder_.BindLabel(settings_.perCharDelayValue, perCharDelay, ValueLook(kSystemTitleBarText));
-  binder_.BindScrollBar(
-      settings_.baseDelayBar,
-      NewScrollBar(frame, "baseDelayBar", {360, 1320, 855, 375}, QStringLiteral("Base delay")));
+  binder_.BindScrollBar(settings_.baseDelayBar,
+                        NewScrollBar(frame, "baseDelayBar", {360, 1320, 855, 375},
+                                     QStringLiteral("Base delay"),
+                                     QStringLiteral("%1 milliseconds")));
   binder_.BindScrollBar(settings_.perCharDelayBar,
                         NewScrollBar(frame, "perCharDelayBar", {1320, 1320, 855, 375},
-                                     QStringLiteral("Delay per character")));
+                                     QStringLiteral("Delay per character"),
+                                     QStringLiteral("%1 milliseconds per character")));
   binder_.BindButton(settings_.defaultDelaysButton,
                      NewButton(frame, "defaultDelaysButton", {360, 1920, 1815, 375}), "Default");
 }
@@ -169,9 +179,8 @@ void SettingsWindow::BuildColourFrame(QWidget *content, bool background) {
     caption->setText(QString::fromLatin1(row.caption));
     caption->setAlignment(Qt::AlignCenter);
     const QString role = group + QString::fromLatin1(row.caption).toLower();
-    QScrollBar *bar = NewScrollBar(frame, row.barName, {960, tops[i], 1215, 375}, role);
-    // Ties the caption to its scroll bar for assistive technologies.
-    caption->setBuddy(bar);
+    QScrollBar *bar = NewScrollBar(frame, row.barName, {960, tops[i], 1215, 375}, role,
+                                   QStringLiteral("%1 of 255"));
     binder_.BindScrollBar(settings_.*row.bar, bar);
     CaptionLabel *value = NewLabel(frame, row.valueName, {2280, tops[i], 735, 375});
     value->setAccessibleDescription(role);

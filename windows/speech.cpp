@@ -3,9 +3,15 @@
 
 #include "windows/speech.h"
 
+#include <QAbstractSlider>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QStringList>
+
+#include <functional>
 
 #include "windows/widgets.h"
 
@@ -21,8 +27,37 @@ QString WithoutAccessKeys(const QString &caption) {
   return plain;
 }
 
+QString Spoken(const QString &text) {
+  QString plain = text;
+  plain.removeIf([](QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+  });
+  return plain;
+}
+
+QString SpokenTitle(const QString &title) {
+  const QStringList words = Spoken(title).simplified().split(QLatin1Char(' '));
+  QStringList spoken;
+  for (qsizetype i = 0; i < words.size();) {
+    qsizetype end = i;
+    while (end < words.size() && words[end].size() == 1)
+      ++end;
+    // Three letters or more, one by one, are a word spread apart.
+    if (end - i >= 3) {
+      spoken << words.mid(i, end - i).join(QString());
+      i = end;
+    } else {
+      spoken << words[i++];
+    }
+  }
+  return spoken.join(QLatin1Char(' '));
+}
+
 void SetSpokenName(QLabel *widget) {
-  const QString name = widget->text().isEmpty() ? QStringLiteral(" ") : widget->text();
+  const QString spoken = Spoken(widget->text());
+  const QString name = spoken.isEmpty() ? QStringLiteral(" ") : spoken;
   if (widget->accessibleName() != name)
     widget->setAccessibleName(name);
 }
@@ -30,8 +65,8 @@ void SetSpokenName(QLabel *widget) {
 namespace {
 
 // How assistive technology sees a toggle button: a check box, checked while what it switches is
-// on, whose actions press the button like a click, so they run the engine's command. (Qt's own
-// toggle action would flip the state behind the engine's back.)
+// on, whose actions press the button like a click once they have returned, so they run the
+// engine's command. (Qt's own toggle action would flip the state behind the engine's back.)
 class ToggleButtonAccessible : public QAccessibleWidget {
 public:
   explicit ToggleButtonAccessible(ToggleButton *button)
@@ -54,7 +89,7 @@ public:
   }
 
   void doAction(const QString &action) override {
-    if (!widget()->isEnabled())
+    if (!widget()->isEnabled() || UnderModal(widget()))
       return;
     if (action == toggleAction() || action == pressAction())
       static_cast<ToggleButton *>(widget())->animateClick();
@@ -79,9 +114,88 @@ void InstallToggleButtonAccessible() {
   (void)factoryInstalled;
 }
 
+namespace {
+
+constexpr const char *kSpokenValue = "quibbixSpokenValue";
+
+QString SpokenValue(const QAbstractSlider *bar) {
+  return bar->property(kSpokenValue).toString().arg(bar->value());
+}
+
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+  explicit SliderAccessible(QAbstractSlider *bar) : QAccessibleWidget(bar, QAccessible::Slider) {}
+
+  void *interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface)
+      return static_cast<QAccessibleValueInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    // Orca reads a value as a bare number; the description says it with its unit, and a change
+    // of it is spoken for the control that has the focus.
+    if (t == QAccessible::Value || t == QAccessible::Description)
+      return SpokenValue(Bar());
+    return QAccessibleWidget::text(t);
+  }
+
+  QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+  relations(QAccessible::Relation match) const override {
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> found;
+    for (const auto &relation : QAccessibleWidget::relations(match))
+      if (!(relation.second & QAccessible::Label))
+        found.append(relation);
+    return found;
+  }
+
+  QVariant currentValue() const override { return Bar()->value(); }
+  void setCurrentValue(const QVariant &value) override {
+    if (!UnderModal(Bar()))
+      Bar()->setValue(value.toInt());
+  }
+  QVariant maximumValue() const override { return Bar()->maximum(); }
+  QVariant minimumValue() const override { return Bar()->minimum(); }
+  QVariant minimumStepSize() const override { return Bar()->singleStep(); }
+
+private:
+  QAbstractSlider *Bar() const { return static_cast<QAbstractSlider *>(widget()); }
+};
+
+} // namespace
+
+void SpeakAsSlider(QAbstractSlider *bar, const QString &unit) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory([](const QString &, QObject *object) {
+      auto *slider = qobject_cast<QAbstractSlider *>(object);
+      return slider && slider->property(kSpokenValue).isValid()
+                 ? new SliderAccessible(slider)
+                 : static_cast<QAccessibleInterface *>(nullptr);
+    });
+    return true;
+  }();
+  (void)factoryInstalled;
+  bar->setProperty(kSpokenValue, unit);
+  QObject::connect(bar, &QAbstractSlider::valueChanged, bar, [bar] {
+    QAccessibleEvent changed(bar, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+  });
+}
+
+bool UnderModal(const QWidget *widget) {
+  const QWidget *modal = QApplication::activeModalWidget();
+  if (!modal || !widget)
+    return false;
+  const QWidget *window = widget->window();
+  // A menu belongs to the window of its menu bar.
+  while (window->windowType() == Qt::Popup && window->parentWidget())
+    window = window->parentWidget()->window();
+  return window != modal;
+}
+
 QVariant SpokenRow::data(int role) const {
-  if (role == Qt::AccessibleTextRole && list_->rowName)
-    return list_->rowName(row_);
+  if (role == Qt::AccessibleTextRole)
+    return Spoken(list_->rowName ? list_->rowName(row_) : text());
   return QListWidgetItem::data(role);
 }
 
@@ -100,22 +214,54 @@ Announcer::Announcer(QWidget *parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setGeometry(0, 0, 0, 0);
+  // Shown with its window, it would be heard with no news or a name of its surroundings.
+  hide();
 }
 
 void Announcer::Say(const QString &news) {
-  setAccessibleName(news);
+  setAccessibleName(Spoken(news));
+  if (isHidden()) {
+    show(); // which tells assistive technology
+    return;
+  }
   QAccessibleEvent shown(this, QAccessible::ObjectShow);
   QAccessible::updateAccessibility(&shown);
 }
 
-PacedSpeech::PacedSpeech() {
-  due_.setSingleShot(true);
-  QObject::connect(&due_, &QTimer::timeout, &due_, [this] { SpeakDue(); });
+namespace {
+
+// Calls back when a window it watches shows.
+class ShowWatch : public QObject {
+public:
+  explicit ShowWatch(std::function<void()> shown) : shown_(std::move(shown)) {}
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType())
+      shown_();
+    return false;
+  }
+
+private:
+  std::function<void()> shown_;
+};
+
+} // namespace
+
+PacedSpeech::PacedSpeech() : showWatch_(std::make_unique<ShowWatch>([this] { SpeakDue(); })) {
+  for (QTimer *timer : {&eventOver_, &due_}) {
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, [this] { SpeakDue(); });
+  }
 }
 
+PacedSpeech::~PacedSpeech() = default;
+
 void PacedSpeech::Add(QLabel *widget, int pace) {
-  labels_.push_back(Paced{widget, pace, {}, false});
+  labels_.push_back(Paced{widget, pace, {}, false, false});
   SetSpokenName(widget);
+  // A label's window may show before the label is added.
+  widget->window()->installEventFilter(showWatch_.get());
 }
 
 void PacedSpeech::Speak(QLabel *widget, bool now) {
@@ -125,22 +271,34 @@ void PacedSpeech::Speak(QLabel *widget, bool now) {
 }
 
 void PacedSpeech::Speak(Paced &label, bool now) {
+  label.due = true;
+  label.now = label.now || now;
   const qint64 since = label.spokenAt.isValid() ? label.spokenAt.elapsed() : label.pace;
-  if (!now && since < label.pace) {
-    label.due = true;
-    if (!due_.isActive())
-      due_.start(static_cast<int>(label.pace - since));
-    return;
+  if (label.now || since >= label.pace) {
+    if (!eventOver_.isActive())
+      eventOver_.start(0);
+  } else if (!due_.isActive()) {
+    due_.start(static_cast<int>(label.pace - since));
   }
-  label.due = false;
-  label.spokenAt.start();
-  SetSpokenName(label.widget);
 }
 
 void PacedSpeech::SpeakDue() {
-  for (Paced &label : labels_)
-    if (label.due)
+  for (Paced &label : labels_) {
+    if (!label.due)
+      continue;
+    const qint64 since = label.spokenAt.isValid() ? label.spokenAt.elapsed() : label.pace;
+    if (!label.now && since < label.pace) {
       Speak(label, false);
+      continue;
+    }
+    // Nothing is heard of a window before it shows; its show passes the latest caption on.
+    if (!label.widget->isVisible())
+      continue;
+    label.due = false;
+    label.now = false;
+    label.spokenAt.start();
+    SetSpokenName(label.widget);
+  }
 }
 
 } // namespace quibbix

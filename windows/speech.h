@@ -9,8 +9,10 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
+class QAbstractSlider;
 class QLabel;
 
 namespace quibbix {
@@ -20,12 +22,29 @@ class PickList;
 // "&" marks an access key in a button caption; "&&" is a literal ampersand.
 QString WithoutAccessKeys(const QString &caption);
 
+// Text as assistive technology is given it: without the invisible marks that set the direction
+// of a run of text, which a braille display would print as codes. The screen keeps them.
+QString Spoken(const QString &text);
+
+// A title as it is read out: letters spread apart for the eye ("D i s c l a i m e r") are one
+// word again, and runs of spaces one space.
+QString SpokenTitle(const QString &title);
+
 // A label with an accessible name of its own no longer tells assistive technology each new
 // text; an empty name would give that back to Qt, so an empty caption is named by a space.
 void SetSpokenName(QLabel *widget);
 
 // Has assistive technology see every ToggleButton as a check box; the first one installs it.
 void InstallToggleButtonAccessible();
+
+// Has assistive technology take bar for a slider that says its value as unit says ("%1 of 255",
+// %1 the value), and named by its accessible name alone: the captions and the group beside it
+// label no slider, so no screen reader reads "Red" for "Text red".
+void SpeakAsSlider(QAbstractSlider *bar, const QString &unit);
+
+// Whether widget's window is under a modal dialog, so takes no input; what reaches its controls
+// some other way (an assistive technology's action) is refused as well.
+bool UnderModal(const QWidget *widget);
 
 // A row whose accessible name its list gives when asked, so it always speaks of the entry the
 // row holds now, also while the rows of a file are still being added.
@@ -49,15 +68,19 @@ public:
   void Say(const QString &news);
 };
 
-// Passes labels' captions to assistive technology at most once per each label's pace, always
-// the latest; a caption passed on at once starts the label's pace anew.
+// Passes labels' captions to assistive technology: once the event that wrote them is over, so a
+// handler that writes a label several times is heard with its last caption only; at most once
+// per a paced label's pace, always the latest; and never while the label's window is hidden (it
+// passes the latest on when the window shows). A caption passed on at once starts the label's
+// pace anew.
 class PacedSpeech {
 public:
   PacedSpeech();
-  // A label whose captions are paced, every pace milliseconds (above 0).
+  ~PacedSpeech();
+  // A label whose captions are passed on here, at most every pace milliseconds (0: no pace).
   void Add(QLabel *widget, int pace);
-  // Passes the label's caption on, at once or when its pace allows. A label not added is left
-  // to Qt, which tells assistive technology each new text itself.
+  // Passes the label's caption on once the event is over, at once or when its pace allows. A
+  // label not added is left to Qt, which tells assistive technology each new text itself.
   void Speak(QLabel *widget, bool now);
 
 private:
@@ -66,12 +89,15 @@ private:
     int pace;
     QElapsedTimer spokenAt; // when the label last passed its caption on
     bool due = false;       // a caption shown since then still waits to be passed on
+    bool now = false;       // and need not wait for the pace
   };
   void Speak(Paced &label, bool now);
   void SpeakDue();
 
   std::vector<Paced> labels_;
-  QTimer due_; // the next caption a paced label may speak
+  QTimer eventOver_; // the end of the event that wrote a caption
+  QTimer due_;       // the next caption a paced label may speak
+  std::unique_ptr<QObject> showWatch_;
 };
 
 } // namespace quibbix

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStringList>
 
 #include <algorithm>
 #include <functional>
@@ -95,6 +96,12 @@ SplashWindow::SplashWindow(QWidget *parent) : QDialog(parent) {
     label->move(Px(text.left), Px(text.top));
     label->adjustSize();
   }
+  // A window with no title is named for the program, and reads its product line.
+  setAccessibleName(QStringLiteral("Quibbix"));
+  QStringList line;
+  for (const char *word : {"readWordLabel", "smileWordLabel", "repeatWordLabel"})
+    line << findChild<QLabel *>(QLatin1String(word))->text();
+  setAccessibleDescription(line.join(QLatin1Char(' ')));
   auto *warning = new QLabel(QStringLiteral("Warning: You Mght Laugh alot!"), frame);
   warning->setObjectName(QStringLiteral("warningLabel"));
   warning->setTextFormat(Qt::PlainText);

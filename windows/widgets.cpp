@@ -2,12 +2,14 @@
 
 #include "windows/widgets.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 #include "windows/speech.h"
 
@@ -91,6 +93,15 @@ void PickList::focusInEvent(QFocusEvent *event) {
   }
   if (resync)
     resync();
+  // Qt tells assistive technology that the list took the focus, after this, and never which row
+  // is current; the row is told once the list's own news is out, so it is the last word.
+  QTimer::singleShot(0, this, [this] {
+    if (hasFocus() && currentRow() >= 0 && QAccessible::isActive()) {
+      QAccessibleEvent focus(this, QAccessible::Focus);
+      focus.setChild(currentRow());
+      QAccessible::updateAccessibility(&focus);
+    }
+  });
 }
 
 void PickList::currentChanged(const QModelIndex &current, const QModelIndex &previous) {

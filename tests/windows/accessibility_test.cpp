@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "tests/windows/window_rig.h"
 #include "windows/about_window.h"
+#include "windows/speech.h"
 #include "windows/splash_window.h"
 
 namespace quibbix {
@@ -79,7 +81,9 @@ void ExpectLabelsReadable(QWidget *window, const std::vector<Node> &tree) {
                                    [label](const Node &n) { return n.object == label; });
     ASSERT_NE(node, tree.end()) << name << " is not in the tree";
     EXPECT_EQ(node->role, QAccessible::StaticText) << name;
-    EXPECT_EQ(node->name, label->text()) << name;
+    // An empty caption is named by a space, which keeps Qt from naming the label itself.
+    EXPECT_EQ(node->name, label->text().isEmpty() ? QStringLiteral(" ") : Spoken(label->text()))
+        << name;
     EXPECT_FALSE(node->name.trimmed().isEmpty() && label->accessibleDescription().isEmpty())
         << name << " says nothing";
   }
@@ -98,8 +102,8 @@ TEST(AccessibilityTest, MainWindowNamesEveryButtonListAndLabel) {
                         {QAccessible::PushButton, "Reset Lines", "resetLinesButton"},
                         {QAccessible::PushButton, "Reset Files", "resetFilesButton"},
                         {QAccessible::PushButton, "Settings", "settingsButton"},
-                        {QAccessible::CheckBox, "Linear  on", "linearButton"},
-                        {QAccessible::CheckBox, "Random   On", "randomButton"},
+                        {QAccessible::CheckBox, "Linear mode", "linearButton"},
+                        {QAccessible::CheckBox, "Random mode", "randomButton"},
                         {QAccessible::PushButton, "Exit", "exitButton"},
                         {QAccessible::List, "File list", "fileList"},
                         {QAccessible::List, "Entry list", "entryList"},
@@ -115,6 +119,7 @@ TEST(AccessibilityTest, MainWindowNamesEveryButtonListAndLabel) {
 
   // The panel follows the joke on display.
   rig.Click("nextLineButton");
+  QTest::qWait(0); // once the click is over
   EXPECT_EQ(NameOf(Find(Tree(&rig.Window()), QAccessible::StaticText, "One")), "jokePanel");
 }
 
@@ -147,14 +152,14 @@ TEST(AccessibilityTest, MenuBarAndEveryMenuItemAreNamed) {
 void ExpectSettingsReadable(QWidget *settings) {
   const std::vector<Node> tree = Tree(settings);
   ExpectFound(tree, {
-                        {QAccessible::ScrollBar, "Base delay", "baseDelayBar"},
-                        {QAccessible::ScrollBar, "Delay per character", "perCharDelayBar"},
-                        {QAccessible::ScrollBar, "Text red", "textRedBar"},
-                        {QAccessible::ScrollBar, "Text green", "textGreenBar"},
-                        {QAccessible::ScrollBar, "Text blue", "textBlueBar"},
-                        {QAccessible::ScrollBar, "Background red", "backRedBar"},
-                        {QAccessible::ScrollBar, "Background green", "backGreenBar"},
-                        {QAccessible::ScrollBar, "Background blue", "backBlueBar"},
+                        {QAccessible::Slider, "Base delay", "baseDelayBar"},
+                        {QAccessible::Slider, "Delay per character", "perCharDelayBar"},
+                        {QAccessible::Slider, "Text red", "textRedBar"},
+                        {QAccessible::Slider, "Text green", "textGreenBar"},
+                        {QAccessible::Slider, "Text blue", "textBlueBar"},
+                        {QAccessible::Slider, "Background red", "backRedBar"},
+                        {QAccessible::Slider, "Background green", "backGreenBar"},
+                        {QAccessible::Slider, "Background blue", "backBlueBar"},
                         {QAccessible::PushButton, "Default", "defaultDelaysButton"},
                         {QAccessible::PushButton, "Change Font..", "changeFontButton"},
                         {QAccessible::PushButton, "Exit", "exitSettingsButton"},
@@ -165,17 +170,14 @@ void ExpectSettingsReadable(QWidget *settings) {
                         {QAccessible::StaticText, "3333", "baseDelayValue"},
                     });
   ExpectLabelsReadable(settings, tree);
-  // A scroll bar reads its value.
+  // A bar reads its value.
   QAccessibleInterface *bar =
       QAccessible::queryAccessibleInterface(settings->findChild<QWidget *>("backRedBar"));
   ASSERT_NE(bar->valueInterface(), nullptr);
   EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 0);
-  // Its labels are the caption beside it and the group around it.
-  std::vector<std::string> labels;
-  for (const auto &relation : bar->relations(QAccessible::Label))
-    labels.push_back(NameOf(relation.first->object()));
-  std::sort(labels.begin(), labels.end());
-  EXPECT_EQ(labels, (std::vector<std::string>{"backColorGroup", "backRedCaption"}));
+  // Its name says all: no caption beside it or group around it labels it, which a screen reader
+  // would read in place of the name ("Red" for "Background red").
+  EXPECT_TRUE(bar->relations(QAccessible::Label).empty());
 }
 
 TEST(AccessibilityTest, SettingsWindowNamesEveryScrollBarButtonAndValue) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>
@@ -228,7 +229,8 @@ TEST(CaptionLabelTest, EveryWrappingLabelOfTheWindowsIsOne) {
   EXPECT_EQ(wrapping, 12);
   rig.Click("nextLineButton");
   EXPECT_EQ(rig.Text("jokePanel"), kLongRun);
-  EXPECT_EQ(rig.Find("jokePanel")->accessibleName(), QString());
+  QTest::qWait(0); // the caption reaches assistive technology once the click is over
+  EXPECT_EQ(rig.Find("jokePanel")->accessibleName(), kLongRun);
   EXPECT_EQ(rig.Text("timingLine"), QString("TimeDelay  : %1").arg(3333 + 33 * 240));
 }
 

@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -63,6 +65,50 @@ TEST(KeyboardTest, TabWalksTheMainWindowInLayoutOrder) {
                                       "linearButton", "randomButton", "exitButton"}));
   // Taking the focus by Tab picks no row: the file on display stays.
   EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + QIso("a.txt"));
+}
+
+TEST(KeyboardTest, APanelThatScrollsALongJokeComesFirstInTheTabOrder) {
+  WindowRig rig;
+  std::string longJoke;
+  for (int i = 0; i < 400; ++i)
+    longJoke += "word" + std::to_string(i) + " ";
+  rig.Joke("a.txt", WindowRig::Entries({"Long", longJoke.c_str()}));
+  ASSERT_TRUE(rig.Start());
+  rig.Click("nextLineButton");
+  ASSERT_EQ(rig.Find("jokePanel")->focusPolicy(), Qt::StrongFocus) << "the panel scrolls";
+  const std::vector<std::string> cycle = TabCycle(&rig.Window(), rig.Find("jokePanel"));
+  ASSERT_GE(cycle.size(), 3u);
+  EXPECT_EQ(cycle[1], "fileList");
+  EXPECT_EQ(cycle.back(), "exitButton");
+}
+
+// Every menu and every item has an access key of its own within its menu.
+TEST(KeyboardTest, EveryMenuAndItemHasAnAccessKeyApartFromItsNeighbours) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  const auto keysOf = [](const QList<QAction *> &actions, const std::string &where) {
+    std::set<std::string> keys;
+    for (QAction *action : actions) {
+      if (action->isSeparator())
+        continue;
+      const std::string key = QKeySequence::mnemonic(action->text()).toString().toStdString();
+      EXPECT_FALSE(key.empty()) << where << ": " << action->text().toStdString();
+      EXPECT_TRUE(keys.insert(key).second) << where << ": " << key << " twice";
+    }
+  };
+  keysOf(rig.Window().menuBar()->actions(), "menu bar");
+  for (QAction *menu : rig.Window().menuBar()->actions())
+    keysOf(menu->menu()->actions(), menu->text().toStdString());
+
+  // Alt and the menu's key open it; the item's key runs it.
+  Activate(&rig.Window());
+  QTest::keyClick(&rig.Window(), Qt::Key_M, Qt::AltModifier);
+  ASSERT_NE(OpenMenu(), nullptr);
+  ASSERT_EQ(OpenMenu()->objectName(), "modeMenu");
+  QTest::keyClick(OpenMenu(), Qt::Key_R);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(rig.shared.RandomMode, kModeOn);
 }
 
 TEST(KeyboardTest, AccessKeysPressTheirButtons) {
@@ -147,6 +193,7 @@ TEST(KeyboardTest, ArrowKeysReachEveryMenuItem) {
   ASSERT_EQ(OpenMenu()->objectName(), "modeMenu");
   ASSERT_EQ(OpenMenu()->activeAction()->objectName(), "linearItem");
   QTest::keyClick(OpenMenu(), Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(); // the item's command runs once the trigger is over
   EXPECT_EQ(rig.Find<QPushButton>("linearButton")->text().toStdString(), "Linear  Off");
 }
 

@@ -161,11 +161,11 @@ TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
     seen << menu->text() + ": " + items.join(", ");
   }
   EXPECT_EQ(seen, (QStringList{
-                      "&File: &Open Library..., -, Reset Lines, Reset Files, -, E&xit",
-                      "Mode: Linear Mode, -, Random Mode",
-                      "&Jokes: Previous Line, Next Line, -, Previous File, Next File, -, &Find..., "
-                      "&Copy Joke, &Keep This Joke, Kept Jok&es",
-                      "&Preferences: Settings, Read &Aloud",
+                      "&File: &Open Library..., -, Reset &Lines, Reset &Files, -, E&xit",
+                      "&Mode: &Linear Mode, -, &Random Mode",
+                      "&Jokes: &Previous Line, &Next Line, -, P&revious File, Ne&xt File, -, "
+                      "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es",
+                      "&Preferences: &Settings, Read &Aloud",
                       "&Help: &About",
                   }));
 }

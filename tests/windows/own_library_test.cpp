@@ -2,6 +2,7 @@
 // library kept in the settings file between runs.
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
@@ -179,6 +180,7 @@ TEST(OpenLibraryTest, TheFileMenuOpensAChosenFolderAtOnce) {
 
   rig.dialogs.Folder.reset();
   QTest::keyClick(&rig.Window(), Qt::Key_O, Qt::ControlModifier);
+  QCoreApplication::sendPostedEvents(); // the item's command runs once the trigger is over
   EXPECT_EQ(rig.dialogs.FolderRequests, (std::vector<std::string>{rig.tree.Path("jokes")}));
   EXPECT_EQ(rig.Find<QListWidget>("fileList")->count(), 2) << "a cancelled chooser";
 

@@ -3,6 +3,7 @@
 // pace while the display keeps its own, and each new entry announced wherever the focus is.
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -14,11 +15,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/model.h"
 #include "platform/posix/clock_random.h"
-#include "tests/fakes/isolated.h"
 #include "tests/windows/accessibility_events.h"
 #include "tests/windows/window_rig.h"
 #include "windows/binding.h"
@@ -107,6 +108,17 @@ TEST(ScreenReaderTest, ModeButtonsTellTheirStateHoweverAModeChanges) {
     EXPECT_EQ(rig.shared.LinearMode == kModeOn, step.linear) << step.how;
     EXPECT_EQ(Checked(rig, "randomButton"), step.random) << step.how;
     EXPECT_EQ(Checked(rig, "linearButton"), step.linear) << step.how;
+    // Named for the mode; the caption, which offers the press, describes it.
+    for (const auto &[button, name] :
+         {std::pair{"randomButton", "Random mode"}, std::pair{"linearButton", "Linear mode"}}) {
+      EXPECT_EQ(Accessible(rig.Find(button))->text(QAccessible::Name), name) << step.how;
+      EXPECT_EQ(Accessible(rig.Find(button))->text(QAccessible::Description),
+                rig.Find<QPushButton>(button)->text())
+          << step.how;
+    }
+    // The Mode menu's items follow the same state.
+    EXPECT_EQ(rig.Find<QAction>("randomItem")->isChecked(), step.random) << step.how;
+    EXPECT_EQ(rig.Find<QAction>("linearItem")->isChecked(), step.linear) << step.how;
     EXPECT_EQ(CheckedChangeTold(events, rig.Find("randomButton")), step.random != random)
         << step.how;
     EXPECT_EQ(CheckedChangeTold(events, rig.Find("linearButton")), step.linear != linear)
@@ -173,8 +185,8 @@ TEST(ScreenReaderTest, EntryRowsSayTheirNumberAndTheStartOfTheirEntry) {
 
   // A folder's only row is its title row, which says what the panel shows.
   rig.ClickRow("fileList", 1);
-  EXPECT_EQ(names("entryList"), (std::vector<std::string>{"Title: \"" + Iso("sub") +
-                                                          "\" is a folder, not a joke file."}));
+  EXPECT_EQ(names("entryList"),
+            (std::vector<std::string>{"Title: \"sub\" is a folder, not a joke file."}));
 }
 
 TEST(ScreenReaderTest, EachNewEntryIsAnnouncedWhereverTheFocusIs) {
@@ -266,9 +278,11 @@ TEST(ScreenReaderTest, APacedLabelSpeaksTheLatestCaptionAtItsPace) {
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return Accessible(&widget)->text(QAccessible::Name) == widget.text(); }, 300));
 
-  // What the user does is heard at once.
+  // What the user does is heard once the event is over, only its last caption.
   events.Clear();
+  label.SetCaption("typing");
   label.SetCaption("typed");
+  QTest::qWait(0);
   EXPECT_EQ(Accessible(&widget)->text(QAccessible::Name), "typed");
   EXPECT_EQ(events.Of(QAccessible::NameChanged, &widget).size(), 1u);
 }

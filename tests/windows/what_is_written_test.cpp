@@ -266,6 +266,7 @@ TEST(NothingUnaskedTest, EveryMenuItemLeavesOnlyTheSettingsAndTheKeptJokes) {
       QAction *item = program.mainWindow().findChild<QAction *>(name);
       ASSERT_NE(item, nullptr) << name;
       item->trigger();
+      QCoreApplication::sendPostedEvents(); // menu commands run queued, right after the trigger
     };
 
     // The folder chooser, cancelled: nothing is written, not even the chooser's own state.

@@ -30,7 +30,7 @@ bool RigDialogs::AskYesNo(const std::string &text, const std::string &title) {
 
 std::optional<std::string> RigDialogs::ChooseLibraryFolder(const std::string &current) {
   FolderRequests.push_back(current);
-  return Folder;
+  return RealFolderChooser ? QtDialogs::ChooseLibraryFolder(current) : Folder;
 }
 
 RealClockRig::RealClockRig(Voice *voice)
@@ -103,6 +103,8 @@ void WindowRig::Trigger(const char *action) {
   QAction *found = Find<QAction>(action);
   ASSERT_NE(found, nullptr) << action;
   found->trigger();
+  // A menu item's command runs once its menu is out of the way.
+  QCoreApplication::sendPostedEvents();
   Settle();
 }
 

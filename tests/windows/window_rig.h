@@ -45,6 +45,8 @@ public:
   void ShowSplashModal() override;
   bool AskYesNo(const std::string &text, const std::string &title) override;
 
+  // The real folder chooser; otherwise Folder is what it yields.
+  bool RealFolderChooser = false;
   // What the folder chooser yields (nullopt: cancelled), and where each one opened.
   std::optional<std::string> Folder;
   std::vector<std::string> FolderRequests;

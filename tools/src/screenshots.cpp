@@ -65,8 +65,10 @@ void Press(QWidget *window, const char *button) {
 }
 
 void Trigger(QWidget *window, const char *action) {
-  if (auto *found = window->findChild<QAction *>(QLatin1String(action)))
+  if (auto *found = window->findChild<QAction *>(QLatin1String(action))) {
     found->trigger();
+    QCoreApplication::sendPostedEvents(); // the item's command runs once the trigger is over
+  }
 }
 
 void TypeKey(QWidget *window, char key) {

@@ -1,0 +1,111 @@
+// What a screen reader hears in the settings window: sliders named for what they set, their
+// values with units, and the reading time they make announced at a listener's pace.
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/windows/accessibility_events.h"
+#include "tests/windows/window_rig.h"
+#include "windows/qt_text.h"
+
+namespace quibbix {
+namespace {
+
+QAccessibleInterface *Accessible(QObject *object) {
+  return QAccessible::queryAccessibleInterface(object);
+}
+
+// Runs check inside the settings window, then leaves it by Exit.
+void InSettings(WindowRig &rig, const std::function<void(QWidget *)> &check) {
+  bool ran = false;
+  WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); },
+            [&](QWidget *settings) {
+              ran = true;
+              check(settings);
+              settings->findChild<QPushButton *>(QStringLiteral("exitSettingsButton"))->click();
+            });
+  rig.Click("settingsButton");
+  EXPECT_TRUE(ran);
+}
+
+TEST(SettingsSpeechTest, EachBarIsASliderNamedForWhatItSetsWithItsValueInUnits) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  InSettings(rig, [](QWidget *settings) {
+    const struct {
+      const char *bar, *name, *value;
+    } bars[] = {
+        {"baseDelayBar", "Base delay", "3333 milliseconds"},
+        {"perCharDelayBar", "Delay per character", "33 milliseconds per character"},
+        {"textRedBar", "Text red", "254 of 255"},
+        {"textGreenBar", "Text green", "254 of 255"},
+        {"textBlueBar", "Text blue", "254 of 255"},
+        {"backRedBar", "Background red", "0 of 255"},
+        {"backGreenBar", "Background green", "0 of 255"},
+        {"backBlueBar", "Background blue", "84 of 255"},
+    };
+    for (const auto &row : bars) {
+      QAccessibleInterface *bar = Accessible(settings->findChild<QWidget *>(row.bar));
+      ASSERT_NE(bar, nullptr) << row.bar;
+      EXPECT_EQ(bar->role(), QAccessible::Slider) << row.bar;
+      EXPECT_EQ(FromQt(bar->text(QAccessible::Name)), row.name);
+      EXPECT_EQ(FromQt(bar->text(QAccessible::Value)), row.value);
+      // A screen reader that reads values as bare numbers hears the unit in the description.
+      EXPECT_EQ(FromQt(bar->text(QAccessible::Description)), row.value);
+    }
+    // Set through assistive technology, a value runs the bar's handler like a drag.
+    QAccessibleInterface *red = Accessible(settings->findChild<QWidget *>("backRedBar"));
+    red->valueInterface()->setCurrentValue(200);
+    EXPECT_EQ(FromQt(red->text(QAccessible::Value)), "200 of 255");
+    EXPECT_EQ(FromQt(red->text(QAccessible::Description)), "200 of 255");
+    EXPECT_EQ(settings->findChild<QLabel *>("backRedValue")->text(), "200");
+  });
+  EXPECT_EQ(rig.shared.BackRed, 200);
+}
+
+TEST(SettingsSpeechTest, TheReadingTimeIsAnnouncedAtMostOnceASecondAlwaysTheLatest) {
+  AccessibilityEvents events;
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  QTest::qWait(20); // the start-up title's announcement
+  events.Clear();
+  InSettings(rig, [&](QWidget *settings) {
+    QTest::qWait(50);
+    EXPECT_EQ(events.Announced(), std::vector<QString>{}) << "opening the window is no news";
+    events.Clear();
+    auto *bar = settings->findChild<QScrollBar *>(QStringLiteral("baseDelayBar"));
+    auto *readingTime = settings->findChild<QLabel *>(QStringLiteral("readingTimeValue"));
+    const auto heard = [&] {
+      return QStringLiteral("Reading time %1 milliseconds").arg(readingTime->text());
+    };
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Right);
+    QTest::qWait(20);
+    ASSERT_EQ(events.Announced(), std::vector<QString>{heard()});
+    const QString first = heard();
+    const qint64 start = events.Now();
+    for (int i = 0; i < 5; ++i)
+      QTest::keyClick(bar, Qt::Key_Right);
+    QTest::qWait(50);
+    if (events.Now() - start < 900) {
+      EXPECT_EQ(events.Announced(), std::vector<QString>{first}) << "at most one a second";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events.Announced().size() == 2; }, 2000));
+    EXPECT_EQ(events.Announced().back(), heard()) << "the latest";
+    EXPECT_NE(heard(), first);
+  });
+}
+
+} // namespace
+} // namespace quibbix

@@ -1,0 +1,280 @@
+// What reaches assistive technology, and when: one name per label for each event, news after
+// the focus is back from a dialog, no direction marks in any name, nothing of a window before
+// it shows.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/windows/accessibility_events.h"
+#include "tests/windows/window_rig.h"
+#include "windows/about_window.h"
+#include "windows/qt_text.h"
+#include "windows/speech.h"
+#include "windows/splash_window.h"
+
+namespace quibbix {
+namespace {
+
+QAccessibleInterface *Accessible(QObject *object) {
+  return QAccessible::queryAccessibleInterface(object);
+}
+
+bool HasDirectionMark(const QString &text) {
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+        (u >= 0x2066 && u <= 0x2069))
+      return true;
+  }
+  return false;
+}
+
+// Every name and description of the interfaces under node that carries a direction mark.
+void MarkedTexts(QAccessibleInterface *node, std::vector<std::string> &found, int depth = 0) {
+  if (!node || !node->isValid() || depth > 20)
+    return;
+  for (QAccessible::Text text : {QAccessible::Name, QAccessible::Description})
+    if (HasDirectionMark(node->text(text)))
+      found.push_back(FromQt(node->text(text)));
+  for (int i = 0; i < node->childCount(); ++i)
+    MarkedTexts(node->child(i), found, depth + 1);
+}
+
+TEST(SpokenEventsTest, AHandlerThatWritesALabelOftenIsHeardWithItsLastCaptionOnly) {
+  AccessibilityEvents events;
+  WindowRig rig;
+  rig.TwoFiles();
+  rig.tree.File("other/c.txt", WindowRig::Entries({"Gamma", "Tres", "Cuatro"}));
+  ASSERT_TRUE(rig.Start());
+  rig.dialogs.Folder = rig.tree.Root() + "/other";
+  const struct {
+    const char *how;
+    std::function<void()> act;
+  } steps[] = {
+      {"a file picked", [&] { rig.ClickRow("fileList", 1); }},
+      {"next line", [&] { rig.Click("nextLineButton"); }},
+      {"reset files", [&] { rig.Click("resetFilesButton"); }},
+      {"next file", [&] { rig.Click("nextFileButton"); }},
+      {"another library", [&] { rig.Trigger("openLibraryItem"); }},
+  };
+  for (const auto &step : steps) {
+    QTest::qWait(0);
+    events.Clear();
+    step.act();
+    QTest::qWait(0);
+    std::map<std::string, int> told;
+    for (const AccessibilityEvents::Event &event : events.Of(QAccessible::NameChanged))
+      if (qobject_cast<QLabel *>(event.object.data()))
+        ++told[FromQt(event.object->objectName())];
+    for (const auto &[label, count] : told)
+      EXPECT_EQ(count, 1) << step.how << ": " << label;
+    EXPECT_GE(told.size(), 2u) << step.how << ": the labels' changes were not told";
+    for (QLabel *label : rig.Window().findChildren<QLabel *>())
+      EXPECT_EQ(Accessible(label)->text(QAccessible::Name),
+                label->text().isEmpty() ? QStringLiteral(" ") : Spoken(label->text()))
+          << step.how << ": " << FromQt(label->objectName());
+  }
+  EXPECT_EQ(rig.Text("jokePanel"), "Gamma");
+}
+
+TEST(SpokenEventsTest, ANewLibraryIsAnnouncedOnceTheFocusIsBackFromTheChooser) {
+  AccessibilityEvents events;
+  WindowRig rig;
+  rig.TwoFiles();
+  rig.tree.File("other/c.txt", WindowRig::Entries({"Gamma", "Tres"}));
+  rig.dialogs.RealFolderChooser = true;
+  ASSERT_TRUE(rig.Start());
+  rig.Window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Window()));
+  QWidget *files = rig.Find("fileList");
+  files->setFocus(Qt::TabFocusReason);
+  const std::string other = rig.tree.Root() + "/other";
+  WhenModal([](QWidget *w) { return qobject_cast<QFileDialog *>(w) != nullptr; },
+            [&](QWidget *chooser) {
+              auto *path = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+              path->setText(QString::fromStdString(other));
+              QTest::keyClick(path, Qt::Key_Return);
+              // As Qt's chooser may leave it, closed by Enter: no window active.
+              QApplication::setActiveWindow(nullptr);
+              events.Clear();
+            });
+  rig.Trigger("openLibraryItem");
+  QTest::qWait(20);
+  // A screen reader drops name and showing changes queued before a window is activated when
+  // many events wait; the news comes after the focus is back.
+  std::ptrdiff_t focusAt = -1, newsAt = -1;
+  const std::vector<AccessibilityEvents::Event> &all = events.All();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i].type == QAccessible::Focus && all[i].object == files && focusAt < 0)
+      focusAt = static_cast<std::ptrdiff_t>(i);
+    if (all[i].type == QAccessible::ObjectShow && all[i].role == QAccessible::Notification)
+      newsAt = static_cast<std::ptrdiff_t>(i);
+  }
+  ASSERT_GE(newsAt, 0) << "the new library was not announced";
+  EXPECT_EQ(events.Announced(), std::vector<QString>{QStringLiteral("Gamma")});
+  ASSERT_GE(focusAt, 0) << "the focus did not come back";
+  EXPECT_LT(focusAt, newsAt);
+}
+
+TEST(SpokenEventsTest, NoNameOfAnyWindowCarriesDirectionMarks) {
+  AccessibilityEvents events;
+  WindowRig rig;
+  rig.Joke("\u05e9\u05dc\u05d5\u05dd.txt", WindowRig::Entries({"Title \u2067x\u2069", "Joke"}));
+  rig.Joke("sub/c.txt", "C\n");
+  ASSERT_TRUE(rig.Start());
+  // On screen, file names keep their marks.
+  ASSERT_TRUE(HasDirectionMark(rig.Text("currentFileLabel")));
+  std::vector<std::string> marked;
+  const auto look = [&](QWidget *window) {
+    MarkedTexts(Accessible(window), marked);
+    for (QWidget *menu : window->findChildren<QMenu *>())
+      MarkedTexts(Accessible(menu), marked);
+  };
+  look(&rig.Window());
+  rig.ClickRow("fileList", 1); // a folder's row: the panel names the folder
+  rig.Click("nextLineButton");
+  QTest::qWait(20);
+  look(&rig.Window());
+  WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); },
+            [&](QWidget *settings) {
+              look(settings);
+              settings->findChild<QPushButton *>(QStringLiteral("exitSettingsButton"))->click();
+            });
+  rig.Click("settingsButton");
+  AboutWindow about;
+  look(&about);
+  SplashWindow splash;
+  look(&splash);
+  for (const QString &news : events.Announced())
+    if (HasDirectionMark(news))
+      marked.push_back(FromQt(news));
+  for (const AccessibilityEvents::Event &event : events.All())
+    if (HasDirectionMark(event.name))
+      marked.push_back(FromQt(event.name));
+  EXPECT_EQ(marked, std::vector<std::string>{});
+}
+
+TEST(SpokenEventsTest, FocusOnAListTellsItsCurrentRow) {
+  AccessibilityEvents events;
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  rig.Window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Window()));
+  rig.Click("nextFileButton");
+  rig.Click("nextLineButton");
+  const struct {
+    const char *list;
+    const char *row;
+  } lists[] = {{"fileList", "b.txt"}, {"entryList", "0: Uno"}};
+  for (const auto &list : lists) {
+    rig.Find("exitButton")->setFocus(Qt::TabFocusReason);
+    QTest::qWait(0);
+    events.Clear();
+    rig.Find(list.list)->setFocus(Qt::TabFocusReason);
+    QTest::qWait(0);
+    const std::vector<AccessibilityEvents::Event> focus = events.Of(QAccessible::Focus);
+    ASSERT_FALSE(focus.empty()) << list.list;
+    // The last word on the focus: the row, which a screen reader reads with its place.
+    EXPECT_EQ(focus.back().object, rig.Find(list.list));
+    EXPECT_EQ(focus.back().role, QAccessible::ListItem) << list.list;
+    EXPECT_EQ(FromQt(focus.back().name), list.row);
+  }
+}
+
+TEST(SpokenEventsTest, TheProgramsOwnWindowsSayWhatTheyShow) {
+  SplashWindow splash;
+  EXPECT_EQ(Accessible(&splash)->text(QAccessible::Name), "Quibbix");
+  EXPECT_EQ(Accessible(&splash)->text(QAccessible::Description), "Read. Smile. Repeat.");
+  AboutWindow about;
+  EXPECT_EQ(Accessible(&about)->text(QAccessible::Name), "About");
+  EXPECT_EQ(Accessible(&about)->text(QAccessible::Description),
+            "Quibbix, version " QUIBBIX_TEST_VERSION);
+
+  WindowRig rig;
+  rig.TwoFiles();
+  rig.dialogs.Answer = std::nullopt;
+  bool asked = false;
+  WhenModal([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+            [&](QWidget *window) {
+              asked = true;
+              auto *box = qobject_cast<QMessageBox *>(window);
+              EXPECT_EQ(box->windowTitle(), "Quibbix: D i s c l a i m e r  ") << "as designed";
+              EXPECT_EQ(Accessible(box)->text(QAccessible::Name), "Quibbix: Disclaimer");
+              box->button(QMessageBox::Yes)->click();
+            });
+  ASSERT_TRUE(rig.Start());
+  EXPECT_TRUE(asked);
+  // Spaced titles and plain ones alike.
+  EXPECT_EQ(SpokenTitle(QStringLiteral("Jokes from A to Z, a b")), "Jokes from A to Z, a b");
+  EXPECT_EQ(SpokenTitle(QStringLiteral("Quibbix  [\u2068a b.txt\u2069]  ")), "Quibbix [a b.txt]");
+}
+
+// Marks in a recorder where a window starts to show.
+class ShowMark : public QObject {
+public:
+  explicit ShowMark(const AccessibilityEvents &events) : events_(events) {}
+  std::size_t at = 0;
+  bool shown = false;
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Show && !shown) {
+      shown = true;
+      at = events_.All().size();
+    }
+    return false;
+  }
+
+private:
+  const AccessibilityEvents &events_;
+};
+
+TEST(SpokenEventsTest, NoLabelOfTheMainWindowIsHeardBeforeItShows) {
+  AccessibilityEvents events;
+  ShowMark mark(events);
+  WindowRig rig;
+  rig.TwoFiles();
+  rig.dialogs.RealSplash = true;
+  WhenModal([](QWidget *w) { return Named(w, "splashWindow"); },
+            [&](QWidget *splash) {
+              events.Clear(); // what the window's making told, before start-up
+              rig.Window().installEventFilter(&mark);
+              // The countdown ticks while the splash is up, as it does from the window's making.
+              QTest::qWait(150);
+              QTest::keyClick(splash, Qt::Key_Space);
+            });
+  ASSERT_TRUE(rig.Start());
+  QTest::qWait(20);
+  ASSERT_TRUE(mark.shown);
+  std::vector<std::string> early;
+  for (std::size_t i = 0; i < mark.at; ++i) {
+    const AccessibilityEvents::Event &event = events.All()[i];
+    auto *label = qobject_cast<QLabel *>(event.object.data());
+    // The labels' own showing is the window's.
+    if (label && event.type != QAccessible::ObjectShow)
+      early.push_back(FromQt(label->objectName() + QStringLiteral(": ") + event.name));
+  }
+  EXPECT_EQ(early, std::vector<std::string>{});
+  // Once it shows, the labels say what they show.
+  for (const char *label : {"timingLine", "titleLine", "jokePanel"})
+    EXPECT_EQ(Accessible(rig.Find(label))->text(QAccessible::Name), Spoken(rig.Text(label)))
+        << label;
+}
+
+} // namespace
+} // namespace quibbix

@@ -32,6 +32,14 @@ void StartReading(ReaderFixture &f) {
 // Seconds until the reading time of the entry on display has run out, and a little more.
 double PastReadingTime(const ReaderFixture &f) { return f.shared.TimeDelay / 1000.0 + 0.002; }
 
+// StartReading, then linear mode on, until its first step has put "one" on the panel.
+void ReadFirstJokeInLinearMode(ReaderFixture &f) {
+  StartReading(f);
+  ASSERT_TRUE(f.Do([&] { f.Main().linearButton.Click(); }));
+  ASSERT_TRUE(f.TickAfter(PastReadingTime(f)));
+  ASSERT_EQ(f.Main().jokePanel.Caption(), "one");
+}
+
 TEST(ReadAloudTest, EachWayAJokeAppearsSpeaksItOnceAndTitlesNothing) {
   ReaderFixture f;
   StartReading(f);
@@ -93,11 +101,8 @@ TEST(ReadAloudTest, NoticesAndEmptyLibrariesSayNothing) {
 
 TEST(ReadAloudTest, ARunningModeWaitsAtZeroUntilTheVoiceEnds) {
   ReaderFixture f;
-  StartReading(f);
+  ReadFirstJokeInLinearMode(f);
   Reader &m = f.Main();
-  ASSERT_TRUE(f.Do([&] { m.linearButton.Click(); }));
-  ASSERT_TRUE(f.TickAfter(PastReadingTime(f)));
-  ASSERT_EQ(m.jokePanel.Caption(), "one");
   const int delay = f.shared.TimeDelay;
 
   // The countdown runs as it always does ...
@@ -131,11 +136,8 @@ TEST(ReadAloudTest, ARunningModeWaitsAtZeroUntilTheVoiceEnds) {
 
 TEST(ReadAloudTest, TheWatchdogEndsTheHoldOfAVoiceThatNeverEnds) {
   ReaderFixture f;
-  StartReading(f);
+  ReadFirstJokeInLinearMode(f);
   Reader &m = f.Main();
-  ASSERT_TRUE(f.Do([&] { m.linearButton.Click(); }));
-  ASSERT_TRUE(f.TickAfter(PastReadingTime(f)));
-  ASSERT_EQ(m.jokePanel.Caption(), "one");
   // Three characters: the reading time and 600 ms more.
   const double bound = (f.shared.TimeDelay + 3 * ReadAloud::kWatchdogPerCharMs) / 1000.0;
   ASSERT_TRUE(f.TickAfter(bound - 0.005));
@@ -147,10 +149,8 @@ TEST(ReadAloudTest, TheWatchdogEndsTheHoldOfAVoiceThatNeverEnds) {
 
 TEST(ReadAloudTest, SettingsPausesTheVoiceWithTheCountdownAndExitResumesBoth) {
   ReaderFixture f;
-  StartReading(f);
+  ReadFirstJokeInLinearMode(f);
   Reader &m = f.Main();
-  ASSERT_TRUE(f.Do([&] { m.linearButton.Click(); }));
-  ASSERT_TRUE(f.TickAfter(PastReadingTime(f)));
   Texts inside;
   bool timerInside = true;
   f.OnSettings([&](Settings &settings) {
@@ -236,11 +236,9 @@ TEST(ReadAloudTest, AnEngineStillStartingHoldsNothingAndReadsTheJokeOnceReady) {
 
 TEST(ReadAloudTest, AFailureReleasesTheHoldAndIsNoticedOnce) {
   ReaderFixture f;
-  StartReading(f);
+  ReadFirstJokeInLinearMode(f);
   Reader &m = f.Main();
   ReadAloud &r = m.readAloud;
-  ASSERT_TRUE(f.Do([&] { m.linearButton.Click(); }));
-  ASSERT_TRUE(f.TickAfter(PastReadingTime(f)));
   f.voice.Fail("no sound");
   EXPECT_EQ(r.readAloudNotice.Caption(), "The voice could not read a joke: no sound");
   ASSERT_TRUE(f.TickAfter(PastReadingTime(f)));
@@ -253,10 +251,8 @@ TEST(ReadAloudTest, AFailureReleasesTheHoldAndIsNoticedOnce) {
 
 TEST(ReadAloudTest, SwitchingOffStopsTheVoiceAndReleasesTheHoldAndIsRemembered) {
   ReaderFixture f;
-  StartReading(f);
+  ReadFirstJokeInLinearMode(f);
   Reader &m = f.Main();
-  ASSERT_TRUE(f.Do([&] { m.linearButton.Click(); }));
-  ASSERT_TRUE(f.TickAfter(PastReadingTime(f)));
   ASSERT_TRUE(f.Do([&] { m.readAloud.readAloudItem.Click(); }));
   EXPECT_EQ(f.voice.Calls, (Texts{"say 1: one", "stop"}));
   ASSERT_TRUE(f.TickAfter(PastReadingTime(f)));

@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/fakes/test_copy.h"
 
 namespace quibbix {
 
@@ -45,11 +45,6 @@ void DropRoot() {
   ASSERT_NE(setuid(0), 0) << "root's rights could be taken back";
 }
 
-std::string RunningTest() {
-  const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-  return std::string(test->test_suite_name()) + "." + test->name();
-}
-
 } // namespace
 
 bool Unprivileged() { return geteuid() != 0; }
@@ -71,23 +66,12 @@ void RunUnprivileged(const std::function<void()> &body) {
   const Identity nobody = Nobody();
   ASSERT_EQ(chown(home.c_str(), nobody.uid, nobody.gid), 0);
 
-  const std::string filter = "--gtest_filter=" + RunningTest();
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  const int status = RunTestCopy([&home] {
     setenv(kMarker, "1", 1);
     setenv("TMPDIR", home.c_str(), 1);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-    unsetenv("GTEST_OUTPUT");
-    char self[] = "/proc/self/exe";
-    std::vector<char *> argv = {self, const_cast<char *>(filter.c_str()), nullptr};
-    execv(self, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  });
   // Removed as root: whatever modes the copy left, and without following any link in it.
   std::error_code ignored;
   fs::remove_all(home, ignored);

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "tests/fakes/temp_tree.h"
+#include "tests/fakes/test_copy.h"
 #include "tests/windows/window_rig.h"
 #include "windows/program.h"
 #include "windows/qt_services.h"
@@ -204,27 +205,15 @@ void RunAsAFreshUser(const std::function<void()> &body) {
   tree.Folder("other");
   tree.File("other/c.txt", "Gamma\nC one\n");
   ASSERT_EQ(chmod(tree.Path("runtime").c_str(), 0700), 0);
-  const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-  const std::string filter =
-      std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  const int status = RunTestCopy([&tree] {
     setenv(kFreshRoot, tree.Root().c_str(), 1);
     setenv("HOME", tree.Path("home").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", tree.Path("runtime").c_str(), 1);
     for (const char *name :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "GTEST_OUTPUT"})
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
       unsetenv(name);
     alarm(120); // a copy that hangs ends, and fails the test
-    char self[] = "/proc/self/exe";
-    std::vector<char *> argv = {self, const_cast<char *>(filter.c_str()), nullptr};
-    execv(self, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the fresh user's run failed (status " << status << "); its output is above";
 }

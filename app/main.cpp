@@ -3,14 +3,12 @@
 // declined disclaimer ends the program there, with no window shown.
 
 #include <QApplication>
-#include <QFile>
 #include <QStringList>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "windows/command_line.h"
 #include "windows/logo.h"
@@ -55,6 +53,7 @@ bool DisplayAnnounced() {
 // standard output is an error, said on standard error (as GNU programs do).
 int Print(const QString &text) {
   const QByteArray bytes = quibbix::ArgumentBytes(text);
+  errno = 0; // only what the writing below meets is reported
   const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), stdout) ==
                        static_cast<std::size_t>(bytes.size());
   const bool flushed = std::fflush(stdout) == 0;
@@ -83,7 +82,7 @@ int main(int argc, char *argv[]) {
   switch (line.action) {
   case quibbix::CommandLine::Action::Help:
   case quibbix::CommandLine::Action::Version:
-    return line.status != 0 ? line.status : Print(line.text);
+    return Print(line.text);
   case quibbix::CommandLine::Action::Fail:
     std::fputs(quibbix::ArgumentBytes(line.text).constData(), stderr);
     return line.status;

@@ -150,7 +150,7 @@ void Reader::Load() {
   state_.FilesOpened = 0;
   shared_.BaseDelay = kStartBaseDelay;
   shared_.PerCharDelay = kStartPerCharDelay;
-  ComputeTimeDelay(shared_, jokePanel.Caption());
+  ComputePanelTimeDelay();
   timingLine.SetCaption(DelayText(shared_));
 
   ReadLibrary();
@@ -197,7 +197,7 @@ void Reader::SwitchLibrary(const std::string &folder) {
   state_.SplashTicks = splashTicks;
   ShowDesignCaptions();
   ProbeDisplay();
-  ComputeTimeDelay(shared_, jokePanel.Caption());
+  ComputePanelTimeDelay();
   timingLine.SetCaption(DelayText(shared_));
 
   ReadLibrary();
@@ -319,12 +319,16 @@ std::string Reader::EntryText(int line) {
   return state_.Lines[static_cast<std::size_t>(line)];
 }
 
+void Reader::ComputePanelTimeDelay() {
+  ComputeTimeDelay(shared_, jokePanel.Caption(), !state_.CookieFile);
+}
+
 void Reader::ShowCurrentLine() {
   shared_.StartTime = services_.clock.SecondsSinceMidnight();
   const std::string text = PanelText();
   jokePanel.SetColumns(state_.CookieFile && LaidOutInColumns(text));
   jokePanel.SetCaption(text);
-  ComputeTimeDelay(shared_, jokePanel.Caption(), !state_.CookieFile);
+  ComputePanelTimeDelay();
   timingLine.SetCaption(DelayText(shared_));
   // Entry 0 is the title or a notice, and an empty library shows only a notice.
   readAloud.Shown(state_.FileCount > 0 && state_.CurrentLine > 0, jokePanel.Caption());

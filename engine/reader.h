@@ -90,6 +90,10 @@ public:
   // title or a notice for line 0, an empty text past the last entry.
   std::string EntryText(int line);
 
+  // TimeDelay for the text the panel shows; a cookie's line breaks are its layout and take no
+  // reading time.
+  void ComputePanelTimeDelay();
+
   // Operations.
   void ShowCurrentLine();
   void RefreshFileStatus();

@@ -103,14 +103,14 @@ void Settings::BackBlueChange() {
 void Settings::BaseDelayChange() {
   shared_.BaseDelay = static_cast<std::int16_t>(baseDelayBar.Value());
   baseDelayValue.SetCaption(Decimal(shared_.BaseDelay));
-  ComputeTimeDelay(shared_, main_.jokePanel.Caption(), !main_.State().CookieFile);
+  main_.ComputePanelTimeDelay();
   readingTimeValue.SetCaption(Decimal(shared_.TimeDelay));
 }
 
 void Settings::PerCharDelayChange() {
   shared_.PerCharDelay = static_cast<std::int16_t>(perCharDelayBar.Value());
   perCharDelayValue.SetCaption(Decimal(shared_.PerCharDelay));
-  ComputeTimeDelay(shared_, main_.jokePanel.Caption(), !main_.State().CookieFile);
+  main_.ComputePanelTimeDelay();
   readingTimeValue.SetCaption(Decimal(shared_.TimeDelay));
 }
 
@@ -121,7 +121,7 @@ void Settings::Default() {
   perCharDelayBar.SetValue(shared_.PerCharDelay);
   baseDelayValue.SetCaption(Decimal(shared_.BaseDelay));
   perCharDelayValue.SetCaption(Decimal(shared_.PerCharDelay));
-  ComputeTimeDelay(shared_, main_.jokePanel.Caption(), !main_.State().CookieFile);
+  main_.ComputePanelTimeDelay();
   readingTimeValue.SetCaption(Decimal(shared_.TimeDelay));
 }
 

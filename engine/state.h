@@ -64,7 +64,13 @@ public:
       drawn_.resize(size, false);
   }
   // Slot 0 last, as a bitset prints.
-  std::string to_string() const { return std::string(drawn_.rbegin(), drawn_.rend()); }
+  std::string to_string() const {
+    std::string out;
+    out.reserve(drawn_.size());
+    for (auto slot = drawn_.rbegin(); slot != drawn_.rend(); ++slot)
+      out += *slot ? '1' : '0';
+    return out;
+  }
 
 private:
   std::vector<bool> drawn_;

@@ -23,10 +23,10 @@ namespace {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
-} // namespace
-
-std::string WriteWholeFile(const QString &path, const std::string &bytes,
-                           const std::function<void()> &beforeCommit) {
+// Writes bytes to path as WriteFileWhole does; empty on success, else why not, as the end of
+// the notice's sentence.
+std::string WriteKeptFile(const QString &path, const std::string &bytes,
+                          const std::function<void()> &beforeCommit) {
   const QString problem = WriteFileWhole(path, QByteArray::fromStdString(bytes), beforeCommit);
   if (problem.isEmpty())
     return {};
@@ -35,6 +35,8 @@ std::string WriteWholeFile(const QString &path, const std::string &bytes,
     return FromQt(QDir::toNativeSeparators(path) + QLatin1Char(' ') + problem);
   return FromQt(problem);
 }
+
+} // namespace
 
 KeptFile::KeptFile()
     : KeptFile(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -99,9 +101,9 @@ KeptFileRead KeptFile::Read() {
 std::string KeptFile::Write(const std::string &text, const std::string &index) {
   // The text first: an index that lags behind it is only a hint to fortune, and the next
   // change writes both again.
-  std::string error = WriteWholeFile(folder_ + QStringLiteral("/kept"), text, beforeCommit);
+  std::string error = WriteKeptFile(folder_ + QStringLiteral("/kept"), text, beforeCommit);
   if (error.empty())
-    error = WriteWholeFile(folder_ + QStringLiteral("/kept.dat"), index, beforeCommit);
+    error = WriteKeptFile(folder_ + QStringLiteral("/kept.dat"), index, beforeCommit);
   return error;
 }
 

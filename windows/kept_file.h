@@ -13,11 +13,6 @@
 
 namespace quibbix {
 
-// Writes bytes to path whole or not at all, as WriteFileWhole does (only a regular file, or a
-// link to one, is replaced); empty on success, else why not, as a sentence's end.
-std::string WriteWholeFile(const QString &path, const std::string &bytes,
-                           const std::function<void()> &beforeCommit = {});
-
 class KeptFile : public KeptStore {
 public:
   // Files larger than this are no kept file of ours: they are not read.

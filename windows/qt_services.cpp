@@ -138,15 +138,18 @@ QtLibraryMemory::QtLibraryMemory()
 QtLibraryMemory::QtLibraryMemory(QString file) : file_(std::move(file)) {}
 
 // Sets key in the settings file to value, keeping what else the file holds; a file that cannot
-// serve is replaced. What could not be kept is said once on standard error.
+// serve is replaced, and one that already says so is left as it is (every start from the menu
+// names its library again). What could not be kept is said once on standard error.
 void QtLibraryMemory::Keep(const char *what, const char *key, const QByteArray &value) {
+  const std::optional<QByteArray> before = ReadSmallFile(file_);
+  const QByteArray after = WithGeneralValue(before.value_or(QByteArray()), key, value);
+  if (before == after)
+    return;
   QString problem;
-  if (!QDir().mkpath(QFileInfo(file_).absolutePath())) {
+  if (!QDir().mkpath(QFileInfo(file_).absolutePath()))
     problem = QStringLiteral("its folder cannot be made");
-  } else {
-    const QByteArray before = ReadSmallFile(file_).value_or(QByteArray());
-    problem = WriteFileWhole(file_, WithGeneralValue(before, key, value));
-  }
+  else
+    problem = WriteFileWhole(file_, after);
   if (!problem.isEmpty())
     std::fprintf(stderr, "quibbix: %s was not kept in %s: %s\n", what,
                  QFile::encodeName(file_).constData(), qPrintable(problem));

@@ -57,7 +57,7 @@ QString WriteFileWhole(const QString &path, const QByteArray &contents,
   // flush inside commit meets, and would put an empty file in place of the old one.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return file.errorString();
-  if (file.write(contents) != contents.size() || !file.flush()) {
+  if (file.write(contents) != contents.size()) {
     const QString problem = file.errorString();
     file.cancelWriting();
     return problem;

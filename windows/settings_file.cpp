@@ -1,11 +1,14 @@
 #include "windows/settings_file.h"
 
 #include <QFile>
-#include <QStringDecoder>
+
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/encoding.h"
 
 namespace quibbix {
 
@@ -107,12 +110,6 @@ std::optional<QByteArray> Interpret(const QByteArray &text) {
     return bytes;
   }
   return std::nullopt;
-}
-
-bool ValidUtf8(const QByteArray &bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder(bytes);
-  return !decoder.hasError();
 }
 
 // value written as QSettings writes text (characters as UTF-8) or, for a byte array, its bytes
@@ -274,7 +271,10 @@ std::optional<QByteArray> GeneralValue(const QByteArray &file, const QByteArray 
 
 QByteArray WithGeneralValue(const QByteArray &file, const QByteArray &key,
                             const QByteArray &value) {
-  const QByteArray setting = key + '=' + Escape(value, !ValidUtf8(value));
+  const QByteArray setting =
+      key + '=' +
+      Escape(value, !IsValidUtf8(std::string_view(value.constData(),
+                                                  static_cast<std::size_t>(value.size()))));
   const QList<Line> lines = Lines(file);
   const Place place = Find(file, lines, key);
   QByteArray out = file;

@@ -23,8 +23,9 @@ void Label::SetCaption(std::string caption) {
     Notify(kCaptionChanged);
 }
 
-void Label::SetColumns(bool columns) {
-  if (Assign(columns_, columns))
+void Label::SetCaption(std::string caption, bool columns) {
+  const bool captionChanged = Assign(caption_, std::move(caption));
+  if (Assign(columns_, columns) || captionChanged)
     Notify(kCaptionChanged);
 }
 

@@ -81,9 +81,10 @@ public:
   void SetBorder(BorderStyle border);
   const FontSpec &Font() const { return font_; }
   void SetFont(FontSpec font);
-  // The caption is laid out in columns (art, tables): set in a fixed-width face, lines kept.
+  // The caption is laid out in columns (art, tables): set in a fixed-width face, lines kept. Set
+  // with its caption, so a view lays the two out once.
   bool Columns() const { return columns_; }
-  void SetColumns(bool columns);
+  void SetCaption(std::string caption, bool columns);
 
 private:
   std::string caption_;

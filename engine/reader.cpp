@@ -326,8 +326,7 @@ void Reader::ComputePanelTimeDelay() {
 void Reader::ShowCurrentLine() {
   shared_.StartTime = services_.clock.SecondsSinceMidnight();
   const std::string text = PanelText();
-  jokePanel.SetColumns(state_.CookieFile && LaidOutInColumns(text));
-  jokePanel.SetCaption(text);
+  jokePanel.SetCaption(text, state_.CookieFile && LaidOutInColumns(text));
   ComputePanelTimeDelay();
   timingLine.SetCaption(DelayText(shared_));
   // Entry 0 is the title or a notice, and an empty library shows only a notice.

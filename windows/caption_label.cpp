@@ -12,6 +12,8 @@
 #include <cmath>
 #include <optional>
 
+#include "windows/qt_text.h"
+
 namespace quibbix {
 
 namespace {
@@ -52,12 +54,6 @@ void LayOutLine(QTextLayout &layout, QTextLine &line, qreal width, const QFontMe
     layout.setTextOption(option);
     line.setLineWidth(width);
   }
-}
-
-// The invisible marks that set the direction of text: embeddings, overrides and isolates.
-bool IsDirectionMark(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
 }
 
 // The height a line takes: that of the text it shows. The font has no glyphs for direction marks,

@@ -49,7 +49,7 @@ public:
   // Whether the caption is laid out in columns (art, tables); the binding sets it just before
   // the caption it belongs to. Only the joke panel shows such captions differently.
   bool Columns() const { return columns_; }
-  virtual void SetColumns(bool columns) { columns_ = columns; }
+  void SetColumns(bool columns) { columns_ = columns; }
 
 protected:
   void paintEvent(QPaintEvent *event) override;

@@ -48,13 +48,6 @@ void JokePanel::ShowCaption(const QString &text) {
   Relayout();
 }
 
-void JokePanel::SetColumns(bool columns) {
-  if (columns == Columns())
-    return;
-  CaptionLabel::SetColumns(columns);
-  Relayout();
-}
-
 QFont JokePanel::DesignedFont() const {
   if (!Columns())
     return font();
@@ -106,10 +99,12 @@ void JokePanel::Relayout() {
         const bool fits = whole->Height() <= box.height();
         return Tried{std::move(whole), fits};
       }
+      // Columns too wide for the panel wrap only once no smaller size is left to try.
+      if (pixels != smallest)
+        return Tried{};
     }
     auto wrapped = std::make_unique<CaptionLayout>(text(), font, width, layoutDirection());
-    // Columns too wide for the panel wrap only once no smaller size is left to try.
-    const bool fits = (!Columns() || pixels == smallest) && wrapped->Height() <= box.height();
+    const bool fits = wrapped->Height() <= box.height();
     return Tried{std::move(wrapped), fits};
   };
   int size = largest;

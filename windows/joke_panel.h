@@ -31,7 +31,6 @@ public:
   ~JokePanel() override;
 
   void ShowCaption(const QString &text) override;
-  void SetColumns(bool columns) override;
 
   // The font the entry is set in now.
   QFont ShownFont() const { return shown_; }

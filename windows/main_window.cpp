@@ -276,7 +276,6 @@ void MainWindow::FitToScreen() {
   if (!screen)
     return;
   fittedFrame_ = FrameMargins();
-  fitted_ = true;
   const QSize design(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
   setFixedSize(FittedClientSize(design, fittedFrame_, screen->availableGeometry(),
                                 style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
@@ -314,7 +313,7 @@ QMargins MainWindow::FrameMargins() const {
 }
 
 void MainWindow::RefitToNewFrame() {
-  if (fitted_ && FrameMargins() != fittedFrame_)
+  if (FrameMargins() != fittedFrame_)
     FitToScreen();
 }
 

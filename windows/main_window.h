@@ -56,7 +56,6 @@ private:
   JokeActions *actions_ = nullptr;
   // The frame FitToScreen last fitted; the window manager may only tell it after the first show.
   QMargins fittedFrame_;
-  bool fitted_ = false;
   bool windowWatched_ = false;
 };
 

@@ -20,4 +20,10 @@ QString PlainWindowTitle(const std::string &utf8);
 QFont ToQtFont(const FontSpec &wanted);
 FontSpec FromQtFont(const QFont &font);
 
+// The invisible marks that set the direction of text: embeddings, overrides and isolates.
+inline bool IsDirectionMark(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
 } // namespace quibbix

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "windows/qt_text.h"
 #include "windows/widgets.h"
 
 namespace quibbix {
@@ -29,10 +30,10 @@ QString WithoutAccessKeys(const QString &caption) {
 
 QString Spoken(const QString &text) {
   QString plain = text;
+  // The marks, and the single-character ones (ALM, LRM, RLM), which braille would print.
   plain.removeIf([](QChar c) {
     const char16_t u = c.unicode();
-    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
-           (u >= 0x2066 && u <= 0x2069);
+    return IsDirectionMark(c) || u == 0x061C || u == 0x200E || u == 0x200F;
   });
   return plain;
 }

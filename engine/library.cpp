@@ -248,6 +248,8 @@ void FindFilesAPI(LibraryView &view, std::string path, const std::string &patter
 }
 
 void ScanLibrary(LibraryView &view) {
+  static std::uint64_t scans = 0;
+  view.state.CatalogueScan = ++scans;
   view.pointer.Set(MousePointer::Hourglass);
   view.fileList.Clear();
   std::int16_t fileCount = 0;

@@ -331,15 +331,10 @@ JokeFinder::~JokeFinder() = default;
 void JokeFinder::FollowLibrary() {
   const ReaderState &state = reader_.State();
   const auto count = static_cast<std::size_t>(std::max<int>(state.FileCount, 0));
-  bool same = catalogue_.size() == count;
-  for (std::size_t i = 0; same && i < count; ++i)
-    same = catalogue_[i].second == state.Catalogue[i].Name &&
-           catalogue_[i].first == state.Catalogue[i].Path;
-  if (same)
+  if (state.CatalogueScan == catalogueScan_ && count == fileCount_)
     return;
-  catalogue_.clear();
-  for (std::size_t i = 0; i < count; ++i)
-    catalogue_.emplace_back(state.Catalogue[i].Path, state.Catalogue[i].Name);
+  catalogueScan_ = state.CatalogueScan;
+  fileCount_ = count;
   Invalidate();
 }
 
@@ -351,7 +346,7 @@ void JokeFinder::Invalidate() {
 
 bool JokeFinder::Complete() {
   FollowLibrary();
-  return static_cast<std::size_t>(nextFile_) >= catalogue_.size();
+  return static_cast<std::size_t>(nextFile_) >= fileCount_;
 }
 
 bool JokeFinder::ReadStep() {
@@ -395,10 +390,9 @@ void JokeFinder::ShowCount() {
   else
     text = Decimal(static_cast<long long>(results_.size())) + " jokes found.";
   resultCount.SetCaption(text);
-  readingNote.SetCaption(Complete()
-                             ? std::string()
-                             : "Reading the library: " + Decimal(nextFile_) + " of " +
-                                   Decimal(static_cast<long long>(catalogue_.size())) + " files");
+  readingNote.SetCaption(Complete() ? std::string()
+                                    : "Reading the library: " + Decimal(nextFile_) + " of " +
+                                          Decimal(static_cast<long long>(fileCount_)) + " files");
 }
 
 const JokeIndex::Joke &JokeFinder::Result(std::size_t result) const {

@@ -92,7 +92,8 @@ private:
 
   Reader &reader_;
   JokeIndex index_;
-  std::vector<std::pair<std::string, std::string>> catalogue_; // Path and Name of each file
+  std::uint64_t catalogueScan_ = 0; // the scan whose catalogue the index reads
+  std::size_t fileCount_ = 0;       // and its number of files
   int nextFile_ = 0;
   std::string query_;
   std::vector<std::size_t> results_;

@@ -109,6 +109,9 @@ struct ReaderState {
   std::string LoadNotice;
   // The library folder is there but could not be listed, so nothing was catalogued.
   bool LibraryUnreadable = false;
+  // Which scan made the catalogue: every scan takes a new number, so a reader of the catalogue
+  // (the search index) can tell a new one without comparing its files.
+  std::uint64_t CatalogueScan = 0;
   // The catalogue slot the notice describes. A step back to a file whose row did not change
   // reloads nothing, so the notice must not follow it there.
   int LoadNoticeFile = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/cookie_format.h"
 #include "engine/encoding.h"
 #include "engine/reader.h"
 
@@ -11,7 +12,6 @@ namespace quibbix {
 namespace {
 
 constexpr std::string_view kSourcePrefix = "-- from ";
-constexpr char kDelimiter = '%';
 constexpr std::uint32_t kStrfileVersion = 2;
 
 void AppendBigEndian(std::uint32_t value, std::string &out) {
@@ -45,7 +45,7 @@ std::string KeptFileText(const std::vector<KeptJoke> &jokes) {
     std::replace(text.begin(), text.end(), '\r', '\n');
     for (std::string_view line : LinesOf(text)) {
       // A line of the delimiter alone would end the cookie there; a space keeps it a line.
-      if (line == std::string_view(&kDelimiter, 1))
+      if (line == std::string_view(&kCookieDelimiter, 1))
         out += ' ';
       out += line;
       out += '\n';
@@ -53,7 +53,7 @@ std::string KeptFileText(const std::vector<KeptJoke> &jokes) {
     out += kSourcePrefix;
     out += OneLine(joke.from);
     out += '\n';
-    out += kDelimiter;
+    out += kCookieDelimiter;
     out += '\n';
   }
   return out;
@@ -67,7 +67,7 @@ std::string StrfileIndex(std::string_view cookieText) {
   while (at < cookieText.size()) {
     const std::size_t end = std::min(cookieText.find('\n', at), cookieText.size());
     const std::size_t next = std::min(end + 1, cookieText.size());
-    if (cookieText.substr(at, end - at) == std::string_view(&kDelimiter, 1)) {
+    if (cookieText.substr(at, end - at) == std::string_view(&kCookieDelimiter, 1)) {
       const auto length = static_cast<std::uint32_t>(at - offsets.back());
       longest = std::max(longest, length);
       shortest = std::min(shortest, length);
@@ -81,7 +81,7 @@ std::string StrfileIndex(std::string_view cookieText) {
   AppendBigEndian(longest, index);
   AppendBigEndian(shortest, index);
   AppendBigEndian(0, index); // flags: not random, not ordered, not rotated
-  index += kDelimiter;
+  index += kCookieDelimiter;
   index.append(3, '\0');
   for (const std::uint32_t offset : offsets)
     AppendBigEndian(offset, index);
@@ -106,24 +106,14 @@ KeptJoke SplitSource(const std::string &entry, const std::string &fileName) {
 std::optional<std::vector<KeptJoke>> ParseKeptFile(std::string_view bytes) {
   if (bytes.find('\0') != std::string_view::npos || !IsValidUtf8(bytes))
     return std::nullopt;
+  // The kept file is a cookie file like any other, split as the loader splits one.
+  std::vector<std::string> cookies;
+  CookieSplitter splitter(kCookieDelimiter, bytes.size());
+  splitter.Take(bytes, cookies, SIZE_MAX);
+  splitter.Finish(cookies);
   std::vector<KeptJoke> jokes;
-  std::string cookie;
-  const auto endCookie = [&] {
-    if (cookie.find_first_not_of(" \t\n") != std::string::npos)
-      jokes.push_back(SplitSource(cookie, std::string()));
-    cookie.clear();
-  };
-  for (std::string_view line : LinesOf(bytes)) {
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    if (line == std::string_view(&kDelimiter, 1)) {
-      endCookie();
-      continue;
-    }
-    cookie += line;
-    cookie += '\n';
-  }
-  endCookie();
+  for (const std::string &cookie : cookies)
+    jokes.push_back(SplitSource(cookie, std::string()));
   return jokes;
 }
 

@@ -210,6 +210,10 @@ ReadOutcome ReadAs(TextFileSource &files, const std::string &path,
     total += static_cast<std::size_t>(got);
     if (!reader.Feed({buffer.data(), static_cast<std::size_t>(got)}))
       break;
+    // A line of only "%" makes it a cookie file, read again as one: the comma reading is thrown
+    // away, so it goes on only until the binary rule has seen its bytes.
+    if (!cookies && reader.SawCookieDelimiter() && total >= kBinaryWindow)
+      break;
   }
   opened.stream.reset(); // closed before the entries are handed on
   std::vector<std::string> entries = reader.Finish(reachedEnd);
@@ -218,8 +222,8 @@ ReadOutcome ReadAs(TextFileSource &files, const std::string &path,
 }
 
 // A file is a cookie file when a valid index stands beside it that was made of this text, or else
-// when a line of only "%" appears in it; otherwise it is a comma file. Only the rare file whose
-// format its text alone tells is read twice.
+// when a line of only "%" appears in it; otherwise it is a comma file. A file whose format its
+// text alone tells is read as a comma file only until it does.
 ReadOutcome ReadJokeFile(TextFileSource &files, const std::string &path) {
   if (const std::optional<CookieIndex> index = ReadCookieIndex(files, path)) {
     ReadOutcome outcome = ReadAs(files, path, CookieFormat{index->delimiter, index->Rotated()});

@@ -67,7 +67,6 @@ public:
   // Searches for query, and again after each step while the library is still being read.
   void SetQuery(std::string query);
   void Refresh();
-  const std::string &Query() const { return query_; }
 
   const JokeIndex &Index() const { return index_; }
   std::size_t ResultCount() const { return results_.size(); }

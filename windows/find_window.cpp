@@ -1,7 +1,5 @@
 #include "windows/find_window.h"
 
-#include <algorithm>
-
 #include <QAbstractListModel>
 #include <QElapsedTimer>
 #include <QFontMetrics>
@@ -110,7 +108,6 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
       Search();
   });
   watch->start();
-  Search();
 }
 
 FindWindow::~FindWindow() = default;

@@ -32,7 +32,6 @@ public:
   void OpenKept();
 
   // Where kept jokes go; tests point it at a folder of their own.
-  KeptFile &Kept() { return *kept_; }
   void SetKeptFolder(const QString &folder);
 
 protected:

@@ -126,8 +126,13 @@ double ResidentMegabytes() {
 // byChooser is set, else through the engine's switch alone.
 void Switches(Reader &reader, int count, bool byChooser) {
   ScratchFolder other;
-  for (int i = 0; i < 100; ++i)
-    other.File("f" + std::to_string(i) + ".txt", "File " + std::to_string(i) + "\nA joke\n");
+  for (int i = 0; i < 100; ++i) {
+    // Appended rather than "f" + std::to_string(i): GCC 12 reads a false overlap into the
+    // latter in Release builds (-Wrestrict).
+    const std::string number = std::to_string(i);
+    other.File(std::string("f").append(number).append(".txt"),
+               std::string("File ").append(number).append("\nA joke\n"));
+  }
   const std::string sample = std::filesystem::absolute("jokes");
   QTimer answer;
   std::string target;

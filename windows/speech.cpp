@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 #include "windows/qt_text.h"
@@ -180,7 +181,36 @@ void SpeakAsSlider(QAbstractSlider *bar, const QString &unit) {
   QObject::connect(bar, &QAbstractSlider::valueChanged, bar, [bar] {
     QAccessibleEvent changed(bar, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
+    // Orca speaks a slider's new value as a bare number, and Qt 6.4 passes a new description on
+    // without its text, so one who moves the bar hears the value with its unit as news.
+    if (bar->hasFocus())
+      SliderNews::Of(bar->parentWidget())->Tell(bar);
   });
+}
+
+SliderNews *SliderNews::Of(QWidget *group) {
+  for (QObject *child : group->children())
+    if (auto *news = dynamic_cast<SliderNews *>(child))
+      return news;
+  return new SliderNews(group);
+}
+
+SliderNews::SliderNews(QWidget *group) : QObject(group), announcer_(new Announcer(group)) {
+  due_.setSingleShot(true);
+  connect(&due_, &QTimer::timeout, this, [this] {
+    if (!bar_ || !bar_->isVisible())
+      return;
+    announcer_->Say(SpokenValue(bar_));
+    saidAt_.start();
+  });
+}
+
+void SliderNews::Tell(QAbstractSlider *bar) {
+  bar_ = bar;
+  if (due_.isActive())
+    return; // the latest value is told when it is due
+  const qint64 since = saidAt_.isValid() ? saidAt_.elapsed() : kPace;
+  due_.start(static_cast<int>(std::max<qint64>(0, kPace - since)));
 }
 
 bool UnderModal(const QWidget *widget) {

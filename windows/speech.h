@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QListWidgetItem>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -17,6 +18,7 @@ class QLabel;
 
 namespace quibbix {
 
+class Announcer;
 class PickList;
 
 // "&" marks an access key in a button caption; "&&" is a literal ampersand.
@@ -41,6 +43,24 @@ void InstallToggleButtonAccessible();
 // %1 the value), and named by its accessible name alone: the captions and the group beside it
 // label no slider, so no screen reader reads "Red" for "Text red".
 void SpeakAsSlider(QAbstractSlider *bar, const QString &unit);
+
+// The values one moving the sliders of a group sets, told as news with their units once the
+// event is over, at most once a second and always the latest. Told from within the group, the
+// news is heard without the names of the windows around it.
+class SliderNews : public QObject {
+public:
+  // The news of the sliders in group, made at its first use.
+  static SliderNews *Of(QWidget *group);
+  void Tell(QAbstractSlider *bar);
+
+private:
+  static constexpr int kPace = 1000;
+  explicit SliderNews(QWidget *group);
+  Announcer *announcer_;
+  QPointer<QAbstractSlider> bar_;
+  QTimer due_;
+  QElapsedTimer saidAt_;
+};
 
 // Whether widget's window is under a modal dialog, so takes no input; what reaches its controls
 // some other way (an assistive technology's action) is refused as well.

@@ -37,6 +37,15 @@ void InSettings(WindowRig &rig, const std::function<void(QWidget *)> &check) {
   EXPECT_TRUE(ran);
 }
 
+// The news heard of the reading time, or else of the bars' values.
+std::vector<QString> Heard(const AccessibilityEvents &events, bool readingTime) {
+  std::vector<QString> heard;
+  for (const QString &news : events.Announced())
+    if (news.startsWith(QStringLiteral("Reading time")) == readingTime)
+      heard.push_back(news);
+  return heard;
+}
+
 TEST(SettingsSpeechTest, EachBarIsASliderNamedForWhatItSetsWithItsValueInUnits) {
   WindowRig rig;
   rig.TwoFiles();
@@ -92,18 +101,54 @@ TEST(SettingsSpeechTest, TheReadingTimeIsAnnouncedAtMostOnceASecondAlwaysTheLate
     bar->setFocus();
     QTest::keyClick(bar, Qt::Key_Right);
     QTest::qWait(20);
-    ASSERT_EQ(events.Announced(), std::vector<QString>{heard()});
+    ASSERT_EQ(Heard(events, true), std::vector<QString>{heard()});
     const QString first = heard();
     const qint64 start = events.Now();
     for (int i = 0; i < 5; ++i)
       QTest::keyClick(bar, Qt::Key_Right);
     QTest::qWait(50);
     if (events.Now() - start < 900) {
-      EXPECT_EQ(events.Announced(), std::vector<QString>{first}) << "at most one a second";
+      EXPECT_EQ(Heard(events, true), std::vector<QString>{first}) << "at most one a second";
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return events.Announced().size() == 2; }, 2000));
-    EXPECT_EQ(events.Announced().back(), heard()) << "the latest";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Heard(events, true).size() == 2; }, 2000));
+    EXPECT_EQ(Heard(events, true).back(), heard()) << "the latest";
     EXPECT_NE(heard(), first);
+  });
+}
+
+TEST(SettingsSpeechTest, OneMovingABarHearsItsValueWithItsUnitAtMostOnceASecond) {
+  AccessibilityEvents events;
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  InSettings(rig, [&](QWidget *settings) {
+    auto *red = settings->findChild<QScrollBar *>(QStringLiteral("backRedBar"));
+    red->setFocus();
+    QTest::qWait(20);
+    events.Clear();
+    QTest::keyClick(red, Qt::Key_Right);
+    QTest::qWait(20);
+    ASSERT_EQ(Heard(events, false), std::vector<QString>{QStringLiteral("1 of 255")});
+    const qint64 start = events.Now();
+    for (int i = 0; i < 5; ++i)
+      QTest::keyClick(red, Qt::Key_Right);
+    QTest::qWait(50);
+    if (events.Now() - start < 900) {
+      EXPECT_EQ(Heard(events, false).size(), 1u) << "at most one a second";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Heard(events, false).size() == 2; }, 2000));
+    EXPECT_EQ(Heard(events, false).back(), QStringLiteral("6 of 255")) << "the latest";
+
+    // Bars that move because a button was pressed are not news of their own.
+    QTest::qWait(1100);
+    events.Clear();
+    auto *defaults = settings->findChild<QPushButton *>(QStringLiteral("defaultDelaysButton"));
+    auto *base = settings->findChild<QScrollBar *>(QStringLiteral("baseDelayBar"));
+    base->setValue(4000);
+    defaults->setFocus();
+    defaults->click();
+    QTest::qWait(50);
+    EXPECT_EQ(Heard(events, false), std::vector<QString>{});
   });
 }
 

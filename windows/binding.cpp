@@ -82,7 +82,7 @@ void SyncRows(PickList *widget, const ListBox &model) {
   if (static_cast<std::size_t>(widget->count()) > rows.size())
     widget->clear();
   for (std::size_t i = static_cast<std::size_t>(widget->count()); i < rows.size(); ++i)
-    widget->addItem(new SpokenRow(ToQt(rows[i]), widget, static_cast<int>(i)));
+    widget->addItem(ToQt(rows[i]));
 }
 
 void SyncSelection(QListWidget *widget, const ListBox &model) {

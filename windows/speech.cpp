@@ -224,12 +224,6 @@ bool UnderModal(const QWidget *widget) {
   return window != modal;
 }
 
-QVariant SpokenRow::data(int role) const {
-  if (role == Qt::AccessibleTextRole)
-    return Spoken(list_->rowName ? list_->rowName(row_) : text());
-  return QListWidgetItem::data(role);
-}
-
 Announcer::Announcer(QWidget *parent) : QWidget(parent) {
   static const bool factoryInstalled = [] {
     QAccessible::installFactory([](const QString &classname, QObject *object) {

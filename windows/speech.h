@@ -1,9 +1,9 @@
 #pragma once
-// What assistive technology hears: the accessible interfaces of the program's own widgets, the
-// names it reads for buttons, labels and rows, the announcer of news, and the pace of captions.
+// What assistive technology hears: the accessible interfaces of the program's own widgets (the
+// lists' are in list_accessible.h), the names it reads, the announcer of news, and the pace of
+// captions.
 
 #include <QElapsedTimer>
-#include <QListWidgetItem>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -19,7 +19,6 @@ class QLabel;
 namespace quibbix {
 
 class Announcer;
-class PickList;
 
 // "&" marks an access key in a button caption; "&&" is a literal ampersand.
 QString WithoutAccessKeys(const QString &caption);
@@ -65,19 +64,6 @@ private:
 // Whether widget's window is under a modal dialog, so takes no input; what reaches its controls
 // some other way (an assistive technology's action) is refused as well.
 bool UnderModal(const QWidget *widget);
-
-// A row whose accessible name its list gives when asked, so it always speaks of the entry the
-// row holds now, also while the rows of a file are still being added.
-class SpokenRow : public QListWidgetItem {
-public:
-  SpokenRow(const QString &text, const PickList *list, int row)
-      : QListWidgetItem(text), list_(list), row_(row) {}
-  QVariant data(int role) const override;
-
-private:
-  const PickList *list_;
-  int row_;
-};
 
 // Where news is announced: an object that assistive technology takes for a notification, named
 // by the news and shown anew for each. Orca speaks a notification that shows, wherever the focus

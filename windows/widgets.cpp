@@ -11,6 +11,7 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 
+#include "windows/list_accessible.h"
 #include "windows/speech.h"
 
 namespace quibbix {
@@ -27,6 +28,7 @@ void ToggleButton::initStyleOption(QStyleOptionButton *option) const {
 }
 
 PickList::PickList(QWidget *parent) : QListWidget(parent) {
+  InstallListAccessible();
   setSelectionMode(QAbstractItemView::SingleSelection);
   // Only the user moves the current row while signals are not blocked.
   connect(this, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -28,12 +28,16 @@ protected:
 // through onUserPick, also a click on the row that is already current; rows and selection
 // written by the binding report nothing.
 class PickList : public QListWidget {
+  // Names the class, so assistive technology meets the list's own interface.
+  Q_OBJECT
+
 public:
   explicit PickList(QWidget *parent = nullptr);
   std::function<void(int row)> onUserPick;
   // Brings the widget's current row back to what the engine holds.
   std::function<void()> resync;
-  // What assistive technology reads for a row; unset, the row's own text.
+  // What assistive technology reads for a row; unset, the row's own text. Either is read without
+  // direction marks.
   std::function<QString(int row)> rowName;
 
 protected:

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -168,7 +169,17 @@ TEST(SpokenEventsTest, NoNameOfAnyWindowCarriesDirectionMarks) {
   EXPECT_EQ(marked, std::vector<std::string>{});
 }
 
-TEST(SpokenEventsTest, FocusOnAListTellsItsCurrentRow) {
+// The rows of list that report the focus.
+std::vector<int> FocusedRows(QWidget *list) {
+  std::vector<int> rows;
+  QAccessibleInterface *interface = Accessible(list);
+  for (int i = 0; i < interface->childCount(); ++i)
+    if (interface->child(i)->state().focused)
+      rows.push_back(i);
+  return rows;
+}
+
+TEST(SpokenEventsTest, FocusOnAListTellsItsCurrentRowAndNoOtherListHasAFocusedRow) {
   AccessibilityEvents events;
   WindowRig rig;
   rig.TwoFiles();
@@ -179,11 +190,16 @@ TEST(SpokenEventsTest, FocusOnAListTellsItsCurrentRow) {
   rig.Click("nextLineButton");
   const struct {
     const char *list;
+    const char *other;
     const char *row;
-  } lists[] = {{"fileList", "b.txt"}, {"entryList", "0: Uno"}};
+    int current;
+  } lists[] = {{"fileList", "entryList", "b.txt", 1},
+               {"entryList", "fileList", "0: Uno", 1},
+               {"fileList", "entryList", "b.txt", 1}};
   for (const auto &list : lists) {
     rig.Find("exitButton")->setFocus(Qt::TabFocusReason);
     QTest::qWait(0);
+    EXPECT_EQ(FocusedRows(rig.Find(list.list)), std::vector<int>{}) << "on Exit";
     events.Clear();
     rig.Find(list.list)->setFocus(Qt::TabFocusReason);
     QTest::qWait(0);
@@ -193,7 +209,74 @@ TEST(SpokenEventsTest, FocusOnAListTellsItsCurrentRow) {
     EXPECT_EQ(focus.back().object, rig.Find(list.list));
     EXPECT_EQ(focus.back().role, QAccessible::ListItem) << list.list;
     EXPECT_EQ(FromQt(focus.back().name), list.row);
+    // Only the list the user is on has a focused row, though both have a current one.
+    EXPECT_EQ(FocusedRows(rig.Find(list.list)), std::vector<int>{list.current}) << list.list;
+    EXPECT_EQ(FocusedRows(rig.Find(list.other)), std::vector<int>{}) << list.other;
+    EXPECT_GE(rig.Find<QListWidget>(list.other)->currentRow(), 0) << list.other;
+    QAccessibleInterface *current = Accessible(rig.Find(list.list))->child(list.current);
+    EXPECT_TRUE(current->state().selected);
+    EXPECT_EQ(Accessible(rig.Find(list.list))->focusChild(), current);
+    EXPECT_EQ(Accessible(rig.Find(list.other))->focusChild(), nullptr);
   }
+}
+
+// Collects the warnings Qt prints while it lives.
+class Warnings {
+public:
+  Warnings() : previous_(qInstallMessageHandler(&Warnings::Record)) { seen_ = &found; }
+  ~Warnings() {
+    qInstallMessageHandler(previous_);
+    seen_ = nullptr;
+  }
+  std::vector<std::string> found;
+
+private:
+  static void Record(QtMsgType type, const QMessageLogContext &, const QString &text) {
+    if (seen_ && type != QtDebugMsg && type != QtInfoMsg)
+      seen_->push_back(FromQt(text));
+  }
+  static inline std::vector<std::string> *seen_ = nullptr;
+  QtMessageHandler previous_;
+};
+
+TEST(SpokenEventsTest, ARowIsTheSameObjectWhileItsPlaceHoldsARowAndNoneAfter) {
+  AccessibilityEvents events;
+  Warnings warnings;
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "One", "Two", "Three"}));
+  rig.Joke("b.txt", WindowRig::Entries({"Beta"}));
+  ASSERT_TRUE(rig.Start());
+  QAccessibleInterface *entries = Accessible(rig.Find("entryList"));
+  ASSERT_EQ(entries->childCount(), 5);
+  QAccessibleInterface *title = entries->child(0);
+  const QAccessible::Id last = QAccessible::uniqueId(entries->child(4));
+  EXPECT_EQ(entries->child(0), title); // a screen reader finds a row's place among its siblings
+  EXPECT_EQ(entries->indexOfChild(entries->child(3)), 3);
+  EXPECT_EQ(entries->child(3)->parent(), entries);
+  EXPECT_EQ(entries->child(3)->tableCellInterface()->rowIndex(), 3);
+  EXPECT_EQ(entries->tableInterface()->cellAt(3, 0), entries->child(3));
+  // Past the end: nothing, and a table cell that is not valid rather than none.
+  EXPECT_EQ(entries->child(5), nullptr);
+  EXPECT_EQ(entries->child(-1), nullptr);
+  ASSERT_NE(entries->tableInterface()->cellAt(9, 0), nullptr);
+  EXPECT_FALSE(entries->tableInterface()->cellAt(9, 0)->isValid());
+
+  // Pressing a file's row picks it once the call has returned, as a click does.
+  QAccessibleInterface *files = Accessible(rig.Find("fileList"));
+  files->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(rig.Text("jokePanel"), "Alpha");
+  QTest::qWait(0);
+  EXPECT_EQ(rig.Text("jokePanel"), "Beta");
+  EXPECT_TRUE(files->child(1)->state().selected);
+  EXPECT_FALSE(files->child(0)->state().selected);
+
+  // The new file's rows are read afresh; the old file's last row is gone, not left pointing at
+  // nothing or at another entry.
+  ASSERT_EQ(entries->childCount(), 2);
+  EXPECT_EQ(entries->child(0)->text(QAccessible::Name), "Title: Beta");
+  EXPECT_EQ(QAccessible::accessibleInterface(last), nullptr);
+  EXPECT_EQ(entries->indexOfChild(entries->child(1)), 1);
+  EXPECT_EQ(warnings.found, std::vector<std::string>{});
 }
 
 TEST(SpokenEventsTest, TheProgramsOwnWindowsSayWhatTheyShow) {

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -139,6 +140,26 @@ TEST(FindWindowTest, ALibrarySwitchedWhileTheWindowIsOpenIsSearchedAnew) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 2; }))
       << ResultRows(window).join(" | ").toStdString();
   EXPECT_EQ(window->findChild<QLabel *>("resultCount")->text(), "2 jokes found.");
+}
+
+TEST(FindWindowTest, AHiddenWindowWatchesNothingAndWatchesAgainOnceShown) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "old cat"}));
+  rig.tree.File("other/b.txt", WindowRig::Entries({"Beta", "new cat", "other cat"}));
+  FindWindow *window = FindTyped(rig, "cat", 1);
+  auto *watch = window->findChild<QTimer *>("libraryWatch");
+  ASSERT_NE(watch, nullptr);
+  EXPECT_TRUE(watch->isActive());
+  QTest::keyClick(window->findChild<QLineEdit *>("findEdit"), Qt::Key_Escape);
+  ASSERT_FALSE(window->isVisible());
+  EXPECT_FALSE(watch->isActive());
+
+  rig.Trigger("findItem");
+  ASSERT_TRUE(window->isVisible());
+  EXPECT_TRUE(watch->isActive());
+  rig.Main().Deliver([&] { rig.Main().SwitchLibrary(rig.tree.Path("other")); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 2; }))
+      << ResultRows(window).join(" | ").toStdString();
 }
 
 TEST(FindWindowTest, TheResultCountIsAnnouncedAsTheUserTypes) {

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -277,6 +279,11 @@ std::vector<Row> ScanMemoryRows(const Options &o) {
     if (i < kFull)
       full.File(name, "");
   }
+  // Dated an hour back, as a library not being changed while Quibbix starts: the listing then
+  // reads each folder's names once for both passes.
+  const timespec anHourAgo[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+  for (const ScratchFolder *folder : {&crowded, &full})
+    utimensat(AT_FDCWD, (folder->Root() + "/jokes").c_str(), anHourAgo, 0);
   std::vector<double> crowdedMb, fullMb;
   for (int run = 0; run < o.runs; ++run) {
     const ChildResult c = Run(o, "quibbix_bench_scan", {crowded.Root()});

@@ -2,7 +2,7 @@
 // the median of its runs with their spread, each goal against a baseline from the same run.
 //
 //   quibbix_bench --examples DIR [--runs N] [--seconds S]
-//                 [--only advance|jokes|memory|startup|engine|find]
+//                 [--only advance|jokes|memory|scan-memory|startup|engine|find]
 //
 // The window benchmarks start the two window programs beside this one, in DIR (which holds the
 // sample library in jokes/), on the X display of the environment; tools/bench runs this under
@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -263,6 +265,41 @@ std::vector<Row> MemoryRows(const Options &o) {
   };
 }
 
+// Peak memory of a scan of one folder far fuller than the catalogue, against one of a folder
+// that fills it exactly: past the names the catalogue takes, a name costs only what the listing
+// needs to hand the names out in order.
+std::vector<Row> ScanMemoryRows(const Options &o) {
+  constexpr int kCrowded = 200000;
+  constexpr int kFull = 32767; // what the catalogue holds
+  std::fprintf(stderr, "scan memory: making folders of %d and %d files\n", kCrowded, kFull);
+  ScratchFolder crowded, full;
+  for (int i = 0; i < kCrowded; ++i) {
+    const std::string name = "jokes/joke" + std::to_string(1000000 + i) + ".txt";
+    crowded.File(name, "");
+    if (i < kFull)
+      full.File(name, "");
+  }
+  // Dated an hour back, as a library not being changed while Quibbix starts: the listing then
+  // reads each folder's names once for both passes.
+  const timespec anHourAgo[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+  for (const ScratchFolder *folder : {&crowded, &full})
+    utimensat(AT_FDCWD, (folder->Root() + "/jokes").c_str(), anHourAgo, 0);
+  std::vector<double> crowdedMb, fullMb;
+  for (int run = 0; run < o.runs; ++run) {
+    const ChildResult c = Run(o, "quibbix_bench_scan", {crowded.Root()});
+    const ChildResult f = Run(o, "quibbix_bench_scan", {full.Root()});
+    if (c.ok && f.ok) {
+      crowdedMb.push_back(c.peakMegabytes);
+      fullMb.push_back(f.peakMegabytes);
+    }
+  }
+  const Figure value = Summarise(crowdedMb), base = Summarise(fullMb);
+  const double ratio = value.median / base.median;
+  return {{"Peak memory (max RSS) of a scan of one folder of 200,000 files", value, "MB",
+           "a folder of 32,767, what the catalogue holds: " + FormatFigure(base, 1) + " MB", ratio,
+           "≤ 2×", ratio <= 2}};
+}
+
 std::vector<Row> StartUpRows(const Options &o) {
   std::vector<double> ours, bare, oursMb, bareMb, cookies, cookiesMb;
   const bool haveCookies = std::filesystem::is_directory(kCookieCollections);
@@ -398,6 +435,9 @@ int main(int argc, char *argv[]) {
       rows.push_back(row);
   if (wanted("memory"))
     for (Row &row : MemoryRows(options))
+      rows.push_back(row);
+  if (wanted("memory") || wanted("scan-memory"))
+    for (Row &row : ScanMemoryRows(options))
       rows.push_back(row);
   if (wanted("startup")) {
     std::fprintf(stderr, "start-up\n");

@@ -7,6 +7,8 @@
 #include <string.h> // memmem
 
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +61,29 @@ Row Ratio(const std::string &measure, const Figure &ours, const Figure &base,
           ratio,   goal, ratio <= limit};
 }
 
+// Seconds of CPU time this process spends in body.
+double CpuSeconds(const std::function<void()> &body) {
+  const auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const double start = now();
+  body();
+  return now() - start;
+}
+
+// The library read as the Find window reads it with a query typed: slices of at least one file
+// and at most sliceSeconds, each followed by a search that shows the results found so far.
+void ReadInSlices(JokeFinder &finder, double sliceSeconds) {
+  for (bool more = true; more;) {
+    const double start = Now();
+    while ((more = finder.ReadStep()) && Now() - start < sliceSeconds) {
+    }
+    finder.Refresh();
+  }
+}
+
 Figure Milliseconds(std::vector<double> seconds) {
   for (double &s : seconds)
     s *= 1e3;
@@ -97,6 +122,24 @@ std::vector<Row> SearchRows(int rounds) {
                         1, 0.2)
                         .front());
     loadAll.push_back(SecondsPerCall([&] { LoadEveryFile(reader, entries); }, 1, 0.2).front());
+  }
+
+  // The whole library read with a common word typed, searched after each slice of the window's
+  // 8 ms, and after each file, as slices are where files take longer to read (a cold cache, a
+  // slow disk); CPU time, as the reading shares the main thread with all else the program does.
+  const double slices[] = {0.008, 0};
+  std::vector<double> sliced[2], slicedBase;
+  std::size_t slicedFound = 0;
+  for (int round = 0; round < rounds; ++round) {
+    for (int kind = 0; kind < 2; ++kind) {
+      JokeFinder finder(reader);
+      sliced[kind].push_back(CpuSeconds([&] {
+        finder.SetQuery("the");
+        ReadInSlices(finder, slices[kind]);
+        slicedFound = finder.ResultCount();
+      }));
+    }
+    slicedBase.push_back(CpuSeconds([&] { LoadEveryFile(reader, entries); }));
   }
 
   // Keystrokes once the library is read: each prefix of a few queries as typed, against one
@@ -141,6 +184,13 @@ std::vector<Row> SearchRows(int rounds) {
   std::vector<Row> rows;
   rows.push_back(Ratio("Find, first search (reads the library): " + library, Milliseconds(first),
                        Milliseconds(loadAll), "loading every file", 2));
+  for (int kind = 0; kind < 2; ++kind)
+    rows.push_back(Ratio(std::string("Find, the library read with \"the\" typed, a search after "
+                                     "each ") +
+                             (kind == 0 ? "8 ms slice" : "file") + " (CPU; " +
+                             std::to_string(slicedFound) + " found)",
+                         Milliseconds(sliced[kind]), Milliseconds(slicedBase), "loading every file",
+                         2));
   rows.push_back(Ratio("Find, one keystroke after the first search (median of " +
                            std::to_string(typed.size()) + " prefixes typed)",
                        Milliseconds(keystroke), Milliseconds(pass), "one memmem pass", 5));

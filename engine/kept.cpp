@@ -137,12 +137,23 @@ bool Keeper::OnDisplayIsKept() {
   const std::optional<KeptJoke> joke = JokeOnDisplay();
   if (!joke)
     return false;
-  const KeptFileRead read = store_.Read();
-  if (read.status != KeptFileRead::Status::Read)
-    return false;
-  const auto kept = ParseKeptFile(read.bytes);
-  return kept && std::any_of(kept->begin(), kept->end(),
-                             [&](const KeptJoke &k) { return k.text == joke->text; });
+  // The stamp is taken before the read: a change between the two leaves a newer stamp on disk
+  // than the one remembered, so the next look reads again.
+  const std::optional<KeptFileStamp> stamp = store_.Stamp();
+  if (!stamp || stamp != knownStamp_) {
+    knownStamp_.reset();
+    knownTexts_.clear();
+    const KeptFileRead read = store_.Read();
+    if (read.status != KeptFileRead::Status::Read)
+      return false;
+    const auto kept = ParseKeptFile(read.bytes);
+    if (!kept)
+      return false;
+    for (const KeptJoke &k : *kept)
+      knownTexts_.push_back(k.text);
+    knownStamp_ = stamp;
+  }
+  return std::find(knownTexts_.begin(), knownTexts_.end(), joke->text) != knownTexts_.end();
 }
 
 bool Keeper::KeepOrForget() {

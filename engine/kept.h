@@ -40,7 +40,8 @@ public:
   // The joke on display with the name of its file; nothing for a title, an empty panel or a
   // notice.
   std::optional<KeptJoke> JokeOnDisplay();
-  // Whether the joke on display is kept, as the file says now.
+  // Whether the joke on display is kept, as the file says now. The file is read again only when
+  // its stamp says it changed since it was last read.
   bool OnDisplayIsKept();
   // Keeps the joke on display, or forgets it when it is kept. What went wrong shows in the
   // joke panel; the file is then as it was. True when the file was changed.
@@ -55,6 +56,9 @@ private:
 
   Reader &reader_;
   KeptStore &store_;
+  // The texts of the jokes the file held when its stamp was knownStamp_.
+  std::optional<KeptFileStamp> knownStamp_;
+  std::vector<std::string> knownTexts_;
 };
 
 } // namespace quibbix

@@ -74,18 +74,47 @@ std::vector<std::string> ListSubfolders(LibraryView &view, const std::string &pa
   return subfolders;
 }
 
-// The entries of path that match pattern, in listing order.
-std::vector<std::string> ListEntries(LibraryView &view, const std::string &path,
-                                     const std::string &pattern) {
+// The entries of path that match pattern, in listing order, as far as the catalogue can take
+// them, and the names past them that an index among them is named after.
+struct ListedEntries {
   std::vector<std::string> names;
+  std::set<std::string> textsPastCut;
+};
+
+// Past the room-th name that takes a row, no name is ever catalogued, so none is kept: a folder
+// of millions of files costs what the catalogue holds. A collection's index and UTF-8 twin may
+// take no row, so they do not count; an index is a collection's only when its text is in the
+// folder too, so the listing goes on past the cut, keeping nothing else, while an index kept
+// still waits for its text.
+ListedEntries ListEntries(LibraryView &view, const std::string &path, const std::string &pattern,
+                          int room) {
+  ListedEntries listed;
   FindData data;
   auto handle = view.directory.FindFirstFile(path + pattern, data);
-  for (bool more = handle != nullptr; more; more = handle->FindNextFile(data)) {
+  bool more = handle != nullptr;
+  for (int rows = 0; more; more = handle->FindNextFile(data)) {
     std::string name = EntryName(data);
-    if (!IsDotEntry(name))
-      names.push_back(std::move(name));
+    if (IsDotEntry(name))
+      continue;
+    if (!IsCollectionPartName(name) && ++rows > room)
+      break;
+    listed.names.push_back(std::move(name));
   }
-  return names;
+  if (!more)
+    return listed;
+  std::set<std::string> wanted;
+  for (const std::string &name : listed.names)
+    if (name.ends_with(kCookieIndexSuffix))
+      wanted.insert(name.substr(0, name.size() - std::strlen(kCookieIndexSuffix)));
+  for (const std::string &name : listed.names)
+    wanted.erase(name);
+  // The name the cut stopped at is the first one looked at again.
+  for (; more && !wanted.empty(); more = handle->FindNextFile(data)) {
+    std::string name = EntryName(data);
+    if (!IsDotEntry(name) && wanted.erase(name) != 0)
+      listed.textsPastCut.insert(std::move(name));
+  }
+  return listed;
 }
 
 // A cookie collection takes one row: its strfile index NAME.dat beside the text NAME, and a link
@@ -106,14 +135,16 @@ bool IsCollectionPart(LibraryView &view, const std::string &path, const std::str
 
 void CatalogueEntries(LibraryView &view, const std::string &path, const std::string &pattern,
                       std::int16_t &fileCount) {
-  const std::vector<std::string> names = ListEntries(view, path, pattern);
+  const ListedEntries listed = ListEntries(view, path, pattern, kMaxCatalogue - fileCount);
   std::optional<std::set<std::string_view>> known; // made for the first name that needs it
-  for (const std::string &name : names) {
+  for (const std::string &name : listed.names) {
     if (CatalogueFull(fileCount))
       break;
     if (IsCollectionPartName(name)) {
-      if (!known)
-        known.emplace(names.begin(), names.end());
+      if (!known) {
+        known.emplace(listed.names.begin(), listed.names.end());
+        known->insert(listed.textsPastCut.begin(), listed.textsPastCut.end());
+      }
       if (IsCollectionPart(view, path, name, *known))
         continue;
     }

@@ -267,7 +267,7 @@ void JokeIndex::Add(int file, int line, std::string text) {
   texts_.push_back(std::move(text));
 }
 
-std::vector<std::size_t> JokeIndex::Find(std::string_view query) const {
+std::vector<std::size_t> JokeIndex::Find(std::string_view query, std::size_t from) const {
   const std::string folded = FoldForSearch(query);
   std::vector<std::string_view> words;
   for (std::size_t at = 0; at < folded.size();) {
@@ -276,7 +276,7 @@ std::vector<std::size_t> JokeIndex::Find(std::string_view query) const {
     at = end + 1;
   }
   std::vector<std::size_t> found;
-  if (words.empty())
+  if (words.empty() || from >= starts_.size())
     return found;
   // The longest word is usually the rarest: it alone runs over the whole text, the others only
   // over the jokes it is in.
@@ -287,8 +287,8 @@ std::vector<std::size_t> JokeIndex::Find(std::string_view query) const {
   };
   const char *text = folded_.data();
   const std::size_t size = folded_.size();
-  std::size_t at = 0;
-  std::size_t joke = 0;
+  std::size_t at = starts_[from];
+  std::size_t joke = from;
   while (at < size) {
     const char *hit = findIn(text + at, size - at, words.front());
     if (!hit)
@@ -342,6 +342,7 @@ void JokeFinder::Invalidate() {
   index_.Clear();
   nextFile_ = 0;
   results_.clear();
+  searched_ = 0;
 }
 
 bool JokeFinder::Complete() {
@@ -370,12 +371,18 @@ bool JokeFinder::ReadStep() {
 
 void JokeFinder::SetQuery(std::string query) {
   query_ = std::move(query);
+  results_.clear();
+  searched_ = 0;
   Refresh();
 }
 
 void JokeFinder::Refresh() {
   FollowLibrary();
-  results_ = index_.Find(query_);
+  // The index only grows until it is cleared, and results come in library order: the jokes
+  // searched already need no second look.
+  const std::vector<std::size_t> more = index_.Find(query_, searched_);
+  results_.insert(results_.end(), more.begin(), more.end());
+  searched_ = index_.Size();
   ShowCount();
 }
 

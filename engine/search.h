@@ -40,9 +40,9 @@ public:
   std::size_t Size() const { return jokes_.size(); }
   const Joke &At(std::size_t i) const { return jokes_[i]; }
   const std::string &Text(std::size_t i) const { return texts_[i]; }
-  // The jokes that hold every word of query (words are split at white space after folding), in
-  // library order. An empty query finds nothing.
-  std::vector<std::size_t> Find(std::string_view query) const;
+  // The jokes from the one numbered from on that hold every word of query (words are split at
+  // white space after folding), in library order. An empty query finds nothing.
+  std::vector<std::size_t> Find(std::string_view query, std::size_t from = 0) const;
 
 private:
   std::vector<Joke> jokes_;
@@ -64,7 +64,8 @@ public:
   // switched since the last step is read again from its first file.
   bool ReadStep();
   bool Complete();
-  // Searches for query, and again after each step while the library is still being read.
+  // Searches for query. While the library is still being read, Refresh adds what the jokes read
+  // since the last search hold, so the results grow in library order as the index does.
   void SetQuery(std::string query);
   void Refresh();
 
@@ -96,6 +97,7 @@ private:
   int nextFile_ = 0;
   std::string query_;
   std::vector<std::size_t> results_;
+  std::size_t searched_ = 0; // the jokes of the index that results_ has been searched over
 
   // What the loader reads one file into: a state, lists and labels of its own, so reading for
   // the index never touches what the main window shows.

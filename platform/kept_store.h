@@ -3,9 +3,22 @@
 // index beside it, and a lock that every process changing it takes first, so two windows keeping
 // jokes at once lose neither's.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quibbix {
+
+// What tells one state of the kept file from another without reading it: a replacing rename
+// changes the inode, a write the size or the times, and the change time cannot be set back.
+struct KeptFileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0; // nanoseconds since the epoch
+  std::int64_t changed = 0;  // nanoseconds since the epoch
+  bool operator==(const KeptFileStamp &) const = default;
+};
 
 struct KeptFileRead {
   enum class Status { Missing, Read, Failed };
@@ -26,6 +39,10 @@ public:
   virtual bool Lock(std::string &error) = 0;
   virtual void Unlock() = 0;
   virtual KeptFileRead Read() = 0;
+  // The file's stamp now. Nothing when it is missing, is no plain file, or was written so lately
+  // that a second write within the same tick of the file system's clock could leave the stamp as
+  // it is; a store that cannot tell answers nothing, and the file is read at every look.
+  virtual std::optional<KeptFileStamp> Stamp() { return std::nullopt; }
   // Replaces the file with text and its index with index, each whole or not at all: empty on
   // success, else why not. A failed write leaves the file as it was.
   virtual std::string Write(const std::string &text, const std::string &index) = 0;

@@ -58,7 +58,7 @@ LabelLook PlainLook(bool announce) {
 FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
     : QDialog(parent), reader_(reader), finder_(finder), binder_(GateOf(reader)),
       findEdit_(new QLineEdit(this)), resultList_(new QListView(this)),
-      model_(new ResultModel(finder, this)), reading_(new QTimer(this)) {
+      model_(new ResultModel(finder, this)), reading_(new QTimer(this)), watch_(new QTimer(this)) {
   setObjectName(QStringLiteral("findWindow"));
   setWindowTitle(QStringLiteral("Find"));
   setModal(false);
@@ -100,14 +100,14 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
   connect(resultList_, &QListView::activated, this, [this] { OpenSelected(); });
   reading_->setInterval(0);
   connect(reading_, &QTimer::timeout, this, [this] { ReadSlice(); });
-  // A library switched while the window is open (Open Library, Kept Jokes) is searched anew.
-  auto *watch = new QTimer(this);
-  watch->setInterval(kWatchMs);
-  connect(watch, &QTimer::timeout, this, [this] {
-    if (isVisible() && !reading_->isActive() && !finder_.Complete())
+  // A library switched while the window is shown (Open Library, Kept Jokes) is searched anew;
+  // a hidden window searches when it shows, so the watch runs only while it is shown.
+  watch_->setObjectName(QStringLiteral("libraryWatch"));
+  watch_->setInterval(kWatchMs);
+  connect(watch_, &QTimer::timeout, this, [this] {
+    if (!reading_->isActive() && !finder_.Complete())
       Search();
   });
-  watch->start();
 }
 
 FindWindow::~FindWindow() = default;
@@ -138,10 +138,12 @@ void FindWindow::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   // The library may have been switched, or the kept jokes changed, while the window was closed.
   Search();
+  watch_->start();
 }
 
 void FindWindow::hideEvent(QHideEvent *event) {
   reading_->stop();
+  watch_->stop();
   QDialog::hideEvent(event);
 }
 

@@ -21,7 +21,7 @@ class FindWindow : public QDialog {
 public:
   // Reading stops after this long in one slice, so the event loop turns at least this often.
   static constexpr int kSliceMs = 8;
-  // How often an open window looks whether the library it searches is still the reader's.
+  // How often a shown window looks whether the library it searches is still the reader's.
   static constexpr int kWatchMs = 300;
   // Between the main window's frame and this one's, when it opens beside it.
   static constexpr int kGap = 8;
@@ -52,6 +52,7 @@ private:
   QListView *resultList_;
   ResultModel *model_;
   QTimer *reading_;
+  QTimer *watch_;
   bool placed_ = false;
 };
 

@@ -8,10 +8,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "engine/state.h"
 #include "windows/qt_text.h"
@@ -22,6 +24,15 @@ namespace quibbix {
 namespace {
 
 std::string ErrorText(int error) { return std::strerror(error); }
+
+// A file written longer ago than this shows every later write in its stamp, also where file
+// times count whole seconds or two (FAT, older file systems): a write sets them to the present,
+// which has moved past the old ones by then.
+constexpr time_t kSettledSeconds = 2;
+
+std::int64_t Nanoseconds(const timespec &t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 // Writes bytes to path as WriteFileWhole does; empty on success, else why not, as the end of
 // the notice's sentence.
@@ -96,6 +107,22 @@ KeptFileRead KeptFile::Read() {
   if (file.error() != QFileDevice::NoError)
     return {KeptFileRead::Status::Failed, {}, FromQt(file.errorString())};
   return {KeptFileRead::Status::Read, bytes.toStdString(), {}};
+}
+
+std::optional<KeptFileStamp> KeptFile::Stamp() {
+  struct stat info {};
+  if (::stat(QFile::encodeName(folder_ + QStringLiteral("/kept")).constData(), &info) != 0 ||
+      !S_ISREG(info.st_mode))
+    return std::nullopt;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  // A time in the future (a clock set back) settles nothing either.
+  if (info.st_mtim.tv_sec + kSettledSeconds >= now.tv_sec)
+    return std::nullopt;
+  return KeptFileStamp{static_cast<std::uint64_t>(info.st_dev),
+                       static_cast<std::uint64_t>(info.st_ino),
+                       static_cast<std::uint64_t>(info.st_size), Nanoseconds(info.st_mtim),
+                       Nanoseconds(info.st_ctim)};
 }
 
 std::string KeptFile::Write(const std::string &text, const std::string &index) {

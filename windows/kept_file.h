@@ -30,6 +30,7 @@ public:
   bool Lock(std::string &error) override;
   void Unlock() override;
   KeptFileRead Read() override;
+  std::optional<KeptFileStamp> Stamp() override;
   std::string Write(const std::string &text, const std::string &index) override;
   std::string MoveAside(std::string &error) override;
 

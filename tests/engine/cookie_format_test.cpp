@@ -325,8 +325,8 @@ TEST(CookieScan, ACollectionTakesOneRowAndEveryOtherFileKeepsItsOwn) {
   };
   EXPECT_EQ(load(0), (Names{"c", "a", "b"}));
   EXPECT_EQ(load(1), (Names{"d.u8", "d1", "d2"}));
-  EXPECT_EQ(load(2), (Names{"\"" + Iso("e.u8") + "\" is no longer there."}));
-  EXPECT_EQ(load(3), (Names{"\"" + Iso("f.dat") + "\" is not a text file."}));
+  EXPECT_EQ(load(2), (Names{Quoted("e.u8") + " is no longer there."}));
+  EXPECT_EQ(load(3), (Names{Quoted("f.dat") + " is not a text file."}));
   EXPECT_EQ(load(4), (Names{"g1", "g2"}));
   EXPECT_EQ(load(5), (Names{"not an index"}));
   EXPECT_EQ(load(6), (Names{"h", "h1", "h2"}));

@@ -178,7 +178,7 @@ TEST(LoadCurrentFile, KeepsEveryEntryPastTheOldTableSize) {
   TempTree tree;
   std::string bytes = "Title\n";
   for (int i = 1; i <= 700; ++i)
-    bytes += "e" + std::to_string(i) + "\n";
+    bytes.append("e").append(std::to_string(i)).append("\n");
   tree.File("jokes/many.txt", bytes);
   std::string commas(kMaxEntries + 10, ',');
   tree.File("jokes/commas.txt", commas);

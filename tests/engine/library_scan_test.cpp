@@ -1,5 +1,6 @@
 // The library walk over real folder trees: order, subfolders, the full catalogue, links.
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/kept.h"
 #include "tests/engine/library_rig.h"
 #include "tests/fakes/isolated.h"
 
@@ -144,6 +146,67 @@ TEST(ScanLibrary, CataloguesEveryFilePastTheOldTableSize) {
   EXPECT_EQ(rig.Catalogued().back(), "jokes/sub2/f127.txt");
   EXPECT_EQ(rig.fileList.Rows().back(), "f127.txt");
   EXPECT_EQ(rig.state.Catalogue.size(), 151u) << "and the empty slot after them";
+}
+
+// Hands out the names it is given, in their order, for every listing of the library folder, and
+// asks the real listing about everything else.
+class OrderedListing : public RecordingListing {
+public:
+  OrderedListing(DirectoryListing &inner, Names names)
+      : RecordingListing(inner), names_(std::move(names)) {}
+  std::unique_ptr<FindHandle> FindFirstFile(const std::string &pathAndPattern,
+                                            FindData &data) override {
+    if (!pathAndPattern.starts_with("jokes/") || pathAndPattern.find('/', 6) != std::string::npos)
+      return RecordingListing::FindFirstFile(pathAndPattern, data);
+    auto handle = std::make_unique<Handle>(names_);
+    return handle->FindNextFile(data) ? std::move(handle) : nullptr;
+  }
+
+private:
+  struct Handle : FindHandle {
+    explicit Handle(const Names &names) : names(names) {}
+    bool FindNextFile(FindData &data) override {
+      if (next == names.size())
+        return false;
+      data = FindData{};
+      std::strncpy(data.fileName, names[next++].c_str(), kMaxPath - 1);
+      return true;
+    }
+    const Names &names;
+    std::size_t next = 0;
+  };
+  Names names_;
+};
+
+TEST(ScanLibrary, AnIndexIsACollectionsPartWhereverItsTextIsListed) {
+  // A listing in another order than ours: the index first, then more files than the catalogue
+  // holds, then, past all it can take, the collection's text.
+  TempTree tree;
+  tree.File("jokes/a", "one\n%\ntwo\n%\n");
+  tree.File("jokes/a.dat", StrfileIndex("one\n%\ntwo\n%\n"));
+  Names fill;
+  for (int i = 0; i < kMaxCatalogue; ++i)
+    fill.push_back("f" + std::to_string(100000 + i));
+  for (const bool textListed : {true, false}) {
+    SCOPED_TRACE(textListed ? "the text listed last" : "no text listed");
+    Names names{"a.dat"};
+    names.insert(names.end(), fill.begin(), fill.end());
+    if (textListed)
+      names.push_back("a");
+    LibraryRig rig(tree);
+    OrderedListing listing(rig.directory, names);
+    LibraryView view = rig.view;
+    LibraryView ordered{view.state,     view.fileList, view.entryList,
+                        view.titleLine, view.form,     view.pointer,
+                        listing,        view.files,    view.RefreshFileStatus};
+
+    ScanLibrary(ordered);
+
+    ASSERT_EQ(rig.state.FileCount, kMaxCatalogue);
+    const Names rows = rig.fileList.Rows();
+    EXPECT_EQ(rows.front(), textListed ? "f100000" : "a.dat");
+    EXPECT_EQ(rows.back(), textListed ? fill.back() : fill[fill.size() - 2]);
+  }
 }
 
 TEST(ScanLibrary, FollowsLinksButWalksNoFolderTwice) {

@@ -93,6 +93,11 @@ TEST(JokeIndexTest, FindsJokesHoldingEveryWordInLibraryOrder) {
   // clang-format on
   for (const auto &c : cases)
     EXPECT_EQ(index.Find(c.query), c.found) << c.query;
+  // A search from a later joke on sees none before it.
+  EXPECT_EQ(index.Find("long", 1), (std::vector<std::size_t>{1, 3}));
+  EXPECT_EQ(index.Find("long", 2), std::vector<std::size_t>{3});
+  EXPECT_EQ(index.Find("bar face", 2), std::vector<std::size_t>{});
+  EXPECT_EQ(index.Find("long", 4), std::vector<std::size_t>{});
 }
 
 // The library's every file read, the way the Find window reads it.
@@ -185,6 +190,28 @@ TEST(JokeFinderTest, ReportsHowFarTheFirstReadingHasCome) {
   finder.Refresh();
   EXPECT_EQ(finder.resultCount.Caption(), "2 jokes found.");
   EXPECT_EQ(finder.readingNote.Caption(), "");
+}
+
+TEST(JokeFinderTest, ResultsFoundWhileReadingAreThoseOfOneSearchOverTheWholeLibrary) {
+  ReaderFixture f;
+  for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+    f.Joke(name, ReaderFixture::Entries({name, "cat one", "dog", "cat two"}));
+  const auto whole = ReadAndFind(f, "cat");
+  JokeFinder finder(f.Main());
+  // Searched after every step, the query changed and the library's files changed halfway.
+  finder.SetQuery("dog");
+  finder.ReadStep();
+  finder.Refresh();
+  finder.SetQuery("cat");
+  finder.ReadStep();
+  finder.Refresh();
+  finder.Refresh();
+  finder.Invalidate();
+  while (finder.ReadStep())
+    finder.Refresh();
+  finder.Refresh();
+  EXPECT_EQ(finder.ResultCount(), 8u);
+  EXPECT_EQ(Rows(finder), Rows(*whole));
 }
 
 TEST(JokeFinderTest, ASwitchedLibraryIsReadAfresh) {

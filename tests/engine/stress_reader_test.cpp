@@ -92,15 +92,17 @@ const Library kLibraries[] = {
      [](TempTree &t) {
        for (int i = 0; i < 100; ++i)
          t.File("jokes/f" + std::to_string(100 + i) + ".txt",
-                FileOf("F" + std::to_string(i), SizeOf(i)));
+                FileOf(std::string("F").append(std::to_string(i)), SizeOf(i)));
        t.Folder("jokes/zz-folder"); // catalogued, and no joke file
      }},
     {"MoreThanTheCatalogue",
      [](TempTree &t) {
        for (int i = 0; i < 90; ++i)
-         t.File("jokes/g" + std::to_string(100 + i), FileOf("G" + std::to_string(i), i % 4));
+         t.File("jokes/g" + std::to_string(100 + i),
+                FileOf(std::string("G").append(std::to_string(i)), i % 4));
        for (int i = 0; i < 40; ++i)
-         t.File("jokes/sub/h" + std::to_string(100 + i), FileOf("H" + std::to_string(i), 2));
+         t.File("jokes/sub/h" + std::to_string(100 + i),
+                FileOf(std::string("H").append(std::to_string(i)), 2));
      }},
 };
 

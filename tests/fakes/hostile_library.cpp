@@ -52,8 +52,6 @@ void LongLine(const std::string &path, std::size_t size) {
   Require(written, path);
 }
 
-std::string Quoted(const std::string &name) { return "\"" + Iso(name) + "\""; }
-
 } // namespace
 
 std::string SparseFiller() { return std::string(kBinaryWindow, '-'); }

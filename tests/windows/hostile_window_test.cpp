@@ -109,7 +109,7 @@ TEST(HostileWindow, ADeepTreeAndACrowdedFolderFillTheFileListToTheirEnds) {
       const int rows = deep ? 1001 : kMaxCatalogue; // every level; all FileCount can count
       ASSERT_EQ(list->count(), rows);
       EXPECT_EQ(list->item(rows - 1)->text().toStdString(),
-                deep ? "bottom.txt" : "f" + std::to_string(100000 + rows - 1));
+                deep ? "bottom.txt" : std::string("f").append(std::to_string(100000 + rows - 1)));
       ClickFileRow(rig, rows - 1, "loading the last row");
       EXPECT_EQ(rig.Text("jokePanel"), deep ? "Bottom" : "");
       rig.Click("nextFileButton");

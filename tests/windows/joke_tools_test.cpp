@@ -14,12 +14,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -135,6 +140,26 @@ TEST(FindWindowTest, ALibrarySwitchedWhileTheWindowIsOpenIsSearchedAnew) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 2; }))
       << ResultRows(window).join(" | ").toStdString();
   EXPECT_EQ(window->findChild<QLabel *>("resultCount")->text(), "2 jokes found.");
+}
+
+TEST(FindWindowTest, AHiddenWindowWatchesNothingAndWatchesAgainOnceShown) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "old cat"}));
+  rig.tree.File("other/b.txt", WindowRig::Entries({"Beta", "new cat", "other cat"}));
+  FindWindow *window = FindTyped(rig, "cat", 1);
+  auto *watch = window->findChild<QTimer *>("libraryWatch");
+  ASSERT_NE(watch, nullptr);
+  EXPECT_TRUE(watch->isActive());
+  QTest::keyClick(window->findChild<QLineEdit *>("findEdit"), Qt::Key_Escape);
+  ASSERT_FALSE(window->isVisible());
+  EXPECT_FALSE(watch->isActive());
+
+  rig.Trigger("findItem");
+  ASSERT_TRUE(window->isVisible());
+  EXPECT_TRUE(watch->isActive());
+  rig.Main().Deliver([&] { rig.Main().SwitchLibrary(rig.tree.Path("other")); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 2; }))
+      << ResultRows(window).join(" | ").toStdString();
 }
 
 TEST(FindWindowTest, TheResultCountIsAnnouncedAsTheUserTypes) {
@@ -329,6 +354,80 @@ TEST(KeptFileTest, TwoProcessesKeepingAtOnceLoseNeithersJokes) {
   // Nothing is left beside the two files: no lock file, no temporary file.
   EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden),
             (QStringList{"kept", "kept.dat"}));
+}
+
+// The kept file on disk, its reads counted.
+struct CountedKeptFile : KeptFile {
+  using KeptFile::KeptFile;
+  KeptFileRead Read() override {
+    ++reads;
+    return KeptFile::Read();
+  }
+  int reads = 0;
+};
+
+// Sets a file's modification time to one long past, the same each time, as a file written long
+// ago and never since has.
+void WrittenLongAgo(const QString &path) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+TEST(KeptFileTest, AChangeByAnotherProgramIsSeenAtTheNextLook) {
+  ReaderFixture f;
+  f.Joke("a.txt", ReaderFixture::Entries({"A", "One"}));
+  ASSERT_TRUE(f.Start());
+  ASSERT_TRUE(f.Do([&] { f.Main().entryList.UserClick(1); }));
+  const QByteArray one = "One\n-- from a.txt\n%\n";
+  const QByteArray ont = "Ont\n-- from a.txt\n%\n"; // as long, without the joke on display
+  using Change = std::function<void(const QString &kept)>;
+  const struct {
+    const char *what;
+    bool longAgo; // the file written long before the first look
+    QByteArray before;
+    Change change;
+  } cases[] = {
+      {"written again at once, as long", false, one, [&](auto &kept) { WriteFile(kept, ont); }},
+      {"written again, as long", true, one, [&](auto &kept) { WriteFile(kept, ont); }},
+      {"written again, as long, its time set back", true, one,
+       [&](auto &kept) {
+         WriteFile(kept, ont);
+         WrittenLongAgo(kept);
+       }},
+      {"replaced by a rename, as long and as old", true, ont,
+       [&](auto &kept) {
+         WriteFile(kept + ".new", one);
+         WrittenLongAgo(kept + ".new");
+         ASSERT_EQ(std::rename(QFile::encodeName(kept + ".new").constData(),
+                               QFile::encodeName(kept).constData()),
+                   0);
+       }},
+      {"grown", true, ont,
+       [&](auto &kept) {
+         QFile file(kept);
+         ASSERT_TRUE(file.open(QIODevice::Append));
+         file.write(one);
+       }},
+      {"removed", true, one, [&](auto &kept) { ASSERT_TRUE(QFile::remove(kept)); }},
+  };
+  for (const auto &c : cases) {
+    QTemporaryDir data;
+    CountedKeptFile store(data.path());
+    Keeper keeper(f.Main(), store);
+    const QString kept = data.path() + "/kept";
+    WriteFile(kept, c.before);
+    if (c.longAgo)
+      WrittenLongAgo(kept);
+    const bool wasKept = c.before == one;
+    EXPECT_EQ(keeper.OnDisplayIsKept(), wasKept) << c.what;
+    EXPECT_EQ(keeper.OnDisplayIsKept(), wasKept) << c.what;
+    // A file unchanged since it was read is not read again.
+    if (c.longAgo) {
+      EXPECT_EQ(store.reads, 1) << c.what;
+    }
+    c.change(kept);
+    EXPECT_EQ(keeper.OnDisplayIsKept(), !wasKept) << c.what;
+  }
 }
 
 // A small tmpfs over a temporary folder, where this process may mount one; gone with the object.

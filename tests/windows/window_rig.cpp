@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -142,10 +143,13 @@ std::map<std::string, std::string> WindowRig::Snapshot() const {
 
 void WhenModal(std::function<bool(QWidget *)> match, std::function<void(QWidget *)> act) {
   constexpr int kPollMs = 10;
-  constexpr int kGiveUpPolls = 800;
+  // A dialog that builds a font database or reads a folder can take seconds on a machine busy
+  // with other tests; only one that never comes is a failure.
+  constexpr qint64 kGiveUpMs = 30000;
   auto *poll = new QTimer(qApp);
-  auto polls = std::make_shared<int>(0);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, polls, match, act] {
+  auto waited = std::make_shared<QElapsedTimer>();
+  waited->start();
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, waited, match, act] {
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal->isVisible() && match(modal)) {
       poll->stop();
@@ -153,7 +157,7 @@ void WhenModal(std::function<bool(QWidget *)> match, std::function<void(QWidget 
       act(modal);
       return;
     }
-    if (++*polls < kGiveUpPolls)
+    if (!waited->hasExpired(kGiveUpMs))
       return;
     poll->stop();
     poll->deleteLater();

@@ -129,7 +129,7 @@ public:
 };
 
 // Runs act on the first modal window that match accepts, once it is up. A window that never
-// comes fails the test after a few seconds and whatever modal is up is rejected, so a test
+// comes fails the test after half a minute and whatever modal is up is rejected, so a test
 // never hangs in a modal loop.
 void WhenModal(std::function<bool(QWidget *)> match, std::function<void(QWidget *)> act);
 bool Named(const QWidget *widget, const char *name);

@@ -177,8 +177,7 @@ void Binder::QueueNews() {
   const int pace = news_->design.spokenPace;
   if (announce_->isActive() || (pace > 0 && !news_->widget->isVisible()))
     return;
-  const qint64 since = announcedAt_.isValid() ? announcedAt_.elapsed() : pace;
-  announce_->start(static_cast<int>(std::max<qint64>(0, pace - since)));
+  announce_->start(PaceLeft(announcedAt_, pace));
 }
 
 void Binder::Announce() {

@@ -188,6 +188,12 @@ void SpeakAsSlider(QAbstractSlider *bar, const QString &unit) {
   });
 }
 
+int PaceLeft(const QElapsedTimer &saidAt, int pace) {
+  if (!saidAt.isValid())
+    return 0;
+  return static_cast<int>(std::max<qint64>(0, pace - saidAt.elapsed()));
+}
+
 SliderNews *SliderNews::Of(QWidget *group) {
   for (QObject *child : group->children())
     if (auto *news = dynamic_cast<SliderNews *>(child))
@@ -209,8 +215,7 @@ void SliderNews::Tell(QAbstractSlider *bar) {
   bar_ = bar;
   if (due_.isActive())
     return; // the latest value is told when it is due
-  const qint64 since = saidAt_.isValid() ? saidAt_.elapsed() : kPace;
-  due_.start(static_cast<int>(std::max<qint64>(0, kPace - since)));
+  due_.start(PaceLeft(saidAt_, kPace));
 }
 
 bool UnderModal(const QWidget *widget) {
@@ -298,12 +303,12 @@ void PacedSpeech::Speak(QLabel *widget, bool now) {
 void PacedSpeech::Speak(Paced &label, bool now) {
   label.due = true;
   label.now = label.now || now;
-  const qint64 since = label.spokenAt.isValid() ? label.spokenAt.elapsed() : label.pace;
-  if (label.now || since >= label.pace) {
+  const int left = PaceLeft(label.spokenAt, label.pace);
+  if (label.now || left == 0) {
     if (!eventOver_.isActive())
       eventOver_.start(0);
   } else if (!due_.isActive()) {
-    due_.start(static_cast<int>(label.pace - since));
+    due_.start(left);
   }
 }
 
@@ -311,8 +316,7 @@ void PacedSpeech::SpeakDue() {
   for (Paced &label : labels_) {
     if (!label.due)
       continue;
-    const qint64 since = label.spokenAt.isValid() ? label.spokenAt.elapsed() : label.pace;
-    if (!label.now && since < label.pace) {
+    if (!label.now && PaceLeft(label.spokenAt, label.pace) > 0) {
       Speak(label, false);
       continue;
     }

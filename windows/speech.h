@@ -42,6 +42,10 @@ void InstallToggleButtonAccessible();
 // label no slider, so no screen reader reads "Red" for "Text red".
 void SpeakAsSlider(QAbstractSlider *bar, const QString &unit);
 
+// How long something last heard at saidAt must wait before pace allows it to be heard again: 0
+// once pace has passed, and for what was never heard.
+int PaceLeft(const QElapsedTimer &saidAt, int pace);
+
 // The values one moving the sliders of a group sets, told as news with their units once the
 // event is over, at most once a second and always the latest. Told from within the group, the
 // news is heard without the names of the windows around it.

@@ -178,13 +178,53 @@ void Rot13(std::string &bytes) {
   }
 }
 
+namespace {
+
+// Controls a terminal acts on rather than prints: the bell, colour codes, stray bytes of old
+// mail. Tab and backspace are laid out, and line ends are no control here.
+bool IsTerminalControl(unsigned char c) {
+  return (c < 0x20 && c != '\t' && c != '\b' && c != '\n' && c != '\0') || c == 0x7F;
+}
+
+bool HoldsTerminalControl(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return IsTerminalControl(static_cast<unsigned char>(c)); });
+}
+
+// The text without its terminal controls. An escape sequence (ESC [, its parameters and its
+// final letter, as in the colour codes "\x1b[32m" and "\x1b[m") goes whole, so none of it shows;
+// of one left unfinished only the ESC goes, so no text is lost to it.
+std::string WithoutTerminalControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!IsTerminalControl(c)) {
+      out += text[i];
+      continue;
+    }
+    if (c != 0x1B || i + 1 >= text.size() || text[i + 1] != '[')
+      continue;
+    std::size_t end = i + 2;
+    while (end < text.size() && text[end] >= 0x30 && text[end] <= 0x3F) // parameters
+      ++end;
+    while (end < text.size() && text[end] >= 0x20 && text[end] <= 0x2F) // intermediates
+      ++end;
+    if (end < text.size() && text[end] >= 0x40 && text[end] <= 0x7E) // the final letter
+      i = end;
+  }
+  return out;
+}
+
+} // namespace
+
 bool NeedsLayout(std::string_view text) {
   // NUL stops the scan as well; a cookie holds none.
   for (std::size_t at = 0; (at = SpanWithout(text, at, '\b', '\t', '\t')) < text.size(); ++at) {
     if (text[at] != '\0')
       return true;
   }
-  return false;
+  return HoldsTerminalControl(text);
 }
 
 namespace {
@@ -273,6 +313,11 @@ std::string_view Struck(std::string_view earlier, std::string_view later) {
 std::string ShownCookie(std::string_view utf8) {
   if (!NeedsLayout(utf8))
     return std::string(utf8);
+  std::string printed;
+  if (HoldsTerminalControl(utf8)) {
+    printed = WithoutTerminalControls(utf8);
+    utf8 = printed;
+  }
   if (utf8.find('\b') == std::string_view::npos)
     return ExpandTabs(utf8);
   // A line is laid out as a terminal prints it: a backspace moves back one column and the next

@@ -81,14 +81,15 @@ private:
   bool blank_ = true;          // nothing but blanks so far
 };
 
-// Whether text holds a backspace or a tab, which ShownCookie lays out.
+// Whether text holds a backspace, a tab or a terminal control, which ShownCookie lays out.
 bool NeedsLayout(std::string_view text);
 // Rot13 of the letters A-Z and a-z; every other byte stays, so UTF-8 survives it.
 void Rot13(std::string &bytes);
 // A cookie as shown: every backspace overstrike resolved to the character struck ("X\bX" bold,
 // "_\bX" underlined, both show X; an accent struck over a letter, "'\be", shows "é"), no
-// backspace left, and tabs expanded to the next multiple of 8
-// columns. UTF-8 in and out; columns count characters.
+// backspace left, tabs expanded to the next multiple of 8 columns, and no other control
+// character but the line ends left (colour codes "\x1b[...m" go whole). UTF-8 in and out;
+// columns count characters.
 std::string ShownCookie(std::string_view utf8);
 // Whether a cookie as shown is laid out in columns and wants a fixed-width face: at least two of
 // its lines, and no less than two in five of those not blank, are pictures (three or more of the

@@ -154,7 +154,8 @@ TEST(CookieCollections, EveryInstalledCollectionReadsAsItsIndexCountsIt) {
     }
     for (int k = 1; k <= cookies; ++k) {
       const std::string &cookie = s.Lines[k];
-      ASSERT_EQ(cookie.find_first_of("\b\t\r"), std::string::npos) << k << ": " << cookie;
+      ASSERT_FALSE(HoldsControl(cookie) || cookie.find_first_of("\t\r") != std::string::npos)
+          << k << ": " << cookie;
       ASSERT_NE(cookie.find_first_not_of(" \n"), std::string::npos) << k;
     }
   }
@@ -256,6 +257,9 @@ TEST(CookieFormat, TableOfCases) {
       {"accents struck over letters",
        "caf'\be, gar,\bcon, e\b`tre, x\b'\n%\n",
        {"c", "caf\xC3\xA9, gar\xC3\xA7on, \xC3\xA8tre, '"}},
+      {"terminal colours, bells and stray controls left out",
+       "\x1b[1;32mGreen\x1b[m tea\a\x15\x7f\n\x1b[33m\t-- poet\x1b[0m, for \x1b a song\x1b[1;\n%\n",
+       {"c", "Green tea\n        -- poet, for  a song[1;"}},
       {"only delimiters", "%\n%\n", {"c"}},
       {"a comma file stays one", "Title\nx, y\n", {"Title", "x", "y"}},
       {"commas inside cookies", "a, b\n%\n\"c\"\n", {"c", "a, b", "\"c\""}},

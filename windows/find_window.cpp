@@ -15,6 +15,7 @@
 #include "engine/reader.h"
 #include "windows/caption_label.h"
 #include "windows/qt_text.h"
+#include "windows/speech.h"
 
 namespace quibbix {
 
@@ -32,7 +33,11 @@ public:
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::ToolTipRole)
       return {};
     const auto row = static_cast<std::size_t>(index.row());
-    return row < finder_.ResultCount() ? ToQt(finder_.ResultRow(row)) : QVariant();
+    if (row >= finder_.ResultCount())
+      return {};
+    const QString text = ToQt(finder_.ResultRow(row));
+    // The marks that keep a file's name apart from its joke on screen are not read out.
+    return role == Qt::AccessibleTextRole ? Spoken(text) : text;
   }
   void Reset() {
     beginResetModel();
@@ -185,6 +190,8 @@ void FindWindow::OpenSelected() {
 }
 
 bool FindWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == resultList_ && event->type() == QEvent::FocusIn)
+    TellCurrentRow(resultList_);
   if (event->type() != QEvent::KeyPress)
     return QDialog::eventFilter(watched, event);
   const auto *key = static_cast<QKeyEvent *>(event);

@@ -3,6 +3,7 @@
 
 #include "windows/speech.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -185,6 +186,17 @@ void SpeakAsSlider(QAbstractSlider *bar, const QString &unit) {
     // without its text, so one who moves the bar hears the value with its unit as news.
     if (bar->hasFocus())
       SliderNews::Of(bar->parentWidget())->Tell(bar);
+  });
+}
+
+void TellCurrentRow(QAbstractItemView *view) {
+  QTimer::singleShot(0, view, [view] {
+    const QModelIndex current = view->currentIndex();
+    if (view->hasFocus() && current.isValid() && QAccessible::isActive()) {
+      QAccessibleEvent focus(view, QAccessible::Focus);
+      focus.setChild(current.row());
+      QAccessible::updateAccessibility(&focus);
+    }
   });
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractItemView;
 class QAbstractSlider;
 class QLabel;
 
@@ -41,6 +42,11 @@ void InstallToggleButtonAccessible();
 // %1 the value), and named by its accessible name alone: the captions and the group beside it
 // label no slider, so no screen reader reads "Red" for "Text red".
 void SpeakAsSlider(QAbstractSlider *bar, const QString &unit);
+
+// Tells assistive technology that the current row of view has the focus, once the event that
+// gave view the focus is over: Qt tells only that the list took it, so a screen reader would
+// not say where in the list the user is. Nothing is told if the focus has moved on by then.
+void TellCurrentRow(QAbstractItemView *view);
 
 // How long something last heard at saidAt must wait before pace allows it to be heard again: 0
 // once pace has passed, and for what was never heard.

@@ -2,14 +2,12 @@
 
 #include "windows/widgets.h"
 
-#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTimer>
 
 #include "windows/list_accessible.h"
 #include "windows/speech.h"
@@ -95,15 +93,8 @@ void PickList::focusInEvent(QFocusEvent *event) {
   }
   if (resync)
     resync();
-  // Qt tells assistive technology that the list took the focus, after this, and never which row
-  // is current; the row is told once the list's own news is out, so it is the last word.
-  QTimer::singleShot(0, this, [this] {
-    if (hasFocus() && currentRow() >= 0 && QAccessible::isActive()) {
-      QAccessibleEvent focus(this, QAccessible::Focus);
-      focus.setChild(currentRow());
-      QAccessible::updateAccessibility(&focus);
-    }
-  });
+  // After the list's own news, so the row is the last word.
+  TellCurrentRow(this);
 }
 
 void PickList::currentChanged(const QModelIndex &current, const QModelIndex &previous) {

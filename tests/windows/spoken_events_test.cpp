@@ -2,6 +2,7 @@
 // the focus is back from a dialog, no direction marks in any name, nothing of a window before
 // it shows.
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
@@ -53,6 +54,18 @@ void MarkedTexts(QAccessibleInterface *node, std::vector<std::string> &found, in
       found.push_back(FromQt(node->text(text)));
   for (int i = 0; i < node->childCount(); ++i)
     MarkedTexts(node->child(i), found, depth + 1);
+}
+
+// The Find window over rig's started main window, opened from the menu with query typed, once
+// it shows rows results.
+QWidget *FindTyped(WindowRig &rig, const char *query, int rows) {
+  rig.Trigger("findItem");
+  auto *find = rig.Window().findChild<QWidget *>("findWindow");
+  if (!find)
+    return nullptr;
+  QTest::keyClicks(find->findChild<QLineEdit *>("findEdit"), query);
+  const QAbstractItemModel *model = find->findChild<QAbstractItemView *>("resultList")->model();
+  return QTest::qWaitFor([&] { return model->rowCount() == rows; }) ? find : nullptr;
 }
 
 TEST(SpokenEventsTest, AHandlerThatWritesALabelOftenIsHeardWithItsLastCaptionOnly) {
@@ -156,6 +169,12 @@ TEST(SpokenEventsTest, NoNameOfAnyWindowCarriesDirectionMarks) {
               settings->findChild<QPushButton *>(QStringLiteral("exitSettingsButton"))->click();
             });
   rig.Click("settingsButton");
+  // The Find window's rows keep a file's name and its joke apart with marks on screen.
+  QWidget *find = FindTyped(rig, "Joke", 1);
+  ASSERT_NE(find, nullptr);
+  ASSERT_TRUE(HasDirectionMark(
+      find->findChild<QAbstractItemView *>("resultList")->model()->index(0, 0).data().toString()));
+  look(find);
   AboutWindow about;
   look(&about);
   SplashWindow splash;
@@ -167,6 +186,28 @@ TEST(SpokenEventsTest, NoNameOfAnyWindowCarriesDirectionMarks) {
     if (HasDirectionMark(event.name))
       marked.push_back(FromQt(event.name));
   EXPECT_EQ(marked, std::vector<std::string>{});
+}
+
+TEST(SpokenEventsTest, FocusOnTheFindResultsTellsTheirCurrentRow) {
+  AccessibilityEvents events;
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  QWidget *find = FindTyped(rig, "o", 3); // One, Two, Uno
+  ASSERT_NE(find, nullptr);
+  auto *edit = find->findChild<QLineEdit *>("findEdit");
+  auto *results = find->findChild<QAbstractItemView *>("resultList");
+  QTest::keyClick(edit, Qt::Key_Down);
+  QTest::keyClick(edit, Qt::Key_Down);
+  ASSERT_EQ(results->currentIndex().row(), 1);
+  events.Clear();
+  results->setFocus(Qt::TabFocusReason);
+  QTest::qWait(0);
+  const std::vector<AccessibilityEvents::Event> focus = events.Of(QAccessible::Focus);
+  ASSERT_FALSE(focus.empty());
+  EXPECT_EQ(focus.back().object, results);
+  EXPECT_EQ(focus.back().role, QAccessible::ListItem);
+  EXPECT_EQ(focus.back().name, Spoken(results->currentIndex().data().toString()));
 }
 
 // The rows of list that report the focus.

@@ -2,6 +2,7 @@
 
 #include "windows/caption_label.h"
 
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
@@ -157,11 +158,11 @@ Qt::Alignment CaptionLabel::VisualAlignment() const {
   return QStyle::visualAlignment(direction, alignment());
 }
 
-QRect CaptionLabel::TextBox() const {
+QRect CaptionLabel::TextBox(const QFont &drawn) const {
   QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
   int inset = indent();
   if (inset < 0 && frameWidth() > 0)
-    inset = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    inset = QFontMetrics(drawn).horizontalAdvance(QLatin1Char('x')) / 2 - margin();
   if (inset > 0) {
     const Qt::Alignment align = VisualAlignment();
     if (align & Qt::AlignLeft)
@@ -170,7 +171,7 @@ QRect CaptionLabel::TextBox() const {
       box.setRight(box.right() - inset);
     // A framed box barely taller than a line (a status label) has no room for the indent above
     // or below it: the line keeps all of its height, descenders included, inside the frame.
-    const QFontMetricsF metrics(font());
+    const QFontMetricsF metrics(drawn);
     const int room =
         box.height() - static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
     const int vertical = std::clamp(room, 0, inset);

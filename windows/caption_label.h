@@ -55,8 +55,9 @@ protected:
   void paintEvent(QPaintEvent *event) override;
 
   // The box the text is laid out in, as a label places it: the contents, less the indent a
-  // framed label keeps from its frame.
-  QRect TextBox() const;
+  // framed label keeps from its frame, which follows the font the text is drawn in.
+  QRect TextBox() const { return TextBox(font()); }
+  QRect TextBox(const QFont &drawn) const;
   // The label's alignment, turned for the text's own direction as a label turns it.
   Qt::Alignment VisualAlignment() const;
   // Wrapped plain text is drawn here; anything else QLabel draws.

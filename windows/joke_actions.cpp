@@ -76,9 +76,15 @@ void JokeActions::Find() {
 }
 
 void JokeActions::Copy() {
-  const std::string &text = reader_.jokePanel.Caption();
-  if (!text.empty())
-    QGuiApplication::clipboard()->setText(ToQt(text));
+  const std::string &caption = reader_.jokePanel.Caption();
+  if (caption.empty())
+    return;
+  QString text = ToQt(caption);
+  // A notice sets the name it quotes between invisible isolate marks, which would stay in the
+  // name wherever it is pasted; a joke is copied exactly as its file holds it.
+  if (!keeper_->JokeOnDisplay())
+    text.removeIf([](QChar c) { return c.unicode() == 0x2068 || c.unicode() == 0x2069; });
+  QGuiApplication::clipboard()->setText(text);
 }
 
 void JokeActions::KeepOrForget() {

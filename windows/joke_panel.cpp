@@ -58,10 +58,10 @@ QFont JokePanel::DesignedFont() const {
   return fixed;
 }
 
-QRect JokePanel::TextArea() const { return Scrolls() ? ScrollArea() : TextBox(); }
+QRect JokePanel::TextArea() const { return Scrolls() ? ScrollArea() : TextBox(shown_); }
 
 QRect JokePanel::ScrollArea() const {
-  QRect area = TextBox();
+  QRect area = TextBox(shown_);
   area.setBottom(std::min(area.bottom(), notesTop_ - 1));
   return area;
 }
@@ -79,7 +79,6 @@ QRectF JokePanel::TextRect() const {
 }
 
 void JokePanel::Relayout() {
-  const QRect box = TextBox();
   const QFont designed = DesignedFont();
   const int largest = PixelSizeOf(font());
   const int smallest = std::min(largest, kSmallestPixelSize);
@@ -89,8 +88,12 @@ void JokePanel::Relayout() {
     std::unique_ptr<CaptionLayout> layout;
     bool fits = false;
   };
-  auto layOut = [&](int pixels, int width) {
+  // Each size keeps the margin a label in that size keeps from its frame.
+  auto layOut = [&](int pixels, int width = -1) {
     const QFont font = AtPixelSize(designed, pixels);
+    const QRect box = TextBox(font);
+    if (width < 0)
+      width = box.width();
     if (Columns()) {
       // Lines are kept whole where they fit the width; only wider ones wrap.
       auto whole =
@@ -108,10 +111,10 @@ void JokePanel::Relayout() {
     return Tried{std::move(wrapped), fits};
   };
   int size = largest;
-  Tried tried = layOut(largest, box.width());
+  Tried tried = layOut(largest);
   std::unique_ptr<CaptionLayout> shown = tried.fits ? std::move(tried.layout) : nullptr;
   if (!shown && largest > smallest) {
-    Tried small = layOut(smallest, box.width());
+    Tried small = layOut(smallest);
     if (small.fits) {
       // The largest size that fits lies between the two: halve the range until it is found.
       shown = std::move(small.layout);
@@ -119,7 +122,7 @@ void JokePanel::Relayout() {
       int low = smallest, high = largest - 1;
       while (low < high) {
         const int middle = (low + high + 1) / 2;
-        Tried between = layOut(middle, box.width());
+        Tried between = layOut(middle);
         if (between.fits) {
           low = size = middle;
           shown = std::move(between.layout);
@@ -136,6 +139,7 @@ void JokePanel::Relayout() {
     setFocusPolicy(Qt::NoFocus);
   } else {
     // No readable size fits: the smallest scrolls above the notes, where none of it hides.
+    shown_ = AtPixelSize(designed, smallest);
     const QRect area = ScrollArea();
     const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar_);
     bar_->setGeometry(area.right() + 1 - barWidth, area.top(), barWidth, area.height());

@@ -358,11 +358,12 @@ void MainWindow::BuildLists(QWidget *client) {
     // A file row says its file name; an entry row's number says nothing of its joke.
     if (place.list == &Reader::entryList) {
       list->rowName = [this](int row) { return EntryRowName(reader_, row); };
-      // Rows past 999 are a digit wider than the narrow list: a scroll bar for that digit would
-      // cover a row, and eliding would leave "1..." on every row, so the digits are drawn whole
-      // as far as the list shows them.
+      // Rows past 999 are wider than the narrow list: a scroll bar for them would cover a row,
+      // and eliding would leave "1..." on every row, so their digits are drawn whole, in a
+      // smaller font where they need it.
       list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       list->setTextElideMode(Qt::ElideNone);
+      list->shrinkRowsToFit = true;
     }
     binder_.BindList(reader_.*place.list, list);
   }

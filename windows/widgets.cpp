@@ -3,11 +3,14 @@
 #include "windows/widgets.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
+
+#include <algorithm>
 
 #include "windows/list_accessible.h"
 #include "windows/speech.h"
@@ -105,6 +108,56 @@ void PickList::currentChanged(const QModelIndex &current, const QModelIndex &pre
     QListWidget::currentChanged(current, previous);
   else
     QAbstractItemView::currentChanged(current, previous); // skips only the list view's event
+}
+
+void PickList::rowsInserted(const QModelIndex &parent, int start, int end) {
+  QListWidget::rowsInserted(parent, start, end);
+  if (!shrinkRowsToFit)
+    return;
+  const QFontMetrics metrics(shrunk_ ? ownFont_ : font());
+  const int widestBefore = widestWidth_;
+  for (int row = start; row <= end; ++row) {
+    const QString text = item(row)->text();
+    const int width = metrics.horizontalAdvance(text);
+    if (width > widestWidth_) {
+      widestWidth_ = width;
+      widestRow_ = text;
+    }
+  }
+  if (widestWidth_ > widestBefore)
+    FitRows();
+}
+
+void PickList::reset() {
+  QListWidget::reset();
+  widestRow_.clear();
+  widestWidth_ = 0;
+  if (shrunk_) {
+    shrunk_ = false;
+    setFont(ownFontSet_ ? ownFont_ : QFont());
+  }
+}
+
+void PickList::FitRows() {
+  constexpr double kFloorPoints = 6;
+  // A row's text sits inside the item's margins, and such long lists always show the scroll bar.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const int room = contentsRect().width() -
+                   style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 2 * margin;
+  if (!shrunk_) {
+    if (widestWidth_ <= room || font().pointSizeF() <= 0)
+      return;
+    ownFont_ = font();
+    ownFontSet_ = testAttribute(Qt::WA_SetFont);
+    shrunk_ = true;
+  }
+  QFont fitted = ownFont_;
+  double points = fitted.pointSizeF();
+  while (points > kFloorPoints && QFontMetrics(fitted).horizontalAdvance(widestRow_) > room) {
+    points = std::max(kFloorPoints, points - 0.5);
+    fitted.setPointSizeF(points);
+  }
+  setFont(fitted);
 }
 
 } // namespace quibbix

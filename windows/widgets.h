@@ -2,6 +2,7 @@
 // The program's own widgets: a push button that holds an on/off state, and a list that reports
 // only the rows the user picks.
 
+#include <QFont>
 #include <QListWidget>
 #include <QPushButton>
 #include <QString>
@@ -39,6 +40,10 @@ public:
   // What assistive technology reads for a row; unset, the row's own text. Either is read without
   // direction marks.
   std::function<QString(int row)> rowName;
+  // For a list too narrow for some rows (the entry list's numbers past 9999): its font shrinks,
+  // down to a floor, until the widest row fits beside the scroll bar; once its rows are
+  // cleared it has its own font again.
+  bool shrinkRowsToFit = false;
 
 protected:
   void mousePressEvent(QMouseEvent *event) override;
@@ -46,9 +51,18 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;
   void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+  void rowsInserted(const QModelIndex &parent, int start, int end) override;
+  void reset() override;
 
 private:
   void Pick(int row);
+  void FitRows();
+  // The widest row so far, and its width in the list's own font.
+  QString widestRow_;
+  int widestWidth_ = 0;
+  bool shrunk_ = false;
+  QFont ownFont_;
+  bool ownFontSet_ = false;
   bool pressing_ = false;
   bool pickedDuringPress_ = false;
 };

@@ -122,9 +122,9 @@ TEST_P(JokePanelTest, EveryCharacterIsReadableInTheLargestSizeThatFits) {
   QApplication::sendEvent(panel, &wheel);
   EXPECT_LT(panel->TextRect().top(), area.top()) << "one notch of the wheel scrolls down";
 
-  // The next entry starts at its top again.
+  // The next entry starts at its top again, in its own size's margin.
   rig.Click("previousLineButton");
-  EXPECT_EQ(panel->TextRect().top(), area.top());
+  EXPECT_EQ(panel->TextRect().top(), panel->TextArea().top());
   EXPECT_FALSE(panel->Scrolls());
 }
 
@@ -138,6 +138,27 @@ INSTANTIATE_TEST_SUITE_P(Entries, JokePanelTest, ::testing::Values(
     PanelCase{10000,  true,  true}),  // the longest entry the loader keeps
     [](const auto &info) { return std::to_string(info.param.characters) + "Characters"; });
 // clang-format on
+
+// A very large chosen font sets a joke in a smaller size: the text keeps the margin of the size
+// it is shown in, not one as wide as a letter of the chosen size.
+TEST(JokePanelTest, AJokeSetSmallerSitsWhereItsSizeWouldPutIt) {
+  WindowRig rig;
+  rig.Joke("a.txt",
+           "Long\nThe octopus joined a band and finally had enough hands to play it all.\n");
+  ASSERT_TRUE(rig.Start());
+  rig.Click("nextLineButton");
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  QFont font = panel->font();
+  font.setPixelSize(500);
+  panel->setFont(font);
+  const int shown = panel->ShownFont().pixelSize();
+  ASSERT_LT(shown, 500);
+  const QRect fitted = panel->TextArea();
+  font.setPixelSize(shown);
+  panel->setFont(font);
+  ASSERT_EQ(panel->ShownFont().pixelSize(), shown);
+  EXPECT_EQ(fitted, panel->TextArea());
+}
 
 // A cookie file: a wide picture, a quote with its author, and the picture again in a comma file.
 TEST(JokePanelColumns, ArtIsSetInTheFixedWidthFaceWithItsLinesKept) {

@@ -55,6 +55,7 @@ void WriteFile(const QString &path, const QByteArray &bytes) {
 TEST(CopyJokeTest, CopiesTheJokeOnDisplayAsPlainTextFromAnyControl) {
   WindowRig rig;
   rig.Joke("a.txt", "Alpha\n\"First line,\nsecond <b>line</b>\"\nTwo\n");
+  rig.Joke("sub/b.txt", "Beta\n");
   ASSERT_TRUE(rig.Start());
   QClipboard *clipboard = QGuiApplication::clipboard();
   rig.ClickRow("entryList", 1);
@@ -73,6 +74,12 @@ TEST(CopyJokeTest, CopiesTheJokeOnDisplayAsPlainTextFromAnyControl) {
   clipboard->setText(QStringLiteral("before"));
   rig.Trigger("copyItem");
   EXPECT_EQ(clipboard->text(), "before");
+
+  // A notice is copied as it reads, the name it quotes without the invisible marks around it.
+  rig.ClickRow("fileList", 1);
+  ASSERT_EQ(rig.Text("jokePanel"), "\"" + QIso("sub") + "\" is a folder, not a joke file.");
+  rig.Trigger("copyItem");
+  EXPECT_EQ(clipboard->text(), "\"sub\" is a folder, not a joke file.");
 }
 
 QStringList ResultRows(FindWindow *window) {

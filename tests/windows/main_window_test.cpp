@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -245,6 +246,32 @@ TEST(MainWindowTest, ClickingAndArrowingThroughTheListsShowsEntriesAndFiles) {
   EXPECT_EQ(rig.Window().windowTitle(), "Quibbix  [" + QIso("b.txt") + "]  ");
   EXPECT_EQ(Rows(rig.Find<QListWidget>("entryList")), (QStringList{" ", "0", "1"}));
   EXPECT_EQ(rig.Find<QListWidget>("fileList")->currentRow(), 1);
+}
+
+// Collections such as Debian's German quotes hold more than 9999 cookies: every row number of
+// the narrow entry list is still drawn whole, and a short file has the list's own font again.
+TEST(MainWindowTest, EntryRowsOfALongFileShowTheirWholeNumbers) {
+  WindowRig rig;
+  std::string many = "Quotes\n";
+  for (int i = 0; i < 10005; ++i)
+    many += "q\n";
+  rig.Joke("a.txt", many);
+  rig.Joke("b.txt", WindowRig::Entries({"Short", "One"}));
+  ASSERT_TRUE(rig.Start());
+  QListWidget *entries = rig.Find<QListWidget>("entryList");
+  const QFont own = rig.Find<QListWidget>("fileList")->font();
+  entries->scrollToBottom();
+  QCoreApplication::processEvents();
+  const int margin =
+      entries->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, entries) + 1;
+  const int room = entries->viewport()->width() - 2 * margin;
+  for (const QString &row : {QStringLiteral("9999"), QStringLiteral("10004")})
+    EXPECT_LE(entries->fontMetrics().horizontalAdvance(row), room) << row.toStdString();
+  EXPECT_EQ(entries->item(10005)->text(), "10004");
+
+  rig.ClickRow("fileList", 1);
+  EXPECT_EQ(Rows(entries), (QStringList{" ", "0", "1"}));
+  EXPECT_EQ(entries->font(), own);
 }
 
 TEST(MainWindowTest, RandomModeCountsDownThroughTheRealTimer) {

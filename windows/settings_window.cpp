@@ -208,4 +208,12 @@ void SettingsWindow::keyPressEvent(QKeyEvent *event) {
   QDialog::keyPressEvent(event);
 }
 
+void SettingsWindow::reject() {
+  // The close box leaves the window the way Exit does: a mode that was on while the window was
+  // open runs on, rather than staying on with nothing moving until Settings is opened again.
+  exitButton_->click();
+  if (isVisible())
+    QDialog::reject();
+}
+
 } // namespace quibbix

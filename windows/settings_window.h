@@ -26,6 +26,7 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
+  void reject() override;
   void showEvent(QShowEvent *event) override;
 
 private:

@@ -206,9 +206,9 @@ TEST(SettingsWindowTest, FontChooserOpensOnThePanelsFontAndOkWithoutAChangeKeeps
   EXPECT_EQ(rig.Find("jokePanel")->font(), start);
 }
 
-// Escape presses Exit, which resumes a running mode; the close box closes without it and leaves
-// the countdown paused.
-TEST(SettingsWindowTest, EscapeResumesTheCountdownAndTheCloseBoxDoesNot) {
+// Escape and the close box leave the window as Exit does, which resumes a running mode with the
+// entry's full reading time.
+TEST(SettingsWindowTest, EscapeAndTheCloseBoxResumeTheCountdownAsExitDoes) {
   for (const bool byEscape : {true, false}) {
     WindowRig rig;
     rig.TwoFiles();
@@ -224,10 +224,9 @@ TEST(SettingsWindowTest, EscapeResumesTheCountdownAndTheCloseBoxDoesNot) {
       else
         settings->close();
     });
-    EXPECT_EQ(timer3->isActive(), byEscape) << (byEscape ? "Escape" : "close box");
-    if (byEscape) {
-      EXPECT_FLOAT_EQ(rig.shared.StartTime, static_cast<float>(rig.clock.Now()));
-    }
+    const char *how = byEscape ? "Escape" : "close box";
+    EXPECT_TRUE(timer3->isActive()) << how;
+    EXPECT_FLOAT_EQ(rig.shared.StartTime, static_cast<float>(rig.clock.Now())) << how;
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/reader.h"
 #include "windows/caption_label.h"
+#include "windows/placement.h"
 #include "windows/qt_text.h"
 #include "windows/speech.h"
 
@@ -120,18 +121,14 @@ FindWindow::~FindWindow() = default;
 void FindWindow::Open() {
   show();
   if (!placed_ && parentWidget()) {
-    // Beside the main window where the screen has room, else below it, else against the
-    // screen's right edge: the joke it opens should stay in view as much as the screen allows.
+    // Beside the main window, so the joke it opens stays in view as much as the screen allows.
     placed_ = true;
-    const QRect frame = parentWidget()->frameGeometry();
-    const QRect screen = parentWidget()->screen()->availableGeometry();
-    const QSize own = frameGeometry().size();
-    if (frame.right() + kGap + own.width() <= screen.right())
-      move(frame.right() + kGap, frame.top());
-    else if (frame.bottom() + kGap + own.height() <= screen.bottom())
-      move(frame.left(), frame.bottom() + kGap);
-    else if (frame.right() > screen.right() - own.width())
-      move(screen.right() - own.width() + 1, std::max(screen.top(), frame.top()));
+    const QRect frame = frameGeometry();
+    const QRect place =
+        PlaceBeside(parentWidget()->frameGeometry(), frame.size(),
+                    parentWidget()->screen()->availableGeometry(), kGap, kMinimumSize);
+    resize(size() + place.size() - frame.size());
+    move(place.topLeft());
   }
   raise();
   activateWindow();

@@ -25,6 +25,8 @@ public:
   static constexpr int kWatchMs = 300;
   // Between the main window's frame and this one's, when it opens beside it.
   static constexpr int kGap = 8;
+  // The smallest the window is made to fit beside the main window: rows still readable.
+  static constexpr QSize kMinimumSize{360, 240};
 
   FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent);
   ~FindWindow() override;

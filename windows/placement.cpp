@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace quibbix {
 
 namespace {
@@ -48,6 +50,24 @@ void KeepOnScreen(QWidget *window) {
   // frame, still unknown, at the point and shift the client area by the frame's width.
   if (fitted != frame.topLeft())
     window->setGeometry(window->geometry().translated(fitted - frame.topLeft()));
+}
+
+QRect PlaceBeside(const QRect &owner, const QSize &frame, const QRect &available, int gap,
+                  const QSize &minimum) {
+  const QPoint right(owner.right() + 1 + gap, owner.top());
+  const QPoint below(owner.left(), owner.bottom() + 1 + gap);
+  const int rightRoom = available.right() + 1 - right.x();
+  const int belowRoom = available.bottom() + 1 - below.y();
+  if (rightRoom >= frame.width())
+    return {right, frame};
+  if (belowRoom >= frame.height())
+    return {below, frame};
+  if (rightRoom >= minimum.width())
+    return {right, QSize(rightRoom, frame.height())};
+  if (belowRoom >= minimum.height())
+    return {below, QSize(frame.width(), belowRoom)};
+  return {QPoint(available.right() + 1 - frame.width(), std::max(available.top(), owner.top())),
+          frame};
 }
 
 } // namespace quibbix

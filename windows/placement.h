@@ -22,6 +22,13 @@ QPoint FittedTopLeft(const QRect &frame, const QRect &available);
 QSize FittedClientSize(const QSize &design, const QMargins &frame, const QRect &available,
                        int scrollBarExtent);
 
+// Where a companion window's frame goes (its top-left and size) beside owner's frame, gap apart,
+// so that what it opens in the owner stays in view: to the right where the available area has
+// room for it, else below; else to the right or below, narrowed or shortened to the room there
+// down to minimum; else against the area's right edge, over the owner.
+QRect PlaceBeside(const QRect &owner, const QSize &frame, const QRect &available, int gap,
+                  const QSize &minimum);
+
 // Moves window so that its frame lies within the available area of its screen.
 void KeepOnScreen(QWidget *window);
 

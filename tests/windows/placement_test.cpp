@@ -28,6 +28,28 @@ TEST(PlacementTest, AFrameMovesOnlyAsFarAsItMustToFit) {
     EXPECT_EQ(FittedTopLeft(c.frame, available), c.fitted) << c.why;
 }
 
+TEST(PlacementTest, ACompanionGoesBesideItsOwnerWhereverTheRoomIs) {
+  const QSize frame(562, 445); // the Find window with a window manager's frame
+  const QSize minimum(360, 240);
+  // clang-format off
+  const struct {
+    QRect owner;
+    QRect available;
+    QRect placed;
+    const char *why;
+  } cases[] = {
+      {{0, 0, 770, 605}, {0, 0, 1920, 1080}, {778, 0, 562, 445},   "room to the right"},
+      {{0, 0, 770, 605}, {0, 0, 1280, 1200}, {0, 613, 562, 445},   "room below only"},
+      {{31, 31, 770, 605}, {0, 0, 1280, 1024}, {809, 31, 471, 445}, "narrowed to the right"},
+      {{0, 0, 1000, 605}, {0, 0, 1280, 900}, {0, 613, 562, 287},   "shortened below"},
+      {{0, 0, 1100, 800}, {0, 0, 1280, 1024}, {718, 0, 562, 445},  "no room: at the right edge"},
+      {{0, 0, 1100, 800}, {0, 30, 1280, 994}, {718, 30, 562, 445}, "and below a top panel"},
+  };
+  // clang-format on
+  for (const auto &c : cases)
+    EXPECT_EQ(PlaceBeside(c.owner, frame, c.available, 8, minimum), c.placed) << c.why;
+}
+
 // The main window's design, 768 x 580 with its menu bar, with a window manager's frame of 1 px
 // at the sides and foot and a 24 px title bar, and scroll bars 16 px wide.
 TEST(PlacementTest, AWindowLargerThanTheAreaFitsItFrameAndScrollBarsIncluded) {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -28,6 +29,11 @@ EventSink GateOf(Reader &reader) {
 }
 
 namespace {
+
+// How long news waits for the window manager to activate a window Qt takes for active, and how
+// often it looks.
+constexpr qint64 kActivationWaitMs = 1000;
+constexpr int kActivationPollMs = 20;
 
 Colour Or(Colour value, Colour fallback) { return value == kDefaultColour ? fallback : value; }
 
@@ -187,6 +193,19 @@ void Binder::Announce() {
   // An empty panel has nothing to say.
   if (news.trimmed().isEmpty())
     return;
+  // After a dialog, Qt may take a window for active before the window manager has given it the
+  // focus. Orca, when that activation comes, throws away what it was told just before, so the
+  // news waits for it, a second at most.
+  const QWidget *active = QApplication::activeWindow();
+  if (active && active->windowHandle() != QGuiApplication::focusWindow()) {
+    if (!heldSince_.isValid())
+      heldSince_.start();
+    if (!heldSince_.hasExpired(kActivationWaitMs)) {
+      announce_->start(kActivationPollMs);
+      return;
+    }
+  }
+  heldSince_.invalidate();
   const std::string &format = news_->design.newsFormat;
   announcer_->Say(format.empty() ? news : ToQt(format).arg(news));
   announcedAt_.start();

@@ -125,6 +125,7 @@ private:
   std::unique_ptr<QTimer> announce_; // once the event that changed the news label is over
   BoundLabel *news_ = nullptr;
   QElapsedTimer announcedAt_;
+  QElapsedTimer heldSince_; // news held for a window activation still to come
   QPointer<Announcer> announcer_;
 };
 

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ TEST(SpokenEventsTest, ANewLibraryIsAnnouncedOnceTheFocusIsBackFromTheChooser) {
               events.Clear();
             });
   rig.Trigger("openLibraryItem");
-  QTest::qWait(20);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !events.Announced().empty(); }, 2000));
   // A screen reader drops name and showing changes queued before a window is activated when
   // many events wait; the news comes after the focus is back.
   std::ptrdiff_t focusAt = -1, newsAt = -1;
@@ -142,6 +143,29 @@ TEST(SpokenEventsTest, ANewLibraryIsAnnouncedOnceTheFocusIsBackFromTheChooser) {
   EXPECT_EQ(events.Announced(), std::vector<QString>{QStringLiteral("Gamma")});
   ASSERT_GE(focusAt, 0) << "the focus did not come back";
   EXPECT_LT(focusAt, newsAt);
+}
+
+// Orca empties its queue of name and showing changes when a window is activated in a flood of
+// events, so news waits while Qt takes a window for active that the window manager has not yet
+// given the focus, as after a dialog, and comes once it has.
+TEST(SpokenEventsTest, NewsWaitsForTheWindowManagerToActivateTheWindow) {
+  AccessibilityEvents events;
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  rig.Window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Window()));
+  QWindowSystemInterface::handleWindowActivated(nullptr);
+  QCoreApplication::processEvents();
+  QApplication::setActiveWindow(&rig.Window());
+  ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+  events.Clear();
+  rig.Click("nextLineButton");
+  QTest::qWait(100);
+  EXPECT_EQ(events.Announced(), std::vector<QString>{}) << "before the window manager's word";
+  QWindowSystemInterface::handleWindowActivated(rig.Window().windowHandle());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !events.Announced().empty(); }, 500));
+  EXPECT_EQ(events.Announced(), std::vector<QString>{QStringLiteral("One")});
 }
 
 TEST(SpokenEventsTest, NoNameOfAnyWindowCarriesDirectionMarks) {

@@ -343,6 +343,7 @@ void JokeFinder::Invalidate() {
   nextFile_ = 0;
   results_.clear();
   searched_ = 0;
+  ++restarts_;
 }
 
 bool JokeFinder::Complete() {
@@ -373,6 +374,7 @@ void JokeFinder::SetQuery(std::string query) {
   query_ = std::move(query);
   results_.clear();
   searched_ = 0;
+  ++restarts_;
   Refresh();
 }
 

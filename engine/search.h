@@ -74,6 +74,9 @@ public:
   // A result's row: the file's name and the start of the joke, on one line.
   std::string ResultRow(std::size_t result) const;
   const JokeIndex::Joke &Result(std::size_t result) const;
+  // Changes whenever the results start over (a new query, the library read afresh); while it
+  // stays the same they only grow at their end, so a list that shows them can append rows.
+  std::uint64_t Restarts() const { return restarts_; }
   // Shows the joke in the main window exactly as choosing its file in the file list and then its
   // row in the entry list would. A joke no longer in the file leaves the file at its title.
   void Open(std::size_t result);
@@ -98,6 +101,7 @@ private:
   std::string query_;
   std::vector<std::size_t> results_;
   std::size_t searched_ = 0; // the jokes of the index that results_ has been searched over
+  std::uint64_t restarts_ = 0;
 
   // What the loader reads one file into: a state, lists and labels of its own, so reading for
   // the index never touches what the main window shows.

@@ -21,13 +21,12 @@
 namespace quibbix {
 
 // The results as rows, made only for the rows on screen: a search that finds every joke of a
-// large library costs no more to show than one that finds ten.
+// large library costs no more to show than one that finds ten. The rows it reports lag the
+// finder's results until Follow, so a view is always told of a change before it sees one.
 class ResultModel : public QAbstractListModel {
 public:
   ResultModel(JokeFinder &finder, QObject *parent) : QAbstractListModel(parent), finder_(finder) {}
-  int rowCount(const QModelIndex &parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(finder_.ResultCount());
-  }
+  int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : shown_; }
   QVariant data(const QModelIndex &index, int role) const override {
     if (role == Qt::SizeHintRole)
       return QSize(1, QFontMetrics(QFont()).height() + 2);
@@ -40,13 +39,27 @@ public:
     // The marks that keep a file's name apart from its joke on screen are not read out.
     return role == Qt::AccessibleTextRole ? Spoken(text) : text;
   }
-  void Reset() {
-    beginResetModel();
-    endResetModel();
+  // Catches up with the finder. Results that grew are appended rows, so the current row, the
+  // selection and the scroll position stay where the user left them and a screen reader hears
+  // of the new rows alone; only results that started over are a new list.
+  void Follow() {
+    const int count = static_cast<int>(finder_.ResultCount());
+    if (finder_.Restarts() != restarts_ || count < shown_) {
+      beginResetModel();
+      restarts_ = finder_.Restarts();
+      shown_ = count;
+      endResetModel();
+    } else if (count > shown_) {
+      beginInsertRows({}, shown_, count - 1);
+      shown_ = count;
+      endInsertRows();
+    }
   }
 
 private:
   JokeFinder &finder_;
+  std::uint64_t restarts_ = 0;
+  int shown_ = 0;
 };
 
 namespace {
@@ -151,7 +164,7 @@ void FindWindow::hideEvent(QHideEvent *event) {
 
 void FindWindow::Search() {
   finder_.SetQuery(FromQt(findEdit_->text()));
-  ShowResults(false);
+  model_->Follow();
   if (!finder_.Complete() && isVisible())
     reading_->start();
 }
@@ -163,19 +176,8 @@ void FindWindow::ReadSlice() {
   }
   if (finder_.Complete())
     reading_->stop();
-  const std::size_t before = finder_.ResultCount();
   finder_.Refresh();
-  // Rows already on screen stay where they are unless the results changed.
-  if (finder_.ResultCount() != before || finder_.Complete())
-    ShowResults(true);
-}
-
-void FindWindow::ShowResults(bool keepSelection) {
-  const QModelIndex current = resultList_->currentIndex();
-  const int row = keepSelection && current.isValid() ? current.row() : -1;
-  model_->Reset();
-  if (row >= 0 && row < model_->rowCount({}))
-    resultList_->setCurrentIndex(model_->index(row, 0));
+  model_->Follow();
 }
 
 void FindWindow::OpenSelected() {

@@ -44,8 +44,6 @@ protected:
 private:
   void Search();
   void ReadSlice();
-  // Shows the results anew; the row selected stays selected only with keepSelection.
-  void ShowResults(bool keepSelection);
 
   Reader &reader_;
   JokeFinder &finder_;

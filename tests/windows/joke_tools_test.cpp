@@ -12,6 +12,8 @@
 #include <QListView>
 #include <QListWidget>
 #include <QProcess>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,66 @@ TEST(FindWindowTest, DownAndEnterOrADoubleClickOpenTheSelectedResult) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third);
   EXPECT_EQ(rig.Text("jokePanel"), "x three");
+}
+
+TEST(FindWindowTest, ResultsFoundWhileReadingArriveBelowTheRowTheUserChoseAndScrolledTo) {
+  WindowRig rig;
+  const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt", "d.txt"};
+  for (const std::string &name : names) {
+    std::string bytes = name + "\n";
+    for (int i = 0; i < 40; ++i)
+      bytes += "cat " + std::to_string(i) + "\n";
+    rig.Joke(name, bytes);
+  }
+  // A slow disk: a file takes longer to open than a slice may last, so each slice reads one.
+  std::function<void(const std::string &)> opening;
+  rig.files = PosixTextFiles(rig.tree.Root(), [&](const std::string &path) {
+    if (opening)
+      opening(path);
+  });
+  ASSERT_TRUE(rig.Start());
+  rig.Trigger("findItem");
+  auto *window = rig.Window().findChild<FindWindow *>("findWindow");
+  auto *list = window->findChild<QListView *>("resultList");
+  QAbstractItemModel *model = list->model();
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy inserts(model, &QAbstractItemModel::rowsInserted);
+  int shownWhileReadingB = -1;
+  int scrolled = -1;
+  opening = [&](const std::string &path) {
+    QTest::qSleep(FindWindow::kSliceMs + 2);
+    if (path.ends_with("/b.txt")) {
+      // a.txt's results are on screen: the user picks one and scrolls it to the top.
+      shownWhileReadingB = model->rowCount();
+      list->setCurrentIndex(model->index(20, 0));
+      list->scrollTo(model->index(20, 0), QAbstractItemView::PositionAtTop);
+      scrolled = list->verticalScrollBar()->value();
+      resets.clear();
+      inserts.clear();
+    }
+  };
+  auto *edit = window->findChild<QLineEdit *>("findEdit");
+  QTest::keyClicks(edit, "cat");
+  const auto count = [&] { return window->findChild<QLabel *>("resultCount")->text(); };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return count() == "160 jokes found."; }))
+      << count().toStdString();
+  opening = nullptr;
+
+  ASSERT_EQ(shownWhileReadingB, 40);
+  EXPECT_GT(scrolled, 0);
+  EXPECT_EQ(model->rowCount(), 160);
+  EXPECT_EQ(list->currentIndex().row(), 20);
+  EXPECT_EQ(list->selectionModel()->selectedRows(), QModelIndexList{model->index(20, 0)});
+  EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(inserts.count(), 3); // b.txt's, c.txt's and d.txt's
+
+  // A new query is a new list.
+  edit->setText(QStringLiteral("cat 2"));
+  EXPECT_EQ(count(), "52 jokes found.");
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_FALSE(list->currentIndex().isValid());
+  EXPECT_FALSE(list->selectionModel()->hasSelection());
 }
 
 // The kept file of each test in a folder of its own.

@@ -146,9 +146,7 @@ TEST(DialogFocusTest, TheMainWindowHasItsFocusBackAfterEachDialog) {
 TEST(DialogFocusTest, TheSettingsWindowHasItsFocusBackAfterTheFontChooser) {
   WindowRig rig;
   rig.TwoFiles();
-  ASSERT_TRUE(rig.Start());
-  rig.Window().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Window()));
+  ASSERT_TRUE(rig.StartActive());
   QWidget *settingsButton = rig.Find("settingsButton");
   settingsButton->setFocus(Qt::TabFocusReason);
   const Close closes[] = {Key(Qt::Key_Escape), Key(Qt::Key_Return),

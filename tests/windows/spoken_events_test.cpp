@@ -112,9 +112,7 @@ TEST(SpokenEventsTest, ANewLibraryIsAnnouncedOnceTheFocusIsBackFromTheChooser) {
   rig.TwoFiles();
   rig.tree.File("other/c.txt", WindowRig::Entries({"Gamma", "Tres"}));
   rig.dialogs.RealFolderChooser = true;
-  ASSERT_TRUE(rig.Start());
-  rig.Window().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Window()));
+  ASSERT_TRUE(rig.StartActive());
   QWidget *files = rig.Find("fileList");
   files->setFocus(Qt::TabFocusReason);
   const std::string other = rig.tree.Root() + "/other";
@@ -152,9 +150,7 @@ TEST(SpokenEventsTest, NewsWaitsForTheWindowManagerToActivateTheWindow) {
   AccessibilityEvents events;
   WindowRig rig;
   rig.TwoFiles();
-  ASSERT_TRUE(rig.Start());
-  rig.Window().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Window()));
+  ASSERT_TRUE(rig.StartActive());
   QWindowSystemInterface::handleWindowActivated(nullptr);
   QCoreApplication::processEvents();
   QApplication::setActiveWindow(&rig.Window());
@@ -248,9 +244,7 @@ TEST(SpokenEventsTest, FocusOnAListTellsItsCurrentRowAndNoOtherListHasAFocusedRo
   AccessibilityEvents events;
   WindowRig rig;
   rig.TwoFiles();
-  ASSERT_TRUE(rig.Start());
-  rig.Window().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Window()));
+  ASSERT_TRUE(rig.StartActive());
   rig.Click("nextFileButton");
   rig.Click("nextLineButton");
   const struct {

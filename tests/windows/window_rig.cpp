@@ -88,6 +88,13 @@ bool WindowRig::Start() {
   return QTest::qWaitForWindowExposed(form_.get());
 }
 
+bool WindowRig::StartActive() {
+  if (!Start())
+    return false;
+  Window().activateWindow();
+  return QTest::qWaitForWindowActive(&Window());
+}
+
 QString WindowRig::Text(const char *label) const {
   const QLabel *found = Find<QLabel>(label);
   return found ? found->text() : QStringLiteral("<no %1>").arg(QLatin1String(label));

@@ -70,6 +70,8 @@ public:
   // Makes the reader and the main window, runs start-up and shows the window unless the
   // program ended in it; false when it ended.
   bool Start();
+  // Start, then the main window made the active one; false unless both happened.
+  bool StartActive();
 
   Reader &Main() { return *reader_; }
   MainWindow &Window() { return *form_; }

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -99,14 +100,21 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
   resultList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   resultList_->installEventFilter(this);
 
-  auto *resultCount = new CaptionLabel(this);
+  // The count, and so the announcer of its news, sits in a frame (drawn as none): Orca reads news
+  // from within a dialog after the dialog's name and every text in it, the count again among
+  // them, and news from within a frame alone.
+  auto *countBox = new QFrame(this);
+  auto *countLayout = new QVBoxLayout(countBox);
+  countLayout->setContentsMargins(0, 0, 0, 0);
+  auto *resultCount = new CaptionLabel(countBox);
   resultCount->setObjectName(QStringLiteral("resultCount"));
+  countLayout->addWidget(resultCount);
   auto *readingNote = new CaptionLabel(this);
   readingNote->setObjectName(QStringLiteral("readingNote"));
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(findEdit_);
-  layout->addWidget(resultCount);
+  layout->addWidget(countBox);
   layout->addWidget(resultList_, 1);
   layout->addWidget(readingNote);
   resize(560, 420);

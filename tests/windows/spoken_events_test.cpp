@@ -228,6 +228,21 @@ TEST(SpokenEventsTest, FocusOnTheFindResultsTellsTheirCurrentRow) {
   EXPECT_EQ(focus.back().object, results);
   EXPECT_EQ(focus.back().role, QAccessible::ListItem);
   EXPECT_EQ(focus.back().name, Spoken(results->currentIndex().data().toString()));
+
+  // Orca reads news announced from within a dialog after the dialog's name and all its text (the
+  // count again among it); from within a frame, the news alone. Orca takes the nearest window,
+  // dialog or frame around an object for its window.
+  events.Clear();
+  QTest::keyClicks(edit, "n");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !events.Announced().empty(); }, 1000));
+  const std::vector<AccessibilityEvents::Event> shown = events.Of(QAccessible::ObjectShow);
+  ASSERT_FALSE(shown.empty());
+  QAccessibleInterface *around = Accessible(shown.back().object)->parent();
+  while (around && around->role() != QAccessible::Dialog && around->role() != QAccessible::Border &&
+         around->role() != QAccessible::Window)
+    around = around->parent();
+  ASSERT_NE(around, nullptr);
+  EXPECT_NE(around->role(), QAccessible::Dialog);
 }
 
 // The rows of list that report the focus.

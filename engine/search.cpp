@@ -341,6 +341,10 @@ void JokeFinder::FollowLibrary() {
 void JokeFinder::Invalidate() {
   index_.Clear();
   nextFile_ = 0;
+  StartResultsOver();
+}
+
+void JokeFinder::StartResultsOver() {
   results_.clear();
   searched_ = 0;
   ++restarts_;
@@ -372,9 +376,7 @@ bool JokeFinder::ReadStep() {
 
 void JokeFinder::SetQuery(std::string query) {
   query_ = std::move(query);
-  results_.clear();
-  searched_ = 0;
-  ++restarts_;
+  StartResultsOver();
   Refresh();
 }
 

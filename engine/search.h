@@ -91,6 +91,8 @@ public:
 private:
   // Starts over when the reader's catalogue is no longer the one the index was read from.
   void FollowLibrary();
+  // No results yet, and a new Restarts() count, for a new query or a library read afresh.
+  void StartResultsOver();
   void ShowCount();
 
   Reader &reader_;

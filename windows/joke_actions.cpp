@@ -83,7 +83,7 @@ void JokeActions::Copy() {
   // A notice sets the name it quotes between invisible isolate marks, which would stay in the
   // name wherever it is pasted; a joke is copied exactly as its file holds it.
   if (!keeper_->JokeOnDisplay())
-    text.removeIf([](QChar c) { return c.unicode() == 0x2068 || c.unicode() == 0x2069; });
+    text.removeIf(IsDirectionMark);
   QGuiApplication::clipboard()->setText(text);
 }
 

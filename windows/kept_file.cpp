@@ -57,7 +57,7 @@ KeptFile::KeptFile(const QString &folder) : folder_(folder) {}
 
 KeptFile::~KeptFile() { Unlock(); }
 
-std::string KeptFile::Location() { return FromQt(folder_ + QStringLiteral("/kept")); }
+std::string KeptFile::Location() { return FromQt(KeptPath()); }
 
 std::string KeptFile::Folder() { return FromQt(folder_); }
 
@@ -93,7 +93,7 @@ void KeptFile::Unlock() {
 }
 
 KeptFileRead KeptFile::Read() {
-  QFile file(folder_ + QStringLiteral("/kept"));
+  QFile file(KeptPath());
   const QFileInfo info(file.fileName());
   if (!info.exists())
     return {};
@@ -111,8 +111,7 @@ KeptFileRead KeptFile::Read() {
 
 std::optional<KeptFileStamp> KeptFile::Stamp() {
   struct stat info {};
-  if (::stat(QFile::encodeName(folder_ + QStringLiteral("/kept")).constData(), &info) != 0 ||
-      !S_ISREG(info.st_mode))
+  if (::stat(QFile::encodeName(KeptPath()).constData(), &info) != 0 || !S_ISREG(info.st_mode))
     return std::nullopt;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -128,7 +127,7 @@ std::optional<KeptFileStamp> KeptFile::Stamp() {
 std::string KeptFile::Write(const std::string &text, const std::string &index) {
   // The text first: an index that lags behind it is only a hint to fortune, and the next
   // change writes both again.
-  std::string error = WriteKeptFile(folder_ + QStringLiteral("/kept"), text, beforeCommit);
+  std::string error = WriteKeptFile(KeptPath(), text, beforeCommit);
   if (error.empty())
     error = WriteKeptFile(folder_ + QStringLiteral("/kept.dat"), index, beforeCommit);
   return error;
@@ -141,7 +140,7 @@ std::string KeptFile::MoveAside(std::string &error) {
        ++n)
     aside =
         folder_ + QStringLiteral("/kept.damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-  const QByteArray from = QFile::encodeName(folder_ + QStringLiteral("/kept"));
+  const QByteArray from = QFile::encodeName(KeptPath());
   if (::rename(from.constData(), QFile::encodeName(aside).constData()) != 0) {
     error = ErrorText(errno);
     return {};

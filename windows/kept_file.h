@@ -39,6 +39,7 @@ public:
   std::function<void()> beforeCommit;
 
 private:
+  QString KeptPath() const { return folder_ + QStringLiteral("/kept"); }
   QString folder_;
   int lock_ = -1;
 };

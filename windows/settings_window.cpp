@@ -3,7 +3,6 @@
 #include "windows/settings_window.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -199,18 +198,10 @@ void SettingsWindow::showEvent(QShowEvent *event) {
   KeepOnScreen(this); // with the frame, once it is known
 }
 
-void SettingsWindow::keyPressEvent(QKeyEvent *event) {
-  // Escape leaves the window the way Exit does, so a paused countdown resumes.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    exitButton_->click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
-
 void SettingsWindow::reject() {
-  // The close box leaves the window the way Exit does: a mode that was on while the window was
-  // open runs on, rather than staying on with nothing moving until Settings is opened again.
+  // Escape and the close box leave the window the way Exit does: a mode that was on while the
+  // window was open runs on, rather than staying on with nothing moving until Settings is opened
+  // again.
   exitButton_->click();
   if (isVisible())
     QDialog::reject();

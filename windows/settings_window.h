@@ -10,7 +10,6 @@
 #include "windows/binding.h"
 
 class QGroupBox;
-class QKeyEvent;
 class QPushButton;
 class QShowEvent;
 
@@ -25,7 +24,6 @@ public:
   static constexpr QRect kClientGeometry{178, 120, 441, 353};
 
 protected:
-  void keyPressEvent(QKeyEvent *event) override;
   void reject() override;
   void showEvent(QShowEvent *event) override;
 

@@ -1,7 +1,8 @@
 // Entry of the window tests: GoogleTest inside a QApplication. The tests draw off screen unless
 // the caller picked another platform, so they also run where no display exists (test discovery
 // too). The offscreen screen is the one QUIBBIX_TEST_SCREEN names, as width x height @ scale
-// ("1366x768@1.25"); without it a desk screen of 1280 x 1024 at scale 1.
+// ("1366x768@1.25"); without it a desk screen of 1280 x 1024 at scale 1. The fonts are the
+// test run's own few, so a machine with more installed measures the same.
 
 #include <QApplication>
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include "tests/windows/test_screen.h"
 
 int main(int argc, char *argv[]) {
+  qputenv("FONTCONFIG_FILE", QUIBBIX_TEST_FONTS);
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (platform.isEmpty() || platform == "offscreen") {
     const quibbix::TestScreen screen = quibbix::TestScreen::FromEnvironment();

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -28,7 +29,44 @@ QFont AtPixelSize(QFont font, int pixels) {
   return font;
 }
 
+// Where columns are set: the system's fixed-width face first, then the common fixed-width faces
+// and at last any the font database calls fixed, the first that really is. Asked once a run.
+const QStringList &FixedWidthFamilies() {
+  static const QStringList families = [] {
+    QStringList candidates = QFontDatabase::systemFont(QFontDatabase::FixedFont).families();
+    candidates << QStringLiteral("monospace") << QStringLiteral("DejaVu Sans Mono")
+               << QStringLiteral("Liberation Mono") << QStringLiteral("Noto Sans Mono");
+    for (const QString &family : QFontDatabase::families())
+      if (QFontDatabase::isFixedPitch(family))
+        candidates << family;
+    QStringList chosen{EvenAdvanceFamily(candidates)};
+    chosen << QFontDatabase::systemFont(QFontDatabase::FixedFont).families();
+    chosen.removeDuplicates();
+    return chosen;
+  }();
+  return families;
+}
+
+bool HasEvenAdvances(const QString &family) {
+  QFont font(family);
+  font.setPixelSize(40); // large enough that rounding hides no difference
+  font.setStyleHint(QFont::Monospace);
+  const QFontMetricsF metrics(font);
+  const qreal advance = metrics.horizontalAdvance(QLatin1Char('M'));
+  for (char c = ' '; c <= '~'; ++c)
+    if (std::abs(metrics.horizontalAdvance(QLatin1Char(c)) - advance) > 0.01)
+      return false;
+  return advance > 0;
+}
+
 } // namespace
+
+QString EvenAdvanceFamily(const QStringList &families) {
+  for (const QString &family : families)
+    if (HasEvenAdvances(family))
+      return family;
+  return families.value(0);
+}
 
 JokePanel::JokePanel(int notesTop, QWidget *parent)
     : CaptionLabel(parent), notesTop_(notesTop), bar_(new QScrollBar(Qt::Vertical, this)) {
@@ -52,7 +90,7 @@ QFont JokePanel::DesignedFont() const {
   if (!Columns())
     return font();
   QFont fixed = font();
-  fixed.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+  fixed.setFamilies(FixedWidthFamilies());
   fixed.setStyleHint(QFont::Monospace);
   fixed.setFixedPitch(true);
   return fixed;

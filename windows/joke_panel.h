@@ -5,11 +5,12 @@
 // above the notes: by the wheel, by the scroll bar that then shows at the right, and from the
 // keyboard (Up, Down, Page Up, Page Down, Home, End) once the panel has the focus, which it takes
 // by Tab or a click only while it scrolls. A new entry starts at its top. An entry laid out in
-// columns (art, tables) is set in the system's fixed-width face, its lines kept whole and
-// left-aligned to each other.
+// columns (art, tables) is set in a fixed-width face, its lines kept whole and left-aligned to
+// each other.
 
 #include <QFont>
 #include <QRect>
+#include <QStringList>
 
 #include <memory>
 
@@ -20,6 +21,12 @@ class QScrollBar;
 class QWheelEvent;
 
 namespace quibbix {
+
+// The first of these families whose face gives every printable ASCII character the same advance,
+// or the first family when none does. Fontconfig's own flag is not asked: it calls a face
+// proportional for a single wide or combining glyph (Noto Sans Mono), and a generic name such as
+// "monospace" may resolve to any face at all.
+QString EvenAdvanceFamily(const QStringList &families);
 
 class JokePanel : public CaptionLabel {
 public:

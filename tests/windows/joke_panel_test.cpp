@@ -174,12 +174,17 @@ TEST(JokePanelColumns, ArtIsSetInTheFixedWidthFaceWithItsLinesKept) {
   rig.Click("nextLineButton");
   ASSERT_EQ(panel->text().toStdString(), picture);
   EXPECT_TRUE(panel->Columns());
-  EXPECT_TRUE(QFontInfo(panel->ShownFont()).fixedPitch())
-      << panel->ShownFont().family().toStdString();
+  const QFontMetricsF metrics(panel->ShownFont());
+  for (const QChar c : panel->text()) {
+    if (c == QLatin1Char('\n'))
+      continue;
+    EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('=')))
+        << "'" << QString(c).toStdString() << "' in "
+        << QFontInfo(panel->ShownFont()).family().toStdString();
+  }
   EXPECT_LT(panel->ShownFont().pixelSize(), 24) << "smaller, so that the widest line fits";
   EXPECT_EQ(panel->ShownFont().bold(), chosen.bold());
-  const int line = QFontMetrics(panel->ShownFont()).lineSpacing();
-  EXPECT_LE(panel->TextRect().height(), 3 * line + 1) << "three lines, none wrapped";
+  EXPECT_LT(panel->TextRect().height(), 3.5 * metrics.lineSpacing()) << "three lines, none wrapped";
   EXPECT_FALSE(panel->Scrolls());
   EXPECT_EQ(rig.Text("timingLine"), QString("TimeDelay  : %1").arg(3333 + 33 * (60 + 59 + 60)))
       << "line breaks take no reading time";
@@ -187,6 +192,19 @@ TEST(JokePanelColumns, ArtIsSetInTheFixedWidthFaceWithItsLinesKept) {
   rig.Click("nextLineButton");
   EXPECT_FALSE(panel->Columns()) << "a quote with its author stays in the chosen font";
   EXPECT_EQ(panel->ShownFont().family(), chosen.family());
+}
+
+// The face for columns is the first whose characters all advance alike, not the first named.
+TEST(JokePanelColumns, TheFixedWidthFaceIsOneWhoseAdvancesAreEqual) {
+  // clang-format off
+  const struct { QStringList families; QString chosen; } cases[] = {
+      {{"DejaVu Sans", "DejaVu Sans Mono", "Liberation Mono"}, "DejaVu Sans Mono"},
+      {{"Liberation Sans", "Liberation Mono"},                 "Liberation Mono"},
+      {{"DejaVu Serif", "Liberation Serif"},                   "DejaVu Serif"},
+  };
+  // clang-format on
+  for (const auto &c : cases)
+    EXPECT_EQ(EvenAdvanceFamily(c.families), c.chosen) << c.families.join(", ").toStdString();
 }
 
 TEST(JokePanelColumns, AnEntryOfACommaFileStaysInTheChosenFont) {

@@ -21,6 +21,10 @@
 namespace quibbix {
 namespace {
 
+// A machine busy with other tests can take a while to hand the activation on: the check waits for
+// the state it checks, and only one that never comes fails.
+constexpr int kActivationMs = 30000;
+
 // The button of a dialog's button box that plays role.
 QPushButton *BoxButton(QWidget *dialog, QDialogButtonBox::ButtonRole role) {
   for (auto *box : dialog->findChildren<QDialogButtonBox *>())
@@ -39,7 +43,8 @@ void LeaveNoWindowActive() { QApplication::setActiveWindow(nullptr); }
 
 Close Key(Qt::Key key) {
   return [key](QWidget *dialog) {
-    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    dialog->activateWindow(); // as the window manager does for a dialog that opens
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, kActivationMs));
     QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
     QTest::keyClick(target, key);
     LeaveNoWindowActive();
@@ -88,7 +93,9 @@ void CloseOrFail(QWidget *dialog, const Close &close, const std::string &how) {
 }
 
 void ExpectFocusBack(QWidget *window, QWidget *control, const std::string &how) {
-  QTest::qWait(0);
+  const bool back = QTest::qWaitFor(
+      [&] { return QApplication::activeWindow() == window && control->hasFocus(); }, kActivationMs);
+  EXPECT_TRUE(back) << how;
   EXPECT_EQ(QApplication::activeWindow(), window) << how;
   EXPECT_EQ(QApplication::focusWidget(), control) << how;
   EXPECT_TRUE(control->hasFocus()) << how;
@@ -154,6 +161,11 @@ TEST(DialogFocusTest, TheSettingsWindowHasItsFocusBackAfterTheFontChooser) {
   int closed = 0;
   WhenModal([](QWidget *w) { return Named(w, "settingsWindow"); },
             [&](QWidget *settings) {
+              // What the chooser gives the focus back to is the window that was active when it
+              // opened, so the settings window must be active first, as a window manager makes
+              // it; with none, a late activation of the main window could still win.
+              settings->activateWindow();
+              EXPECT_TRUE(QTest::qWaitForWindowActive(settings, kActivationMs));
               auto *change = settings->findChild<QPushButton *>(QStringLiteral("changeFontButton"));
               for (const Close &close : closes) {
                 change->setFocus(Qt::TabFocusReason);

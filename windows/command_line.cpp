@@ -18,6 +18,20 @@ namespace {
 
 QString Line(const QString &message) { return QStringLiteral("quibbix: ") + message + '\n'; }
 
+// The option as it was typed ("--bogus", "-x", "--bogus" of "--bogus=1"), found by the name the
+// parser gives it; one of a bundle of short options ("-xy") is named with its one dash.
+QString TypedOption(const QStringList &arguments, const QString &name) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString &argument = arguments[i];
+    if (argument == QLatin1String("--"))
+      break;
+    const QString typed = argument.section(QLatin1Char('='), 0, 0);
+    if (typed == QLatin1String("--") + name || typed == QLatin1String("-") + name)
+      return typed;
+  }
+  return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
 } // namespace
 
 QString LibraryFolderProblem(const QByteArray &path) {
@@ -145,8 +159,13 @@ CommandLine ParseCommandLine(const QStringList &arguments) {
     line.status = 2;
     return line;
   };
-  if (!parser.parse(arguments))
+  if (!parser.parse(arguments)) {
+    // Qt names an unknown option without its dashes; the user is shown what they typed.
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+      return fail(QStringLiteral("unknown option '%1'").arg(TypedOption(arguments, unknown[0])));
     return fail(parser.errorText());
+  }
   if (parser.isSet(help)) {
     line.action = CommandLine::Action::Help;
     // The parser names the program by how it was started (or not at all before the application

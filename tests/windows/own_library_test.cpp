@@ -80,7 +80,14 @@ TEST(CommandLineTest, ArgumentsChooseTheLibraryOrSayWhatIsWrong) {
        {},
        false,
        2,
-       "quibbix: unknown option 'bogus' (see 'quibbix --help')\n"},
+       "quibbix: unknown option '--bogus' (see 'quibbix --help')\n"},
+      {{"-x"}, Action::Fail, {}, false, 2, "quibbix: unknown option '-x' (see 'quibbix --help')\n"},
+      {{"--bogus=1"},
+       Action::Fail,
+       {},
+       false,
+       2,
+       "quibbix: unknown option '--bogus' (see 'quibbix --help')\n"},
       {{mine, mine}, Action::Fail, {}, false, 2, "quibbix: too many arguments"},
   };
   for (const auto &c : cases) {

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "windows/command_line.h"
-#include "windows/logo.h"
-#include "windows/program.h"
-#include "windows/qt_services.h"
+#include "qt/program.h"
+#include "qt/services/command_line.h"
+#include "qt/services/logo.h"
+#include "qt/services/qt_services.h"
 
 namespace {
 

@@ -48,10 +48,10 @@
 #include "platform/posix/clock_random.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
-#include "windows/joke_actions.h"
-#include "windows/main_window.h"
-#include "windows/qt_services.h"
-#include "windows/read_aloud.h"
+#include "qt/services/qt_services.h"
+#include "qt/services/read_aloud.h"
+#include "qt/windows/joke_actions.h"
+#include "qt/windows/main_window.h"
 
 using namespace quibbix;
 using namespace quibbix::bench;

@@ -10,7 +10,7 @@
 include(GNUInstallDirs)
 
 # The reverse-DNS name the desktop entry, the icons and the AppStream metadata share, and the
-# program gives itself (kApplicationId in windows/logo.h); AppStream asks for lower case.
+# program gives itself (kApplicationId in qt/services/logo.h); AppStream asks for lower case.
 set(QUIBBIX_APP_ID org.quibbix.quibbix)
 set(QUIBBIX_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 set(QUIBBIX_LICENSE MIT)
@@ -43,7 +43,7 @@ set(QUIBBIX_MANUAL_PAGE ${data_out}/quibbix.6)
 configure_file(${PROJECT_SOURCE_DIR}/data/quibbix.6.in ${QUIBBIX_MANUAL_PAGE} @ONLY)
 
 # Icons are drawn from the full-size logo at build time, one PNG per size.
-set(logo ${PROJECT_SOURCE_DIR}/windows/resources/logo.jpg)
+set(logo ${PROJECT_SOURCE_DIR}/qt/services/resources/logo.jpg)
 add_executable(quibbix_make_icons ${PROJECT_SOURCE_DIR}/data/make_icons.cpp)
 target_link_libraries(quibbix_make_icons PRIVATE Qt6::Gui)
 set(icon_files)

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "qt/access/assistive.h"
+#include "qt/windows/about_window.h"
+#include "qt/windows/splash_window.h"
 #include "tests/windows/window_rig.h"
-#include "windows/about_window.h"
-#include "windows/speech.h"
-#include "windows/splash_window.h"
 
 namespace quibbix {
 namespace {

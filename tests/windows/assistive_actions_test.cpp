@@ -14,9 +14,9 @@
 #include <map>
 #include <string>
 
+#include "qt/widgets/pick_list.h"
 #include "tests/windows/accessibility_events.h"
 #include "tests/windows/window_rig.h"
-#include "windows/widgets.h"
 
 namespace quibbix {
 namespace {

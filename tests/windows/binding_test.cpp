@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/model.h"
+#include "qt/binding/binding.h"
+#include "qt/binding/qt_text.h"
+#include "qt/widgets/caption_label.h"
+#include "qt/widgets/pick_list.h"
 #include "tests/windows/window_rig.h"
-#include "windows/binding.h"
-#include "windows/caption_label.h"
-#include "windows/qt_text.h"
-#include "windows/widgets.h"
 
 namespace quibbix {
 namespace {

@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "qt/binding/qt_text.h"
+#include "qt/widgets/caption_label.h"
 #include "tests/windows/window_rig.h"
-#include "windows/caption_label.h"
-#include "windows/qt_text.h"
 
 namespace quibbix {
 namespace {

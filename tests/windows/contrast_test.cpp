@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "qt/windows/about_window.h"
+#include "qt/windows/splash_window.h"
 #include "tests/windows/window_rig.h"
-#include "windows/about_window.h"
-#include "windows/splash_window.h"
 
 namespace quibbix {
 namespace {

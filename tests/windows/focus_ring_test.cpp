@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "qt/windows/about_window.h"
 #include "tests/windows/window_rig.h"
-#include "windows/about_window.h"
 
 namespace quibbix {
 namespace {

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "qt/widgets/caption_label.h"
+#include "qt/widgets/joke_panel.h"
 #include "tests/windows/window_rig.h"
-#include "windows/caption_label.h"
-#include "windows/joke_panel.h"
 
 namespace quibbix {
 namespace {

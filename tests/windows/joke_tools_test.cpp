@@ -33,13 +33,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/kept.h"
+#include "qt/binding/qt_text.h"
+#include "qt/services/kept_file.h"
+#include "qt/windows/find_window.h"
+#include "qt/windows/joke_actions.h"
 #include "tests/fakes/reader_fixture.h"
 #include "tests/windows/accessibility_events.h"
 #include "tests/windows/window_rig.h"
-#include "windows/find_window.h"
-#include "windows/joke_actions.h"
-#include "windows/kept_file.h"
-#include "windows/qt_text.h"
 
 namespace quibbix {
 namespace {

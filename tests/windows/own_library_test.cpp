@@ -19,11 +19,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "qt/services/command_line.h"
+#include "qt/services/qt_services.h"
+#include "qt/services/settings_file.h"
 #include "tests/fakes/isolated.h"
 #include "tests/windows/window_rig.h"
-#include "windows/command_line.h"
-#include "windows/qt_services.h"
-#include "windows/settings_file.h"
 
 namespace quibbix {
 namespace {

@@ -16,10 +16,10 @@
 #include "engine/model.h"
 #include "engine/reader.h"
 #include "platform/posix/clock_random.h"
+#include "qt/binding/binding.h"
+#include "qt/widgets/caption_label.h"
+#include "qt/windows/main_window.h"
 #include "tests/windows/window_rig.h"
-#include "windows/binding.h"
-#include "windows/caption_label.h"
-#include "windows/main_window.h"
 
 namespace quibbix {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "windows/placement.h"
+#include "qt/windows/placement.h"
 
 namespace quibbix {
 namespace {

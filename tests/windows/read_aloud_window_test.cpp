@@ -31,9 +31,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "qt/services/qt_services.h"
+#include "qt/services/read_aloud.h"
 #include "tests/windows/window_rig.h"
-#include "windows/qt_services.h"
-#include "windows/read_aloud.h"
 
 #ifdef QUIBBIX_TEST_SPEECH_PLUGIN
 #include "tests/speech/speech_control.h"

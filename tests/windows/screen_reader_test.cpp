@@ -20,13 +20,13 @@
 
 #include "engine/model.h"
 #include "platform/posix/clock_random.h"
+#include "qt/binding/binding.h"
+#include "qt/binding/qt_text.h"
+#include "qt/widgets/caption_label.h"
+#include "qt/widgets/colours.h"
+#include "qt/widgets/toggle_button.h"
 #include "tests/windows/accessibility_events.h"
 #include "tests/windows/window_rig.h"
-#include "windows/binding.h"
-#include "windows/caption_label.h"
-#include "windows/colours.h"
-#include "windows/qt_text.h"
-#include "windows/widgets.h"
 
 namespace quibbix {
 namespace {

@@ -18,9 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include "qt/services/qt_services.h"
 #include "tests/windows/test_screen.h"
 #include "tests/windows/window_rig.h"
-#include "windows/qt_services.h"
 
 namespace quibbix {
 namespace {

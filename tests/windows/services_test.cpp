@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qt/services/qt_services.h"
 #include "tests/windows/window_rig.h"
-#include "windows/qt_services.h"
 
 namespace quibbix {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "qt/binding/qt_text.h"
 #include "tests/windows/accessibility_events.h"
 #include "tests/windows/window_rig.h"
-#include "windows/qt_text.h"
 
 namespace quibbix {
 namespace {

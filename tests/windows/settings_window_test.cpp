@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qt/windows/settings_window.h"
 #include "tests/windows/window_rig.h"
-#include "windows/settings_window.h"
 
 namespace quibbix {
 namespace {

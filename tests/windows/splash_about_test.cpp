@@ -17,11 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include "qt/program.h"
+#include "qt/services/logo.h"
+#include "qt/windows/about_window.h"
+#include "qt/windows/splash_window.h"
 #include "tests/windows/window_rig.h"
-#include "windows/about_window.h"
-#include "windows/logo.h"
-#include "windows/program.h"
-#include "windows/splash_window.h"
 
 namespace quibbix {
 namespace {

@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "qt/access/assistive.h"
+#include "qt/binding/qt_text.h"
+#include "qt/windows/about_window.h"
+#include "qt/windows/splash_window.h"
 #include "tests/windows/accessibility_events.h"
 #include "tests/windows/window_rig.h"
-#include "windows/about_window.h"
-#include "windows/qt_text.h"
-#include "windows/speech.h"
-#include "windows/splash_window.h"
 
 namespace quibbix {
 namespace {

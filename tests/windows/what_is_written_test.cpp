@@ -25,13 +25,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "qt/program.h"
+#include "qt/services/qt_services.h"
+#include "qt/services/safe_write.h"
+#include "qt/services/settings_file.h"
 #include "tests/fakes/temp_tree.h"
 #include "tests/fakes/test_copy.h"
 #include "tests/windows/window_rig.h"
-#include "windows/program.h"
-#include "windows/qt_services.h"
-#include "windows/safe_write.h"
-#include "windows/settings_file.h"
 
 namespace quibbix {
 namespace {

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "windows/qt_text.h"
+#include "qt/binding/qt_text.h"
 
 namespace quibbix {
 

@@ -20,10 +20,10 @@
 #include "platform/posix/clock_random.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
+#include "qt/services/qt_services.h"
+#include "qt/windows/main_window.h"
 #include "tests/fakes/fake_services.h"
 #include "tests/fakes/temp_tree.h"
-#include "windows/main_window.h"
-#include "windows/qt_services.h"
 
 class QWidget;
 

@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "windows/program.h"
+#include "qt/program.h"
 
 namespace {
 

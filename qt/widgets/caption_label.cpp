@@ -1,0 +1,204 @@
+// Captions laid out line by line: at word boundaries, and inside a word no line could hold.
+
+#include "qt/widgets/caption_label.h"
+
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
+#include <QStyle>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "qt/binding/qt_text.h"
+
+namespace quibbix {
+
+namespace {
+
+// A label shows a line end as the start of a new line.
+QString WithLineSeparators(QString text) {
+  return text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+}
+
+// Where the next line break opportunity after from lies. The finder analyses the whole text
+// when it is made, so one serves every line of a layout.
+qsizetype NextBreak(std::optional<QTextBoundaryFinder> &finder, const QString &text,
+                    qsizetype from) {
+  if (!finder)
+    finder.emplace(QTextBoundaryFinder::Line, text);
+  finder->setPosition(from);
+  const qsizetype next = finder->toNextBoundary();
+  return next < 0 ? text.size() : next;
+}
+
+// Lays out line: at word boundaries, unless the line would start with, or be followed by, a word
+// wider than any line; then it breaks that word at the edge.
+void LayOutLine(QTextLayout &layout, QTextLine &line, qreal width, const QFontMetricsF &metrics,
+                std::optional<QTextBoundaryFinder> &breaks) {
+  QTextOption option = layout.textOption();
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  line.setLineWidth(width);
+  bool breakWord = line.naturalTextWidth() > width;
+  const qsizetype end = line.textStart() + line.textLength();
+  const QString &text = layout.text();
+  if (!breakWord && end < text.size()) {
+    const qsizetype next = NextBreak(breaks, text, end);
+    breakWord = metrics.horizontalAdvance(text.mid(end, next - end).trimmed()) > width;
+  }
+  if (breakWord) {
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(option);
+    line.setLineWidth(width);
+  }
+}
+
+// The height a line takes: that of the text it shows. The font has no glyphs for direction marks,
+// so they come from a fallback font, invisible but with taller metrics that would push the
+// line's text down and cut it off at the foot of a one-line label.
+CaptionLayout::Line MeasureLine(const QTextLine &line, const QString &text) {
+  const qsizetype start = line.textStart(), end = start + line.textLength();
+  bool marked = false;
+  for (qsizetype i = start; i < end && !marked; ++i)
+    marked = IsDirectionMark(text[i]);
+  if (!marked)
+    return {line.ascent(), line.descent()};
+  qreal ascent = 0, descent = 0;
+  for (qsizetype from = start; from < end;) {
+    qsizetype to = from;
+    while (to < end && !IsDirectionMark(text[to]))
+      ++to;
+    if (to > from) {
+      for (const QGlyphRun &run :
+           line.glyphRuns(static_cast<int>(from), static_cast<int>(to - from))) {
+        ascent = std::max(ascent, run.rawFont().ascent());
+        descent = std::max(descent, run.rawFont().descent());
+      }
+    }
+    from = to + 1;
+  }
+  if (ascent + descent <= 0) // nothing but marks
+    return {line.ascent(), line.descent()};
+  return {ascent, descent};
+}
+
+} // namespace
+
+CaptionLayout::CaptionLayout(const QString &text, const QFont &font, qreal width,
+                             Qt::LayoutDirection direction)
+    : layout_(std::make_unique<QTextLayout>(WithLineSeparators(text), font)) {
+  QTextOption option;
+  option.setTextDirection(direction);
+  // A label's tab stops: every eight widths of an x.
+  option.setTabStopDistance(
+      std::round(8 * QFontMetricsF(font).horizontalAdvance(QLatin1Char('x'))));
+  layout_->setTextOption(option);
+  layout_->setCacheEnabled(true);
+  const QFontMetricsF metrics(font);
+  const qreal leading = metrics.leading();
+  // Spaced as the toolkit spaces a label: the font's leading between lines, each line on a
+  // whole pixel.
+  qreal y = -leading;
+  std::optional<QTextBoundaryFinder> breaks;
+  layout_->beginLayout();
+  for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+    LayOutLine(*layout_, line, std::max<qreal>(0, width), metrics, breaks);
+    y = std::ceil(y + leading);
+    line.setPosition(QPointF(0, y));
+    lines_.push_back(MeasureLine(line, layout_->text()));
+    width_ = std::max(width_, line.naturalTextWidth());
+    y += lines_.back().ascent + lines_.back().descent; // not height(), which rounds up
+  }
+  layout_->endLayout();
+  height_ = std::max<qreal>(0, y);
+}
+
+void CaptionLayout::Draw(QPainter &painter, const QRectF &box, Qt::Alignment alignment) const {
+  // Lines are drawn until they fill the box, and only those count for aligning it.
+  int lines = 0;
+  qreal height = 0;
+  while (lines < layout_->lineCount() && height < box.height()) {
+    const Line &line = lines_[static_cast<std::size_t>(lines)];
+    height = layout_->lineAt(lines++).y() + line.ascent + line.descent;
+  }
+  qreal top = box.top();
+  if (alignment & Qt::AlignBottom)
+    top = box.top() + box.height() - height;
+  else if (alignment & Qt::AlignVCenter)
+    top = box.top() + (box.height() - height) / 2;
+  // Lines outside the painter's clip are not drawn: a long text scrolls through a small window.
+  const bool clipped = painter.hasClipping();
+  const QRectF visible = clipped ? painter.clipBoundingRect() : QRectF();
+  for (int i = 0; i < lines; ++i) {
+    const QTextLine line = layout_->lineAt(i);
+    const qreal lineTop = top + line.y();
+    if (clipped && (lineTop > visible.bottom() || lineTop + line.height() < visible.top()))
+      continue;
+    qreal left = box.left();
+    if (alignment & Qt::AlignRight)
+      left = box.left() + box.width() - line.horizontalAdvance();
+    else if (alignment & Qt::AlignHCenter)
+      left = box.left() + (box.width() - line.horizontalAdvance()) / 2;
+    // Drawn with its text's own baseline, where the line's taller one would set it lower.
+    const qreal lower = line.ascent() - lines_[static_cast<std::size_t>(i)].ascent;
+    line.draw(&painter, QPointF(left, top - lower));
+  }
+}
+
+CaptionLabel::CaptionLabel(QWidget *parent) : QLabel(parent) {}
+
+void CaptionLabel::ShowCaption(const QString &text) { setText(text); }
+
+Qt::Alignment CaptionLabel::VisualAlignment() const {
+  const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+  return QStyle::visualAlignment(direction, alignment());
+}
+
+QRect CaptionLabel::TextBox(const QFont &drawn) const {
+  QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  int inset = indent();
+  if (inset < 0 && frameWidth() > 0)
+    inset = QFontMetrics(drawn).horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+  if (inset > 0) {
+    const Qt::Alignment align = VisualAlignment();
+    if (align & Qt::AlignLeft)
+      box.setLeft(box.left() + inset);
+    if (align & Qt::AlignRight)
+      box.setRight(box.right() - inset);
+    // A framed box barely taller than a line (a status label) has no room for the indent above
+    // or below it: the line keeps all of its height, descenders included, inside the frame.
+    const QFontMetricsF metrics(drawn);
+    const int room =
+        box.height() - static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
+    const int vertical = std::clamp(room, 0, inset);
+    if (align & Qt::AlignTop)
+      box.setTop(box.top() + vertical);
+    if (align & Qt::AlignBottom)
+      box.setBottom(box.bottom() - vertical);
+  }
+  return box;
+}
+
+void CaptionLabel::BeginText(QPainter &painter) {
+  drawFrame(&painter);
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+}
+
+void CaptionLabel::paintEvent(QPaintEvent *event) {
+  if (!DrawsItsOwnText()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  BeginText(painter);
+  const QRect box = TextBox();
+  CaptionLayout(text(), font(), box.width(), layoutDirection())
+      .Draw(painter, box, VisualAlignment());
+}
+
+} // namespace quibbix

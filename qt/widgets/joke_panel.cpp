@@ -1,0 +1,264 @@
+// Fitting a long entry into the joke panel, and scrolling one that no readable size fits.
+
+#include "qt/widgets/joke_panel.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quibbix {
+
+namespace {
+
+int PixelSizeOf(const QFont &font) {
+  return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+QFont AtPixelSize(QFont font, int pixels) {
+  font.setPixelSize(pixels);
+  return font;
+}
+
+// Where columns are set: the system's fixed-width face first, then the common fixed-width faces
+// and at last any the font database calls fixed, the first that really is. Asked once a run.
+const QStringList &FixedWidthFamilies() {
+  static const QStringList families = [] {
+    QStringList candidates = QFontDatabase::systemFont(QFontDatabase::FixedFont).families();
+    candidates << QStringLiteral("monospace") << QStringLiteral("DejaVu Sans Mono")
+               << QStringLiteral("Liberation Mono") << QStringLiteral("Noto Sans Mono");
+    for (const QString &family : QFontDatabase::families())
+      if (QFontDatabase::isFixedPitch(family))
+        candidates << family;
+    QStringList chosen{EvenAdvanceFamily(candidates)};
+    chosen << QFontDatabase::systemFont(QFontDatabase::FixedFont).families();
+    chosen.removeDuplicates();
+    return chosen;
+  }();
+  return families;
+}
+
+bool HasEvenAdvances(const QString &family) {
+  QFont font(family);
+  font.setPixelSize(40); // large enough that rounding hides no difference
+  font.setStyleHint(QFont::Monospace);
+  const QFontMetricsF metrics(font);
+  const qreal advance = metrics.horizontalAdvance(QLatin1Char('M'));
+  for (char c = ' '; c <= '~'; ++c)
+    if (std::abs(metrics.horizontalAdvance(QLatin1Char(c)) - advance) > 0.01)
+      return false;
+  return advance > 0;
+}
+
+} // namespace
+
+QString EvenAdvanceFamily(const QStringList &families) {
+  for (const QString &family : families)
+    if (HasEvenAdvances(family))
+      return family;
+  return families.value(0);
+}
+
+JokePanel::JokePanel(int notesTop, QWidget *parent)
+    : CaptionLabel(parent), notesTop_(notesTop), bar_(new QScrollBar(Qt::Vertical, this)) {
+  bar_->setObjectName(QStringLiteral("jokePanelScrollBar"));
+  bar_->setFocusPolicy(Qt::NoFocus); // the panel itself takes the keys
+  bar_->hide();
+  connect(bar_, &QScrollBar::valueChanged, this, [this] { update(); });
+  setFocusPolicy(Qt::NoFocus);
+  Relayout();
+}
+
+JokePanel::~JokePanel() = default;
+
+void JokePanel::ShowCaption(const QString &text) {
+  setText(text);
+  bar_->setValue(0);
+  Relayout();
+}
+
+QFont JokePanel::DesignedFont() const {
+  if (!Columns())
+    return font();
+  QFont fixed = font();
+  fixed.setFamilies(FixedWidthFamilies());
+  fixed.setStyleHint(QFont::Monospace);
+  fixed.setFixedPitch(true);
+  return fixed;
+}
+
+QRect JokePanel::TextArea() const { return Scrolls() ? ScrollArea() : TextBox(shown_); }
+
+QRect JokePanel::ScrollArea() const {
+  QRect area = TextBox(shown_);
+  area.setBottom(std::min(area.bottom(), notesTop_ - 1));
+  return area;
+}
+
+bool JokePanel::Scrolls() const { return !bar_->isHidden(); }
+
+int JokePanel::TextWidth() const {
+  const int width = TextArea().width();
+  return Scrolls() ? width - bar_->width() - 2 : width;
+}
+
+QRectF JokePanel::TextRect() const {
+  const QRect area = TextArea();
+  return QRectF(area.left(), area.top() - bar_->value(), TextWidth(), layout_->Height());
+}
+
+void JokePanel::Relayout() {
+  const QFont designed = DesignedFont();
+  const int largest = PixelSizeOf(font());
+  const int smallest = std::min(largest, kSmallestPixelSize);
+  // Every layout analyses the whole text, so the search tries as few sizes as it can and keeps
+  // the layout it settles on.
+  struct Tried {
+    std::unique_ptr<CaptionLayout> layout;
+    bool fits = false;
+  };
+  // Each size keeps the margin a label in that size keeps from its frame.
+  auto layOut = [&](int pixels, int width = -1) {
+    const QFont font = AtPixelSize(designed, pixels);
+    const QRect box = TextBox(font);
+    if (width < 0)
+      width = box.width();
+    if (Columns()) {
+      // Lines are kept whole where they fit the width; only wider ones wrap.
+      auto whole =
+          std::make_unique<CaptionLayout>(text(), font, QWIDGETSIZE_MAX, layoutDirection());
+      if (whole->Width() <= width) {
+        const bool fits = whole->Height() <= box.height();
+        return Tried{std::move(whole), fits};
+      }
+      // Columns too wide for the panel wrap only once no smaller size is left to try.
+      if (pixels != smallest)
+        return Tried{};
+    }
+    auto wrapped = std::make_unique<CaptionLayout>(text(), font, width, layoutDirection());
+    const bool fits = wrapped->Height() <= box.height();
+    return Tried{std::move(wrapped), fits};
+  };
+  int size = largest;
+  Tried tried = layOut(largest);
+  std::unique_ptr<CaptionLayout> shown = tried.fits ? std::move(tried.layout) : nullptr;
+  if (!shown && largest > smallest) {
+    Tried small = layOut(smallest);
+    if (small.fits) {
+      // The largest size that fits lies between the two: halve the range until it is found.
+      shown = std::move(small.layout);
+      size = smallest;
+      int low = smallest, high = largest - 1;
+      while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        Tried between = layOut(middle);
+        if (between.fits) {
+          low = size = middle;
+          shown = std::move(between.layout);
+        } else {
+          high = middle - 1;
+        }
+      }
+    }
+  }
+
+  if (shown) {
+    bar_->hide();
+    bar_->setRange(0, 0);
+    setFocusPolicy(Qt::NoFocus);
+  } else {
+    // No readable size fits: the smallest scrolls above the notes, where none of it hides.
+    shown_ = AtPixelSize(designed, smallest);
+    const QRect area = ScrollArea();
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar_);
+    bar_->setGeometry(area.right() + 1 - barWidth, area.top(), barWidth, area.height());
+    size = smallest;
+    shown = layOut(smallest, area.width() - barWidth - 2).layout;
+    const int line = QFontMetrics(AtPixelSize(designed, smallest)).lineSpacing();
+    bar_->setRange(0, static_cast<int>(std::ceil(shown->Height())) - area.height());
+    bar_->setSingleStep(line);
+    bar_->setPageStep(std::max(line, area.height() - line));
+    bar_->show();
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  shown_ = AtPixelSize(designed, size);
+  layout_ = std::move(shown);
+  update();
+}
+
+void JokePanel::paintEvent(QPaintEvent *event) {
+  if (!DrawsItsOwnText()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  BeginText(painter);
+  const QRect area = TextArea();
+  painter.setClipRect(area);
+  const Qt::Alignment horizontal = VisualAlignment() & Qt::AlignHorizontal_Mask;
+  if (Columns()) {
+    // The block takes the panel's alignment; its lines keep their columns.
+    QRectF block = TextRect();
+    const qreal spare = std::max<qreal>(0, block.width() - std::ceil(layout_->Width()));
+    block.setLeft(block.left() + ((horizontal & Qt::AlignHCenter) ? spare / 2
+                                  : (horizontal & Qt::AlignRight) ? spare
+                                                                  : 0));
+    block.setWidth(std::ceil(layout_->Width()));
+    layout_->Draw(painter, block, Qt::AlignLeft | Qt::AlignTop);
+    return;
+  }
+  layout_->Draw(painter, TextRect(), horizontal | Qt::AlignTop);
+}
+
+void JokePanel::changeEvent(QEvent *event) {
+  CaptionLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+    Relayout();
+}
+
+void JokePanel::resizeEvent(QResizeEvent *event) {
+  CaptionLabel::resizeEvent(event);
+  Relayout();
+}
+
+void JokePanel::wheelEvent(QWheelEvent *event) {
+  if (!Scrolls()) {
+    event->ignore();
+    return;
+  }
+  QCoreApplication::sendEvent(bar_, event);
+}
+
+void JokePanel::keyPressEvent(QKeyEvent *event) {
+  static const struct {
+    int key;
+    QAbstractSlider::SliderAction action;
+  } keys[] = {
+      {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},
+      {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+      {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+      {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+      {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+      {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+  };
+  if (Scrolls() && event->modifiers() == Qt::NoModifier) {
+    for (const auto &k : keys) {
+      if (event->key() == k.key) {
+        bar_->triggerAction(k.action);
+        return;
+      }
+    }
+  }
+  CaptionLabel::keyPressEvent(event);
+}
+
+} // namespace quibbix

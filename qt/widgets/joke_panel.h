@@ -1,0 +1,73 @@
+#pragma once
+// The joke panel: a caption label over whose lower edge lie the notes. An entry too long for the
+// panel's box at the panel's font is set in the largest smaller size of the same font that fits,
+// down to the size of ordinary desktop text; longer still, it is set at that size and scrolls
+// above the notes: by the wheel, by the scroll bar that then shows at the right, and from the
+// keyboard (Up, Down, Page Up, Page Down, Home, End) once the panel has the focus, which it takes
+// by Tab or a click only while it scrolls. A new entry starts at its top. An entry laid out in
+// columns (art, tables) is set in a fixed-width face, its lines kept whole and left-aligned to
+// each other.
+
+#include <QFont>
+#include <QRect>
+#include <QStringList>
+
+#include <memory>
+
+#include "qt/widgets/caption_label.h"
+
+class QKeyEvent;
+class QScrollBar;
+class QWheelEvent;
+
+namespace quibbix {
+
+// The first of these families whose face gives every printable ASCII character the same advance,
+// or the first family when none does. Fontconfig's own flag is not asked: it calls a face
+// proportional for a single wide or combining glyph (Noto Sans Mono), and a generic name such as
+// "monospace" may resolve to any face at all.
+QString EvenAdvanceFamily(const QStringList &families);
+
+class JokePanel : public CaptionLabel {
+public:
+  // The smallest size a long entry is set in: 10 points, the usual size of desktop text.
+  static constexpr int kSmallestPixelSize = 13;
+
+  // notesTop: how far below the panel's top the notes over its lower edge begin.
+  explicit JokePanel(int notesTop, QWidget *parent = nullptr);
+  ~JokePanel() override;
+
+  void ShowCaption(const QString &text) override;
+
+  // The font the entry is set in now.
+  QFont ShownFont() const { return shown_; }
+  // Where the text may go: the label's whole text box, as the panel is designed, while the text
+  // fits it; the part above the notes while it scrolls.
+  QRect TextArea() const;
+  // Where the whole text lies now, scrolled or not, in the panel's coordinates.
+  QRectF TextRect() const;
+  bool Scrolls() const;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  // Sets the text in the largest size from the panel's font down that fits, or scrolls it.
+  void Relayout();
+  int TextWidth() const;
+  QRect ScrollArea() const;
+
+  // The font the entry is designed in: the panel's, or its fixed-width twin for columns.
+  QFont DesignedFont() const;
+
+  int notesTop_;
+  QScrollBar *bar_;
+  QFont shown_;
+  std::unique_ptr<CaptionLayout> layout_;
+};
+
+} // namespace quibbix

@@ -1,0 +1,221 @@
+#include "qt/windows/find_window.h"
+
+#include <QAbstractListModel>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "engine/reader.h"
+#include "qt/access/assistive.h"
+#include "qt/binding/qt_text.h"
+#include "qt/widgets/caption_label.h"
+#include "qt/windows/placement.h"
+
+namespace quibbix {
+
+// The results as rows, made only for the rows on screen: a search that finds every joke of a
+// large library costs no more to show than one that finds ten. The rows it reports lag the
+// finder's results until Follow, so a view is always told of a change before it sees one.
+class ResultModel : public QAbstractListModel {
+public:
+  ResultModel(JokeFinder &finder, QObject *parent) : QAbstractListModel(parent), finder_(finder) {}
+  int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : shown_; }
+  QVariant data(const QModelIndex &index, int role) const override {
+    if (role == Qt::SizeHintRole)
+      return QSize(1, QFontMetrics(QFont()).height() + 2);
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::ToolTipRole)
+      return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    if (row >= finder_.ResultCount())
+      return {};
+    const QString text = ToQt(finder_.ResultRow(row));
+    // The marks that keep a file's name apart from its joke on screen are not read out.
+    return role == Qt::AccessibleTextRole ? Spoken(text) : text;
+  }
+  // Catches up with the finder. Results that grew are appended rows, so the current row, the
+  // selection and the scroll position stay where the user left them and a screen reader hears
+  // of the new rows alone; only results that started over are a new list.
+  void Follow() {
+    const int count = static_cast<int>(finder_.ResultCount());
+    if (finder_.Restarts() != restarts_ || count < shown_) {
+      beginResetModel();
+      restarts_ = finder_.Restarts();
+      shown_ = count;
+      endResetModel();
+    } else if (count > shown_) {
+      beginInsertRows({}, shown_, count - 1);
+      shown_ = count;
+      endInsertRows();
+    }
+  }
+
+private:
+  JokeFinder &finder_;
+  std::uint64_t restarts_ = 0;
+  int shown_ = 0;
+};
+
+namespace {
+
+// Labels of this window shown in the system's text colours.
+LabelLook PlainLook(bool announce) {
+  LabelLook look;
+  look.font = FromQtFont(QFont());
+  look.announce = announce;
+  return look;
+}
+
+} // namespace
+
+FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
+    : QDialog(parent), reader_(reader), finder_(finder), binder_(GateOf(reader)),
+      findEdit_(new QLineEdit(this)), resultList_(new QListView(this)),
+      model_(new ResultModel(finder, this)), reading_(new QTimer(this)), watch_(new QTimer(this)) {
+  setObjectName(QStringLiteral("findWindow"));
+  setWindowTitle(QStringLiteral("Find"));
+  setModal(false);
+
+  findEdit_->setObjectName(QStringLiteral("findEdit"));
+  findEdit_->setAccessibleName(QStringLiteral("Find"));
+  findEdit_->setPlaceholderText(QStringLiteral("Words to find"));
+  findEdit_->setClearButtonEnabled(true);
+  findEdit_->installEventFilter(this);
+
+  resultList_->setObjectName(QStringLiteral("resultList"));
+  resultList_->setAccessibleName(QStringLiteral("Results"));
+  resultList_->setModel(model_);
+  resultList_->setUniformItemSizes(true);
+  resultList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  resultList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A row too long for the list ends in an ellipsis; the whole row is its tooltip.
+  resultList_->setTextElideMode(Qt::ElideRight);
+  resultList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  resultList_->installEventFilter(this);
+
+  // The count, and so the announcer of its news, sits in a frame (drawn as none): Orca reads news
+  // from within a dialog after the dialog's name and every text in it, the count again among
+  // them, and news from within a frame alone.
+  auto *countBox = new QFrame(this);
+  auto *countLayout = new QVBoxLayout(countBox);
+  countLayout->setContentsMargins(0, 0, 0, 0);
+  auto *resultCount = new CaptionLabel(countBox);
+  resultCount->setObjectName(QStringLiteral("resultCount"));
+  countLayout->addWidget(resultCount);
+  auto *readingNote = new CaptionLabel(this);
+  readingNote->setObjectName(QStringLiteral("readingNote"));
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(findEdit_);
+  layout->addWidget(countBox);
+  layout->addWidget(resultList_, 1);
+  layout->addWidget(readingNote);
+  resize(560, 420);
+
+  // The count is news, heard wherever the focus is, as each new joke in the panel is.
+  binder_.BindLabel(finder_.resultCount, resultCount, PlainLook(true));
+  binder_.BindLabel(finder_.readingNote, readingNote, PlainLook(false));
+
+  connect(findEdit_, &QLineEdit::textChanged, this, [this] { Search(); });
+  connect(resultList_, &QListView::activated, this, [this] { OpenSelected(); });
+  reading_->setInterval(0);
+  connect(reading_, &QTimer::timeout, this, [this] { ReadSlice(); });
+  // A library switched while the window is shown (Open Library, Kept Jokes) is searched anew;
+  // a hidden window searches when it shows, so the watch runs only while it is shown.
+  watch_->setObjectName(QStringLiteral("libraryWatch"));
+  watch_->setInterval(kWatchMs);
+  connect(watch_, &QTimer::timeout, this, [this] {
+    if (!reading_->isActive() && !finder_.Complete())
+      Search();
+  });
+}
+
+FindWindow::~FindWindow() = default;
+
+void FindWindow::Open() {
+  show();
+  if (!placed_ && parentWidget()) {
+    // Beside the main window, so the joke it opens stays in view as much as the screen allows.
+    placed_ = true;
+    const QRect frame = frameGeometry();
+    const QRect place =
+        PlaceBeside(parentWidget()->frameGeometry(), frame.size(),
+                    parentWidget()->screen()->availableGeometry(), kGap, kMinimumSize);
+    resize(size() + place.size() - frame.size());
+    move(place.topLeft());
+  }
+  raise();
+  activateWindow();
+  findEdit_->setFocus(Qt::ShortcutFocusReason);
+  findEdit_->selectAll();
+}
+
+void FindWindow::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  // The library may have been switched, or the kept jokes changed, while the window was closed.
+  Search();
+  watch_->start();
+}
+
+void FindWindow::hideEvent(QHideEvent *event) {
+  reading_->stop();
+  watch_->stop();
+  QDialog::hideEvent(event);
+}
+
+void FindWindow::Search() {
+  finder_.SetQuery(FromQt(findEdit_->text()));
+  model_->Follow();
+  if (!finder_.Complete() && isVisible())
+    reading_->start();
+}
+
+void FindWindow::ReadSlice() {
+  QElapsedTimer slice;
+  slice.start();
+  while (finder_.ReadStep() && slice.elapsed() < kSliceMs) {
+  }
+  if (finder_.Complete())
+    reading_->stop();
+  finder_.Refresh();
+  model_->Follow();
+}
+
+void FindWindow::OpenSelected() {
+  if (finder_.ResultCount() == 0)
+    return;
+  const QModelIndex current = resultList_->currentIndex();
+  const auto row = static_cast<std::size_t>(current.isValid() ? current.row() : 0);
+  reader_.Deliver([&] { finder_.Open(row); });
+}
+
+bool FindWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == resultList_ && event->type() == QEvent::FocusIn)
+    TellCurrentRow(resultList_);
+  if (event->type() != QEvent::KeyPress)
+    return QDialog::eventFilter(watched, event);
+  const auto *key = static_cast<QKeyEvent *>(event);
+  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    OpenSelected();
+    return true;
+  }
+  // Up and Down in the text field move through the results, so a user need not leave it.
+  if (watched == findEdit_ && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
+      model_->rowCount({}) > 0) {
+    const int row = resultList_->currentIndex().isValid() ? resultList_->currentIndex().row() : -1;
+    const int next =
+        std::clamp(row + (key->key() == Qt::Key_Down ? 1 : -1), 0, model_->rowCount({}) - 1);
+    resultList_->setCurrentIndex(model_->index(next, 0));
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+} // namespace quibbix

@@ -1,0 +1,59 @@
+#pragma once
+// The Find window: a text field, the jokes of the whole library that hold every word typed, and
+// their count. It reads the library the first time it is needed, a slice at a time between other
+// events, so a running mode keeps its pace; Enter or a double-click on a result shows the joke in
+// the main window, Escape closes the window.
+
+#include <QDialog>
+
+#include "engine/search.h"
+#include "qt/binding/binding.h"
+
+class QLineEdit;
+class QListView;
+class QTimer;
+
+namespace quibbix {
+
+class ResultModel;
+
+class FindWindow : public QDialog {
+public:
+  // Reading stops after this long in one slice, so the event loop turns at least this often.
+  static constexpr int kSliceMs = 8;
+  // How often a shown window looks whether the library it searches is still the reader's.
+  static constexpr int kWatchMs = 300;
+  // Between the main window's frame and this one's, when it opens beside it.
+  static constexpr int kGap = 8;
+  // The smallest the window is made to fit beside the main window: rows still readable.
+  static constexpr QSize kMinimumSize{360, 240};
+
+  FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent);
+  ~FindWindow() override;
+
+  // Shows the window with the text field focused and its text selected.
+  void Open();
+  // Opens a result: the row selected, or the first when none is.
+  void OpenSelected();
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+
+private:
+  void Search();
+  void ReadSlice();
+
+  Reader &reader_;
+  JokeFinder &finder_;
+  Binder binder_;
+  QLineEdit *findEdit_;
+  QListView *resultList_;
+  ResultModel *model_;
+  QTimer *reading_;
+  QTimer *watch_;
+  bool placed_ = false;
+};
+
+} // namespace quibbix

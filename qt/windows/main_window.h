@@ -1,0 +1,62 @@
+#pragma once
+// The main window: joke panel, title line, status labels, file and entry lists, ten buttons and
+// the menu bar, each widget mirroring its control in the reader. Closing the window by its close
+// box ends the program like the Exit command. On a screen too small for it, the window fits the
+// screen and its content scrolls, keeping every control at its designed size and reachable.
+
+#include <QMainWindow>
+#include <QMargins>
+
+#include "engine/reader.h"
+#include "qt/binding/binding.h"
+
+class QCloseEvent;
+class QMoveEvent;
+class QShowEvent;
+class QTimer;
+
+namespace quibbix {
+
+class JokeActions;
+
+class MainWindow : public QMainWindow {
+public:
+  explicit MainWindow(Reader &reader);
+
+  // The client area below the menu bar; the layout is measured from its top-left, which sits
+  // at kClientOrigin on the screen unless the window would not fit there.
+  static constexpr QSize kClientSize{768, 558};
+  static constexpr QPoint kClientOrigin{32, 70};
+
+  // Find, Copy and Keep.
+  JokeActions &Actions() const { return *actions_; }
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void moveEvent(QMoveEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  // Sizes the window to its screen: the design size where it fits, else a scrolled view of it,
+  // and its frame inside the screen's available area.
+  void FitToScreen();
+  // Fits again when the frame differs from the one last fitted.
+  void RefitToNewFrame();
+  QMargins FrameMargins() const;
+
+  void BuildLabels(QWidget *client);
+  void BuildLists(QWidget *client);
+  void BuildButtons(QWidget *client);
+  void BuildMenus();
+  void BuildTimers();
+
+  Reader &reader_;
+  Binder binder_;
+  JokeActions *actions_ = nullptr;
+  // The frame FitToScreen last fitted; the window manager may only tell it after the first show.
+  QMargins fittedFrame_;
+  bool windowWatched_ = false;
+};
+
+} // namespace quibbix

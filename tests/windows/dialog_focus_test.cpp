@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,19 @@
 namespace quibbix {
 namespace {
 
-// A machine busy with other tests can take a while to hand the activation on: the check waits for
-// the state it checks, and only one that never comes fails.
+// A machine busy with other tests can take a while to hand the activation on: the checks wait
+// for the state they check, and only one that never comes fails.
 constexpr int kActivationMs = 30000;
+
+// Activates window as a window manager would, and lets every activation the platform still holds
+// arrive now: one left queued would land after a dialog has closed and take the activation from
+// the window the program gave it back to.
+void Activate(QWidget *window) {
+  QWindowSystemInterface::flushWindowSystemEvents();
+  if (!window->isActiveWindow())
+    window->activateWindow();
+  QWindowSystemInterface::flushWindowSystemEvents();
+}
 
 // The button of a dialog's button box that plays role.
 QPushButton *BoxButton(QWidget *dialog, QDialogButtonBox::ButtonRole role) {
@@ -43,7 +54,7 @@ void LeaveNoWindowActive() { QApplication::setActiveWindow(nullptr); }
 
 Close Key(Qt::Key key) {
   return [key](QWidget *dialog) {
-    dialog->activateWindow(); // as the window manager does for a dialog that opens
+    Activate(dialog);
     EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, kActivationMs));
     QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
     QTest::keyClick(target, key);
@@ -93,6 +104,7 @@ void CloseOrFail(QWidget *dialog, const Close &close, const std::string &how) {
 }
 
 void ExpectFocusBack(QWidget *window, QWidget *control, const std::string &how) {
+  QWindowSystemInterface::flushWindowSystemEvents();
   const bool back = QTest::qWaitFor(
       [&] { return QApplication::activeWindow() == window && control->hasFocus(); }, kActivationMs);
   EXPECT_TRUE(back) << how;
@@ -164,7 +176,7 @@ TEST(DialogFocusTest, TheSettingsWindowHasItsFocusBackAfterTheFontChooser) {
               // What the chooser gives the focus back to is the window that was active when it
               // opened, so the settings window must be active first, as a window manager makes
               // it; with none, a late activation of the main window could still win.
-              settings->activateWindow();
+              Activate(settings);
               EXPECT_TRUE(QTest::qWaitForWindowActive(settings, kActivationMs));
               auto *change = settings->findChild<QPushButton *>(QStringLiteral("changeFontButton"));
               for (const Close &close : closes) {

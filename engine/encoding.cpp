@@ -36,22 +36,30 @@ Lead LeadOf(unsigned char b) {
   return {-1, 0, 0};
 }
 
-void AppendUtf8(std::string &out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+// The bytes of the sequence at bytes[at] and whether they make one well-formed character. A
+// sequence broken off is one bad part; the byte that broke it starts afresh.
+struct Sequence {
+  std::size_t length;
+  bool valid;
+};
+
+Sequence SequenceAt(std::string_view bytes, std::size_t at) {
+  const Lead lead = LeadOf(static_cast<unsigned char>(bytes[at]));
+  if (lead.continuations < 0)
+    return {1, false};
+  std::size_t length = 1;
+  unsigned char low = lead.low, high = lead.high;
+  for (int k = 0; k < lead.continuations; ++k) {
+    if (at + length >= bytes.size())
+      return {length, false};
+    const auto next = static_cast<unsigned char>(bytes[at + length]);
+    if (next < low || next > high)
+      return {length, false};
+    ++length;
+    low = 0x80;
+    high = 0xBF;
   }
+  return {length, true};
 }
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
@@ -136,6 +144,49 @@ void Utf16Decoder::Finish(std::string &out) {
   oddByte_ = false;
 }
 
+char *PutUtf8(char32_t c, char *out) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+void AppendUtf8(std::string &out, char32_t c) {
+  char bytes[4];
+  out.append(bytes, PutUtf8(c, bytes));
+}
+
+std::size_t ValidUtf8Length(std::string_view bytes, std::size_t at) {
+  const Sequence sequence = SequenceAt(bytes, at);
+  return sequence.valid ? sequence.length : 0;
+}
+
+char32_t DecodeUtf8(std::string_view text, std::size_t &i) {
+  const std::size_t length = ValidUtf8Length(text, i);
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  if (length == 0) {
+    ++i;
+    return kNotUtf8;
+  }
+  char32_t c = length == 1 ? byte(0) : byte(0) & (0x3F >> (length - 1));
+  for (std::size_t k = 1; k < length; ++k)
+    c = (c << 6) | (byte(k) & 0x3F);
+  i += length;
+  return c;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   Utf8Check check;
   check.TakeAll(bytes);
@@ -157,34 +208,13 @@ std::string RepairUtf8(std::string_view bytes) {
     return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + 8);
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    const Lead lead = LeadOf(b);
-    std::size_t length = 1;
-    bool ok = lead.continuations >= 0;
-    // Take continuation bytes while they fit; a sequence broken off counts as one bad part
-    // and the byte that broke it starts afresh.
-    unsigned char low = lead.low, high = lead.high;
-    for (int k = 0; ok && k < lead.continuations; ++k) {
-      if (i + length >= bytes.size()) {
-        ok = false;
-        break;
-      }
-      const auto next = static_cast<unsigned char>(bytes[i + length]);
-      if (next < low || next > high) {
-        ok = false;
-        break;
-      }
-      ++length;
-      low = 0x80;
-      high = 0xBF;
-    }
-    if (ok)
-      out.append(bytes.substr(i, length));
+  for (std::size_t i = 0; i < bytes.size();) {
+    const Sequence sequence = SequenceAt(bytes, i);
+    if (sequence.valid)
+      out.append(bytes.substr(i, sequence.length));
     else
       out += "\xEF\xBF\xBD";
-    i += length;
+    i += sequence.length;
   }
   return out;
 }
@@ -193,29 +223,16 @@ std::string ShownFileName(std::string_view name) {
   const std::string repaired = RepairUtf8(name);
   std::string shown;
   shown.reserve(repaired.size());
-  for (std::size_t i = 0; i < repaired.size(); ++i) {
-    const auto b = static_cast<unsigned char>(repaired[i]);
-    std::uint32_t mark = 0;
-    if ((b == 0xD8 || b == 0xE2) && i + 1 < repaired.size()) {
-      const auto second = static_cast<unsigned char>(repaired[i + 1]);
-      const auto third = i + 2 < repaired.size() ? static_cast<unsigned char>(repaired[i + 2]) : 0;
-      if (b == 0xD8 && second == 0x9C) // U+061C arabic letter mark
-        mark = 0x061C;
-      else if (b == 0xE2 && second == 0x80 && (third == 0x8E || third == 0x8F)) // U+200E, U+200F
-        mark = 0x2000 + (third & 0x3F);
-      else if (b == 0xE2 && second == 0x80 && third >= 0xAA && third <= 0xAE) // U+202A..U+202E
-        mark = 0x2000 + (third & 0x3F);
-      else if (b == 0xE2 && second == 0x81 && third >= 0xA6 && third <= 0xA9) // U+2066..U+2069
-        mark = 0x2040 + (third & 0x3F);
-    }
-    if (mark == 0) {
-      shown += repaired[i];
+  for (std::size_t i = 0; i < repaired.size();) {
+    const std::size_t start = i;
+    const char32_t c = DecodeUtf8(repaired, i);
+    if (!IsDirectionalFormatting(c)) {
+      shown.append(repaired, start, i - start);
       continue;
     }
     char text[16];
-    std::snprintf(text, sizeof text, "[U+%04X]", static_cast<unsigned>(mark));
+    std::snprintf(text, sizeof text, "[U+%04X]", static_cast<unsigned>(c));
     shown += text;
-    i += mark == 0x061C ? 1 : 2;
   }
   return shown;
 }

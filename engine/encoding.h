@@ -57,6 +57,25 @@ private:
 };
 
 bool IsValidUtf8(std::string_view bytes);
+// Writes c as UTF-8 at out (room for four bytes); returns the end of what it wrote.
+char *PutUtf8(char32_t c, char *out);
+void AppendUtf8(std::string &out, char32_t c);
+// The length of the well-formed character at bytes[at]; 0 when none starts there.
+std::size_t ValidUtf8Length(std::string_view bytes, std::size_t at);
+// What DecodeUtf8 gives for a byte that starts no well-formed character.
+inline constexpr char32_t kNotUtf8 = 0x110000;
+// Decodes the character at text[i] and steps i past it; a byte that starts none is stepped over
+// alone and gives kNotUtf8.
+char32_t DecodeUtf8(std::string_view text, std::size_t &i);
+
+// The invisible controls that set the direction of text: embeddings, overrides and isolates.
+constexpr bool IsDirectionMark(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+// Those, and the three marks that are single invisible letters (ALM, LRM, RLM).
+constexpr bool IsDirectionalFormatting(char32_t c) {
+  return IsDirectionMark(c) || c == 0x061C || c == 0x200E || c == 0x200F;
+}
 // Every byte is one character; the five bytes Windows-1252 leaves undefined keep their C1 value.
 std::string Windows1252ToUtf8(std::string_view bytes);
 // Each ill-formed part becomes U+FFFD, so any bytes can be shown as text.

@@ -44,51 +44,6 @@ constexpr std::pair<char32_t, char32_t> kSingleFolds[] = {
 };
 // clang-format on
 
-// Writes c as UTF-8 at out; returns the end of what it wrote.
-char *PutUtf8(char32_t c, char *out) {
-  if (c < 0x80) {
-    *out++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (c >> 6));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | (c >> 12));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xF0 | (c >> 18));
-    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-// What Decode yields for a byte that starts no valid sequence: the byte is kept as it is.
-constexpr char32_t kStrayByte = 0x110000;
-
-// Decodes one character at text[i]; a byte that starts no valid sequence is taken alone.
-char32_t Decode(std::string_view text, std::size_t &i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (length == 1 || i + static_cast<std::size_t>(length) > text.size()) {
-    ++i;
-    return kStrayByte;
-  }
-  char32_t c = lead & (0x3F >> (length - 1));
-  for (int k = 1; k < length; ++k) {
-    const unsigned char next = byte(i + static_cast<std::size_t>(k));
-    if ((next & 0xC0) != 0x80) {
-      ++i;
-      return kStrayByte;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  i += static_cast<std::size_t>(length);
-  return c;
-}
-
 bool IsSpace(char32_t c) {
   return c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0 || c == 0x2028 || c == 0x2029 ||
          c == 0x3000 || (c >= 0x2000 && c <= 0x200A);
@@ -221,12 +176,12 @@ void AppendFolded(std::string_view utf8, std::string &out) {
       continue;
     }
     const unsigned char lead = bytes[i];
-    const char32_t c = Decode(utf8, i);
+    const char32_t c = DecodeUtf8(utf8, i);
     if (IsSpace(c)) {
       spacePending = true;
       continue;
     }
-    if (c == kStrayByte) {
+    if (c == kNotUtf8) {
       separate();
       *w++ = static_cast<char>(lead);
       continue;

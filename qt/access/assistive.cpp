@@ -34,10 +34,7 @@ QString WithoutAccessKeys(const QString &caption) {
 QString Spoken(const QString &text) {
   QString plain = text;
   // The marks, and the single-character ones (ALM, LRM, RLM), which braille would print.
-  plain.removeIf([](QChar c) {
-    const char16_t u = c.unicode();
-    return IsDirectionMark(c) || u == 0x061C || u == 0x200E || u == 0x200F;
-  });
+  plain.removeIf([](QChar c) { return IsDirectionalFormatting(c); });
   return plain;
 }
 

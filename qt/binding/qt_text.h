@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/encoding.h"
 #include "engine/model.h"
 
 namespace quibbix {
@@ -20,10 +21,10 @@ QString PlainWindowTitle(const std::string &utf8);
 QFont ToQtFont(const FontSpec &wanted);
 FontSpec FromQtFont(const QFont &font);
 
-// The invisible marks that set the direction of text: embeddings, overrides and isolates.
-inline bool IsDirectionMark(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+// The engine's tests of direction marks, for one UTF-16 unit (every mark is a single one).
+inline bool IsDirectionMark(QChar c) { return IsDirectionMark(char32_t{c.unicode()}); }
+inline bool IsDirectionalFormatting(QChar c) {
+  return IsDirectionalFormatting(char32_t{c.unicode()});
 }
 
 } // namespace quibbix

@@ -9,8 +9,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include <string_view>
+
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/encoding.h"
 
 namespace quibbix {
 
@@ -56,31 +60,7 @@ QString LibraryFolderProblem(const QByteArray &path) {
   return {};
 }
 
-namespace {
-
-// The length of the valid UTF-8 sequence at the start of bytes; 0 when none starts there.
-int Utf8Length(const QByteArray &bytes, qsizetype at) {
-  const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[at + i]); };
-  const unsigned char b = byte(0);
-  if (b < 0x80)
-    return 1;
-  const int length = b >= 0xC2 && b < 0xE0   ? 2
-                     : b >= 0xE0 && b < 0xF0 ? 3
-                     : b >= 0xF0 && b < 0xF5 ? 4
-                                             : 0;
-  if (length == 0 || at + length > bytes.size())
-    return 0;
-  for (int i = 1; i < length; ++i)
-    if ((byte(i) & 0xC0) != 0x80)
-      return 0;
-  // No overlong forms, no surrogates, nothing past U+10FFFF.
-  if ((b == 0xE0 && byte(1) < 0xA0) || (b == 0xED && byte(1) > 0x9F) ||
-      (b == 0xF0 && byte(1) < 0x90) || (b == 0xF4 && byte(1) > 0x8F))
-    return 0;
-  return length;
-}
-
-} // namespace
+namespace {} // namespace
 
 QString ArgumentText(const QByteArray &argument) {
   QString text;
@@ -88,10 +68,11 @@ QString ArgumentText(const QByteArray &argument) {
   while (i < argument.size()) {
     qsizetype j = i;
     while (j < argument.size()) {
-      const int length = Utf8Length(argument, j);
+      const std::size_t length =
+          ValidUtf8Length(std::string_view(argument.constData(), argument.size()), j);
       if (length == 0)
         break;
-      j += length;
+      j += static_cast<qsizetype>(length);
     }
     text += QString::fromUtf8(argument.mid(i, j - i));
     if (j < argument.size())

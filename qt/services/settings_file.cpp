@@ -24,7 +24,10 @@ int HexValue(char c) {
   return (c | 0x20) - 'a' + 10;
 }
 
-void AppendUtf8(QByteArray &out, char32_t c) { out += QString::fromUcs4(&c, 1).toUtf8(); }
+void AppendUtf8(QByteArray &out, char32_t c) {
+  char bytes[4];
+  out.append(bytes, PutUtf8(c, bytes) - bytes);
+}
 
 // A value as QSettings writes one: optional quotes (around text with ',' ';' '=' or blanks at
 // its ends), backslash escapes (C's, \xHEX for a character by number, \OCTAL), a ',' outside

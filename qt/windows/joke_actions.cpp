@@ -84,7 +84,7 @@ void JokeActions::Copy() {
   // A notice sets the name it quotes between invisible isolate marks, which would stay in the
   // name wherever it is pasted; a joke is copied exactly as its file holds it.
   if (!keeper_->JokeOnDisplay())
-    text.removeIf(IsDirectionMark);
+    text.removeIf([](QChar c) { return IsDirectionMark(c); });
   QGuiApplication::clipboard()->setText(text);
 }
 

@@ -115,5 +115,11 @@ if(QUIBBIX_TESTS)
                                                          SKIP_RETURN_CODE 77)
     set_tests_properties(debian_package debian_package_lintian
                          PROPERTIES FIXTURES_REQUIRED debian_package SKIP_RETURN_CODE 77)
+    # What tools/package refuses before it makes anything: a plain user, and a build-root cache
+    # that anyone but root could have changed (those checks need root, and skip without it).
+    add_test(NAME package_tool_refusals
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check-package-refusals
+                     ${PROJECT_SOURCE_DIR})
+    set_tests_properties(package_tool_refusals PROPERTIES SKIP_RETURN_CODE 77)
   endif()
 endif()

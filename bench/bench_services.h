@@ -29,7 +29,7 @@ public:
   bool AskYesNo(const std::string &, const std::string &) override { return true; }
   void ShowSettingsModal() override {}
   void ShowAboutModal() override {}
-  std::optional<FontChoice> ChooseFont(const FontChoice &) override { return std::nullopt; }
+  std::optional<FontSpec> ChooseFont(const FontSpec &) override { return std::nullopt; }
   std::optional<std::string> ChooseLibraryFolder(const std::string &) override {
     return std::nullopt;
   }

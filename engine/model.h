@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/font_spec.h"
+
 namespace quibbix {
 
 // A colour as red + 256 * green + 65536 * blue, each component 0..255.
@@ -28,15 +30,6 @@ constexpr int BlueOf(Colour c) { return (c >> 16) & 0xFF; }
 constexpr Colour kSystemHighlightText = -1;
 constexpr Colour kSystemTitleBarText = -2;
 constexpr Colour kDefaultColour = -3;
-
-struct FontSpec {
-  std::string name;
-  double size = 0;
-  bool bold = false;
-  bool italic = false;
-  bool strikethrough = false;
-  bool operator==(const FontSpec &) const = default;
-};
 
 enum class BorderStyle { None, FixedSingle };
 

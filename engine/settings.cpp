@@ -126,13 +126,10 @@ void Settings::Default() {
 }
 
 void Settings::ChangeFont() {
-  const FontSpec &font = main_.jokePanel.Font();
-  const std::optional<FontChoice> choice = dialogs_.ChooseFont(
-      FontChoice{font.name, font.size, font.bold, font.italic, font.strikethrough});
+  const std::optional<FontSpec> choice = dialogs_.ChooseFont(main_.jokePanel.Font());
   if (!choice)
     return; // cancelled: the panel keeps its font
-  main_.jokePanel.SetFont(
-      FontSpec{choice->name, choice->size, choice->bold, choice->italic, choice->strikethrough});
+  main_.jokePanel.SetFont(*choice);
 }
 
 void Settings::Exit() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/directory.h"
+#include "platform/font_spec.h"
 #include "platform/textfile.h"
 #include "platform/voice.h"
 
@@ -38,14 +39,6 @@ public:
   virtual ScreenSize Resolution() = 0;
 };
 
-struct FontChoice {
-  std::string name;
-  double size = 0;
-  bool bold = false;
-  bool italic = false;
-  bool strikethrough = false;
-};
-
 // Modal windows and questions. Each modal call returns when its window is hidden or closed;
 // while it waits, timer ticks and the modal window's own handlers go on.
 class Dialogs {
@@ -59,7 +52,7 @@ public:
   virtual void ShowSettingsModal() = 0;
   virtual void ShowAboutModal() = 0;
   // The font chooser (screen fonts, effects, font must exist); nothing when cancelled.
-  virtual std::optional<FontChoice> ChooseFont(const FontChoice &current) = 0;
+  virtual std::optional<FontSpec> ChooseFont(const FontSpec &current) = 0;
   // A folder chooser opened on current; the chosen folder's path, nothing when cancelled.
   virtual std::optional<std::string> ChooseLibraryFolder(const std::string &current) = 0;
 };

@@ -195,13 +195,11 @@ void KeepToolkitSettingsOff() {
       QSettings::setPath(format, scope, nowhere);
 }
 
-std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {
+std::optional<FontSpec> QtDialogs::ChooseFont(const FontSpec &current) {
   // A designed family the system does not list (Arial, shown as Liberation Sans) is not in the
   // chooser's list, which would then open on a family and style of its own. It opens on the
   // family the font system really shows, in the style and size asked for.
-  const FontSpec wanted{current.name, current.size, current.bold, current.italic,
-                        current.strikethrough};
-  QFont initial(QFontInfo(ToQtFont(wanted)).family());
+  QFont initial(QFontInfo(ToQtFont(current)).family());
   if (current.size > 0)
     initial.setPointSizeF(current.size);
   initial.setBold(current.bold);
@@ -217,7 +215,7 @@ std::optional<FontChoice> QtDialogs::ChooseFont(const FontChoice &current) {
   // Nothing changed in the chooser: the font stays as it was asked for, designed name included.
   if (picked == FromQtFont(initial))
     return current;
-  return FontChoice{picked.name, picked.size, picked.bold, picked.italic, picked.strikethrough};
+  return picked;
 }
 
 ScreenSize QtDisplayMetrics::Resolution() {

@@ -32,7 +32,7 @@ public:
   // A new settings window bound to a new Settings engine; loaded before it shows.
   void ShowSettingsModal() override;
   void ShowAboutModal() override;
-  std::optional<FontChoice> ChooseFont(const FontChoice &current) override;
+  std::optional<FontSpec> ChooseFont(const FontSpec &current) override;
   std::optional<std::string> ChooseLibraryFolder(const std::string &current) override;
 
   // The splash window while it is shown, else null.

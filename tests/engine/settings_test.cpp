@@ -152,11 +152,11 @@ TEST_F(SettingsTest, FontChooserAppliesItsChoiceOrNothingWhenCancelled) {
   const FontSpec start{"Arial", 18, true, false, false};
   const struct {
     const char *name;
-    std::optional<FontChoice> answer;
+    std::optional<FontSpec> answer;
     FontSpec expected;
   } cases[] = {
       {"cancelled", std::nullopt, start},
-      {"chosen", FontChoice{"Verdana", 20, false, true, true},
+      {"chosen", FontSpec{"Verdana", 20, false, true, true},
        FontSpec{"Verdana", 20, false, true, true}},
   };
   Reader &m = f.Main();

@@ -484,8 +484,8 @@ private:
         dialogs_.Font =
             Chance(1, 3)
                 ? std::nullopt
-                : std::optional<FontChoice>(FontChoice{"Serif", static_cast<double>(Pick(6, 40)),
-                                                       Chance(1, 2), Chance(1, 2), Chance(1, 2)});
+                : std::optional<FontSpec>(FontSpec{"Serif", static_cast<double>(Pick(6, 40)),
+                                                   Chance(1, 2), Chance(1, 2), Chance(1, 2)});
         Note("  settings: Change Font");
         window.changeFontButton.Click();
       } else {

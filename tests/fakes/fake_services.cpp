@@ -83,7 +83,7 @@ void FakeDialogs::ShowAboutModal() {
     AboutScript();
 }
 
-std::optional<FontChoice> FakeDialogs::ChooseFont(const FontChoice &current) {
+std::optional<FontSpec> FakeDialogs::ChooseFont(const FontSpec &current) {
   FontRequests.push_back(current);
   return Font;
 }

@@ -97,9 +97,9 @@ public:
   void ShowAboutModal() override;
 
   // What the font chooser yields; nullopt is a cancelled chooser.
-  std::optional<FontChoice> Font;
-  std::vector<FontChoice> FontRequests;
-  std::optional<FontChoice> ChooseFont(const FontChoice &current) override;
+  std::optional<FontSpec> Font;
+  std::vector<FontSpec> FontRequests;
+  std::optional<FontSpec> ChooseFont(const FontSpec &current) override;
 
   // What the folder chooser yields; nullopt is a cancelled chooser.
   std::optional<std::string> Folder;

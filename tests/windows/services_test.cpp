@@ -31,17 +31,17 @@ TEST(QtServicesTest, ProgramEndClosesEveryWindowAndStopsTheEventLoop) {
 
 TEST(QtServicesTest, FontChooserYieldsTheChoiceOrNothingWhenCancelled) {
   QtDialogs dialogs;
-  const FontChoice current{"DejaVu Sans", 12, true, false, true};
+  const FontSpec current{"DejaVu Sans", 12, true, false, true};
   WhenModal([](QWidget *w) { return qobject_cast<QFontDialog *>(w) != nullptr; },
             [](QWidget *chooser) { qobject_cast<QFontDialog *>(chooser)->reject(); });
   EXPECT_FALSE(dialogs.ChooseFont(current).has_value());
 
   // Accepted as it opens, the chooser yields the font it was given. The two fonts set each style
   // the other way, so no style can stand in for another.
-  for (const FontChoice &given : {current, FontChoice{"DejaVu Sans", 10, false, true, false}}) {
+  for (const FontSpec &given : {current, FontSpec{"DejaVu Sans", 10, false, true, false}}) {
     WhenModal([](QWidget *w) { return qobject_cast<QFontDialog *>(w) != nullptr; },
               [](QWidget *chooser) { qobject_cast<QFontDialog *>(chooser)->accept(); });
-    const std::optional<FontChoice> chosen = dialogs.ChooseFont(given);
+    const std::optional<FontSpec> chosen = dialogs.ChooseFont(given);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->name, "DejaVu Sans");
     EXPECT_DOUBLE_EQ(chosen->size, given.size);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "qt/access/accessible_factory.h"
 #include "qt/access/under_modal.h"
 #include "qt/binding/qt_text.h"
 #include "qt/widgets/toggle_button.h"
@@ -102,17 +103,12 @@ public:
 } // namespace
 
 void InstallToggleButtonAccessible() {
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory([](const QString &classname, QObject *object) {
-      auto *button = classname == QLatin1String("QPushButton")
-                         ? dynamic_cast<ToggleButton *>(object)
-                         : nullptr;
-      return button ? new ToggleButtonAccessible(button)
-                    : static_cast<QAccessibleInterface *>(nullptr);
-    });
-    return true;
-  }();
-  (void)factoryInstalled;
+  InstallAccessibleFactory<ToggleButton>([](const QString &classname, QObject *object) {
+    auto *button =
+        classname == QLatin1String("QPushButton") ? dynamic_cast<ToggleButton *>(object) : nullptr;
+    return button ? new ToggleButtonAccessible(button)
+                  : static_cast<QAccessibleInterface *>(nullptr);
+  });
 }
 
 namespace {
@@ -166,16 +162,12 @@ private:
 } // namespace
 
 void SpeakAsSlider(QAbstractSlider *bar, const QString &unit) {
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory([](const QString &, QObject *object) {
-      auto *slider = qobject_cast<QAbstractSlider *>(object);
-      return slider && slider->property(kSpokenValue).isValid()
-                 ? new SliderAccessible(slider)
-                 : static_cast<QAccessibleInterface *>(nullptr);
-    });
-    return true;
-  }();
-  (void)factoryInstalled;
+  InstallAccessibleFactory<QAbstractSlider>([](const QString &, QObject *object) {
+    auto *slider = qobject_cast<QAbstractSlider *>(object);
+    return slider && slider->property(kSpokenValue).isValid()
+               ? new SliderAccessible(slider)
+               : static_cast<QAccessibleInterface *>(nullptr);
+  });
   bar->setProperty(kSpokenValue, unit);
   QObject::connect(bar, &QAbstractSlider::valueChanged, bar, [bar] {
     QAccessibleEvent changed(bar, QAccessible::DescriptionChanged);
@@ -229,16 +221,12 @@ void SliderNews::Tell(QAbstractSlider *bar) {
 }
 
 Announcer::Announcer(QWidget *parent) : QWidget(parent) {
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory([](const QString &classname, QObject *object) {
-      auto *announcer =
-          classname == QLatin1String("QWidget") ? dynamic_cast<Announcer *>(object) : nullptr;
-      return announcer ? new QAccessibleWidget(announcer, QAccessible::Notification)
-                       : static_cast<QAccessibleInterface *>(nullptr);
-    });
-    return true;
-  }();
-  (void)factoryInstalled;
+  InstallAccessibleFactory<Announcer>([](const QString &classname, QObject *object) {
+    auto *announcer =
+        classname == QLatin1String("QWidget") ? dynamic_cast<Announcer *>(object) : nullptr;
+    return announcer ? new QAccessibleWidget(announcer, QAccessible::Notification)
+                     : static_cast<QAccessibleInterface *>(nullptr);
+  });
   setObjectName(QStringLiteral("announcement"));
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_TransparentForMouseEvents);

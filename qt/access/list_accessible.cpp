@@ -14,6 +14,7 @@
 #include <climits>
 #include <utility>
 
+#include "qt/access/accessible_factory.h"
 #include "qt/access/assistive.h"
 #include "qt/access/under_modal.h"
 #include "qt/widgets/pick_list.h"
@@ -255,16 +256,11 @@ QAccessibleInterface *RowAccessible::parent() const { return list_; }
 } // namespace
 
 void InstallListAccessible() {
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory([](const QString &classname, QObject *object) {
-      auto *list = classname == QLatin1String("quibbix::PickList")
-                       ? qobject_cast<PickList *>(object)
-                       : nullptr;
-      return list ? new ListAccessible(list) : static_cast<QAccessibleInterface *>(nullptr);
-    });
-    return true;
-  }();
-  (void)factoryInstalled;
+  InstallAccessibleFactory<PickList>([](const QString &classname, QObject *object) {
+    auto *list = classname == QLatin1String("quibbix::PickList") ? qobject_cast<PickList *>(object)
+                                                                 : nullptr;
+    return list ? new ListAccessible(list) : static_cast<QAccessibleInterface *>(nullptr);
+  });
 }
 
 } // namespace quibbix

@@ -4,10 +4,10 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/checked_open.h"
 #include "platform/posix/posix_path.h"
 
 namespace quibbix {
@@ -63,35 +63,14 @@ PosixTextFiles::PosixTextFiles(std::string root, CheckedHook afterCheck)
 OpenResult PosixTextFiles::Open(const std::string &path) {
   if (path.empty())
     return {nullptr, OpenFailure::Missing};
-  // Opening a device can act on it (a terminal multiplexer makes a new terminal, a watchdog
-  // arms), so the entry is looked at first and only a regular file is opened.
-  const std::string resolved = ResolveAgainst(root_, path);
-  struct stat checked {};
-  if (stat(resolved.c_str(), &checked) != 0)
-    return {nullptr, FailureOf(errno)};
-  if (const OpenFailure kind = KindOf(checked); kind != OpenFailure::None)
-    return {nullptr, kind};
-  if (afterCheck_)
-    afterCheck_(resolved);
-
-  // Something else may have taken the entry's place since: O_NONBLOCK keeps a FIFO without a
-  // writer from stalling the open, and the file opened must be the one looked at.
-  const int fd = open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0)
-    return {nullptr, FailureOf(errno)};
-  struct stat opened {};
-  OpenFailure failure = OpenFailure::None;
-  if (fstat(fd, &opened) != 0)
-    failure = OpenFailure::Unreadable;
-  else if (const OpenFailure kind = KindOf(opened); kind != OpenFailure::None)
-    failure = kind;
-  else if (opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino)
-    failure = OpenFailure::Missing; // replaced by another file: the one looked at is gone
-  if (failure != OpenFailure::None) {
-    close(fd);
-    return {nullptr, failure};
-  }
-  return {std::make_unique<FileStream>(fd), OpenFailure::None};
+  const CheckedOpen opened = OpenIfRegular(ResolveAgainst(root_, path), afterCheck_);
+  if (opened.fd >= 0)
+    return {std::make_unique<FileStream>(opened.fd), OpenFailure::None};
+  if (opened.replaced)
+    return {nullptr, OpenFailure::Missing}; // replaced by another file: the one looked at is gone
+  if (opened.error != 0)
+    return {nullptr, FailureOf(opened.error)};
+  return {nullptr, KindOf(opened.info)};
 }
 
 } // namespace quibbix

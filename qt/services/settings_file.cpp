@@ -4,11 +4,10 @@
 
 #include <string_view>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/encoding.h"
+#include "platform/posix/checked_open.h"
 
 namespace quibbix {
 
@@ -235,27 +234,20 @@ Place Find(const QByteArray &file, const QList<Line> &lines, const QByteArray &k
 } // namespace
 
 std::optional<QByteArray> ReadSmallFile(const QString &path, qint64 limit) {
-  const QByteArray native = QFile::encodeName(path);
-  struct stat before {};
-  if (stat(native.constData(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size > limit)
+  const CheckedOpen opened = OpenIfRegular(QFile::encodeName(path).toStdString());
+  if (opened.fd < 0)
     return std::nullopt;
-  const int fd = open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0)
-    return std::nullopt;
-  struct stat opened {};
   std::optional<QByteArray> bytes;
-  // Something swapped in between the look and the open is not read.
-  if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == before.st_dev &&
-      opened.st_ino == before.st_ino) {
+  if (opened.info.st_size <= limit) {
     QByteArray read(limit + 1, Qt::Uninitialized);
     qsizetype got = 0;
     ssize_t n = 0;
-    while (got < read.size() && (n = ::read(fd, read.data() + got, read.size() - got)) > 0)
+    while (got < read.size() && (n = ::read(opened.fd, read.data() + got, read.size() - got)) > 0)
       got += n;
     if (n >= 0 && got <= limit)
       bytes = read.left(got);
   }
-  close(fd);
+  close(opened.fd);
   return bytes;
 }
 

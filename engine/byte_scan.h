@@ -45,6 +45,8 @@ inline std::uint64_t Load8(const char *at) {
   return word;
 }
 
+inline void Store8(std::uint64_t word, char *at) { std::memcpy(at, &word, sizeof word); }
+
 // The high bit of each zero byte of word. Bits above the lowest zero byte may be set wrongly,
 // so only the lowest set bit counts.
 constexpr std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kOnes) & ~word & kHighs; }

@@ -6,6 +6,7 @@
 #include <string.h> // memmem
 #include <utility>
 
+#include "engine/byte_scan.h"
 #include "engine/encoding.h"
 #include "engine/library.h"
 #include "engine/reader.h"
@@ -95,32 +96,26 @@ constexpr std::array<char, 128> kAsciiFold = [] {
   return table;
 }();
 
-constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x80 * kEachByte;
-
-std::uint64_t Load8(const unsigned char *at) {
-  std::uint64_t x;
-  std::memcpy(&x, at, 8);
-  return x;
-}
-
-void Store8(std::uint64_t x, char *at) { std::memcpy(at, &x, 8); }
+using byte_scan::kHighs;
+using byte_scan::kOnes;
+using byte_scan::Load8;
+using byte_scan::Store8;
+using byte_scan::ZeroBytes;
 
 // Eight bytes of printable ASCII that a search only lowers: spaces among them neither first nor
 // next to another. (The test for spaces may see one too many just above a real one, which only
 // turns a block away.)
 bool PlainAscii(std::uint64_t x) {
-  if ((x & kHighBits) != 0 || ((x - 0x20 * kEachByte) & ~x & kHighBits) != 0)
+  if ((x & kHighs) != 0 || ((x - 0x20 * kOnes) & ~x & kHighs) != 0)
     return false;
-  const std::uint64_t t = x ^ (0x20 * kEachByte);
-  const std::uint64_t spaces = (t - kEachByte) & ~t & kHighBits;
+  const std::uint64_t spaces = ZeroBytes(x ^ (0x20 * kOnes));
   return (spaces & 0x80) == 0 && (spaces & (spaces << 8)) == 0;
 }
 
 // Each of eight ASCII bytes in A..Z lowered; the sums cannot carry into the next byte.
 std::uint64_t LowerAscii(std::uint64_t x) {
-  const std::uint64_t upper = ((x + (0x80 - 'A') * kEachByte) ^ (x + (0x80 - 'Z' - 1) * kEachByte));
-  return x | ((upper & kHighBits) >> 2);
+  const std::uint64_t upper = ((x + (0x80 - 'A') * kOnes) ^ (x + (0x80 - 'Z' - 1) * kOnes));
+  return x | ((upper & kHighs) >> 2);
 }
 
 } // namespace
@@ -156,7 +151,9 @@ void AppendFolded(std::string_view utf8, std::string &out) {
       // byte that ends the run.
       for (bool ended = false; !ended && i < size;) {
         const char *const blocks = w;
-        for (std::uint64_t x; i + 8 <= size && PlainAscii(x = Load8(bytes + i)); i += 8, w += 8)
+        for (std::uint64_t x;
+             i + 8 <= size && PlainAscii(x = Load8(reinterpret_cast<const char *>(bytes + i)));
+             i += 8, w += 8)
           Store8(LowerAscii(x), w);
         if (w != blocks && w[-1] == ' ') {
           // A space at the end of a block may be the first of several, or the text's last.

@@ -2,6 +2,7 @@
 // ApplyColors and reading times through the two delay handlers; Exit resumes the countdown.
 
 #include "engine/settings.h"
+#include "engine/reader.h"
 
 namespace quibbix {
 

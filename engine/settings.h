@@ -6,11 +6,12 @@
 #include <functional>
 
 #include "engine/model.h"
-#include "engine/reader.h"
 #include "engine/state.h"
 #include "platform/services.h"
 
 namespace quibbix {
+
+class Reader;
 
 class Settings {
 public:

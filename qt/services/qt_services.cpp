@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/reader.h"
 #include "engine/settings.h"
 #include "qt/access/assistive.h"
 #include "qt/access/return_focus.h"

@@ -6,10 +6,11 @@
 
 #include <QString>
 
-#include "engine/reader.h"
 #include "platform/services.h"
 
 namespace quibbix {
+
+class Reader;
 
 class AboutWindow;
 class SplashWindow;

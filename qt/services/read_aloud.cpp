@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "engine/reader.h"
 #include "qt/binding/binding.h"
 #include "qt/binding/qt_text.h"
 #include "qt/widgets/caption_label.h"

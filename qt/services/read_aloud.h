@@ -11,13 +11,14 @@
 
 #include <memory>
 
-#include "engine/reader.h"
 #include "platform/voice.h"
 
 class QMenu;
 class QWidget;
 
 namespace quibbix {
+
+class Reader;
 
 class Binder;
 

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/reader.h"
 #include "qt/access/focus_ring.h"
 #include "qt/binding/qt_text.h"
 #include "qt/services/read_aloud.h"

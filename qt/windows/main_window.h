@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QMargins>
 
-#include "engine/reader.h"
 #include "qt/binding/binding.h"
 
 class QCloseEvent;
@@ -16,6 +15,8 @@ class QShowEvent;
 class QTimer;
 
 namespace quibbix {
+
+class Reader;
 
 class JokeActions;
 

@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-#include "engine/reader.h"
 #include "engine/settings.h"
 #include "qt/binding/binding.h"
 
@@ -14,6 +13,8 @@ class QPushButton;
 class QShowEvent;
 
 namespace quibbix {
+
+class Reader;
 
 class SettingsWindow : public QDialog {
 public:

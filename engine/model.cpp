@@ -151,7 +151,7 @@ void Window::SetBackColor(Colour colour) {
 
 void MousePointer::Set(Shape shape) {
   if (Assign(shape_, shape))
-    Notify(kCaptionChanged);
+    Notify(kPointerChanged);
 }
 
 bool EventGate::Deliver(const std::function<void()> &event) {

@@ -44,6 +44,8 @@ enum Change : unsigned {
   kValueChanged = 1u << 6,
   kTimerChanged = 1u << 7,
   kCheckedChanged = 1u << 8,
+  kEnabledChanged = 1u << 9,
+  kPointerChanged = 1u << 10,
 };
 
 // Base of every control: one observer, set by the view that mirrors it.

@@ -24,7 +24,7 @@ void ToggleItem::SetChecked(bool checked) {
 void ToggleItem::SetEnabled(bool enabled) {
   if (enabled_ != enabled) {
     enabled_ = enabled;
-    Notify(kCheckedChanged);
+    Notify(kEnabledChanged);
   }
 }
 

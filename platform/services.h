@@ -1,6 +1,8 @@
 #pragma once
-// The services the engine takes from outside: clock, random source, display metrics, dialogs
-// and program end. Each has one real implementation and a fake for tests; all are passed in.
+// The services the engine takes from outside: the directory listing and the text files (their own
+// headers), clock, random source, display metrics, dialogs, program end, the memory of the last
+// library and the voice (voice.h). Each has one real implementation and a fake for tests; all are
+// passed in.
 
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // The services the engine takes from the windowing runtime, backed by Qt: the modal windows and
-// questions, the display metrics and program end.
+// questions, the memory of the last library and of the Read Aloud choice (in the settings file),
+// the display metrics and program end.
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings window: reading-time parameters, text and background colours and the joke
-// panel's font, each widget mirroring its control in a Settings engine. Escape presses Exit; the
-// close box closes the window without it.
+// panel's font, each widget mirroring its control in a Settings engine. Escape presses Exit, and
+// the close box leaves the window as Exit does.
 
 #include <QDialog>
 

@@ -8,6 +8,7 @@
 #include "qt/access/focus_ring.h"
 #include "qt/binding/qt_text.h"
 #include "qt/services/logo.h"
+#include "qt/windows/fixed_frame.h"
 #include "qt/windows/geometry.h"
 
 namespace quibbix {
@@ -15,9 +16,7 @@ namespace quibbix {
 AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("aboutWindow"));
   setWindowTitle(QStringLiteral("About"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Dialog | kFixedFrame);
   setFixedSize(kClientSize);
   // The product name shows split over two labels; read out, it is one, with the version.
   setAccessibleDescription(QStringLiteral("Quibbix, version " QUIBBIX_VERSION));

@@ -11,5 +11,9 @@ constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
 inline QRect TwipsRect(int left, int top, int width, int height) {
   return QRect(Px(left), Px(top), Px(width), Px(height));
 }
+// A rectangle given in twips, in pixels.
+inline QRect TwipsRect(const QRect &twips) {
+  return TwipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+}
 
 } // namespace quibbix

@@ -30,6 +30,7 @@
 #include "qt/widgets/joke_panel.h"
 #include "qt/widgets/pick_list.h"
 #include "qt/widgets/toggle_button.h"
+#include "qt/windows/fixed_frame.h"
 #include "qt/windows/geometry.h"
 #include "qt/windows/joke_actions.h"
 #include "qt/windows/placement.h"
@@ -170,10 +171,6 @@ constexpr int kRowNameLength = 60;
 // at 600); the panel's text stays above them.
 constexpr int kPanelNotesTop = Px(6000) - Px(600);
 
-QRect Place(const QRect &twips) {
-  return TwipsRect(twips.x(), twips.y(), twips.width(), twips.height());
-}
-
 // The start of a text on one line: at most kRowNameLength characters, cut after a word where
 // one ends late enough, and an ellipsis where something was cut.
 QString StartOf(const QString &text) {
@@ -224,9 +221,7 @@ void FollowChecked(QAction *item, QPushButton *button) {
 MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)) {
   setObjectName(QStringLiteral("mainWindow"));
   // Fixed single border: a title bar with a close box, no minimise or maximise button.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Window | kFixedFrame);
 
   auto *client = new QWidget(this);
   client->setObjectName(QStringLiteral("client"));
@@ -324,7 +319,7 @@ void MainWindow::BuildLabels(QWidget *client) {
     CaptionLabel *label = place.label == &Reader::jokePanel ? new JokePanel(kPanelNotesTop, client)
                                                             : new CaptionLabel(client);
     label->setObjectName(QLatin1String(place.name));
-    label->setGeometry(Place(place.twips));
+    label->setGeometry(TwipsRect(place.twips));
     // The accessible name stays the live caption, so a screen reader reads the text itself.
     label->setAccessibleDescription(QLatin1String(place.role));
     LabelLook look;
@@ -354,7 +349,7 @@ void MainWindow::BuildLists(QWidget *client) {
   for (const ListPlace &place : lists) {
     auto *list = new PickList(client);
     list->setObjectName(QLatin1String(place.name));
-    list->setGeometry(Place(place.twips));
+    list->setGeometry(TwipsRect(place.twips));
     list->setAccessibleName(QLatin1String(place.role));
     list->setUniformItemSizes(true);
     // A file row says its file name; an entry row's number says nothing of its joke.
@@ -382,7 +377,7 @@ void MainWindow::BuildButtons(QWidget *client) {
       button->setAccessibleName(place.button == &Reader::linearButton
                                     ? QStringLiteral("Linear mode")
                                     : QStringLiteral("Random mode"));
-    button->setGeometry(Place(place.twips));
+    button->setGeometry(TwipsRect(place.twips));
     button->setAutoDefault(false);
     binder_.BindButton(reader_.*place.button, button, place.caption);
   }

@@ -11,6 +11,7 @@
 #include "qt/access/assistive.h"
 #include "qt/access/focus_ring.h"
 #include "qt/widgets/caption_label.h"
+#include "qt/windows/fixed_frame.h"
 #include "qt/windows/geometry.h"
 #include "qt/windows/placement.h"
 #include "qt/windows/tab_order.h"
@@ -34,14 +35,14 @@ LabelLook ValueLook(Colour back) {
 CaptionLabel *NewLabel(QWidget *parent, const char *name, const QRect &twips) {
   auto *label = new CaptionLabel(parent);
   label->setObjectName(QLatin1String(name));
-  label->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+  label->setGeometry(TwipsRect(twips));
   return label;
 }
 
 QGroupBox *NewFrame(QWidget *parent, const char *name, const char *caption, const QRect &twips) {
   auto *frame = new QGroupBox(QString::fromLatin1(caption), parent);
   frame->setObjectName(QLatin1String(name));
-  frame->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+  frame->setGeometry(TwipsRect(twips));
   return frame;
 }
 
@@ -51,7 +52,7 @@ QScrollBar *NewScrollBar(QWidget *parent, const char *name, const QRect &twips, 
   auto *bar = new QScrollBar(Qt::Horizontal, parent);
   bar->setObjectName(QLatin1String(name));
   SpeakAsSlider(bar, unit);
-  bar->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+  bar->setGeometry(TwipsRect(twips));
   bar->setAccessibleName(role);
   // Qt's scroll bars take no focus of their own; here they are the window's main controls, set
   // from the keyboard with the arrows, Page Up and Down, Home and End. Their keys are inverted
@@ -64,7 +65,7 @@ QScrollBar *NewScrollBar(QWidget *parent, const char *name, const QRect &twips, 
 QPushButton *NewButton(QWidget *parent, const char *name, const QRect &twips) {
   auto *button = new QPushButton(parent);
   button->setObjectName(QLatin1String(name));
-  button->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+  button->setGeometry(TwipsRect(twips));
   button->setAutoDefault(false);
   return button;
 }
@@ -75,9 +76,7 @@ SettingsWindow::SettingsWindow(Settings &settings, Reader &gate, QWidget *parent
     : QDialog(parent), settings_(settings), binder_(GateOf(gate)) {
   setObjectName(QStringLiteral("settingsWindow"));
   setWindowTitle(QStringLiteral("Quibbix Settings"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  setWindowFlags(Qt::Dialog | kFixedFrame);
   setFixedSize(kClientGeometry.size());
   setGeometry(kClientGeometry);
   KeepOnScreen(this);

@@ -74,6 +74,10 @@ struct ReaderState {
   // draw (Next File, Next Line, the linear walk). Cleared with the histories.
   DrawnSet FilesDrawn{kCatalogueSize};
   DrawnSet LinesDrawn{kLinesSize};
+  // The cycles those fields make: of files (FilesOpened, OpenedHistory, FilesDrawn) and of the
+  // current file's entries (LinesRead, ReadHistory, LinesDrawn).
+  DrawCycle FileCycle() { return {FilesOpened, OpenedHistory, FilesDrawn}; }
+  DrawCycle LineCycle() { return {LinesRead, ReadHistory, LinesDrawn}; }
 
   // Why the loaded file could not be read, in one plain sentence; empty when it was read.
   std::string LoadNotice;

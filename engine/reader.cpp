@@ -499,17 +499,15 @@ void Reader::PickRandomLine() {
 }
 
 void Reader::AdvanceLinear() {
-  ++state_.CurrentLine;
-  state_.LinesRead = state_.CurrentLine;
-  if (state_.CurrentLine > state_.CurrentLineCount()) {
-    state_.CurrentLine = 0;
-    ++state_.CurrentFile;
-    state_.FilesOpened = state_.CurrentFile;
-    if (state_.CurrentFile >= state_.FileCount) {
-      state_.CurrentFile = 0;
-      LoadCurrentFile(library_);
-    }
-  }
+  const LinearStep step = NextInOrder(state_.CurrentFile, state_.CurrentLine,
+                                      state_.CurrentLineCount(), state_.FileCount);
+  state_.CurrentLine = step.line;
+  state_.LinesRead = step.linesRead;
+  state_.CurrentFile = step.file;
+  if (step.filesOpened)
+    state_.FilesOpened = *step.filesOpened;
+  if (step.cameRound)
+    LoadCurrentFile(library_);
   RefreshFileStatus();
   RefreshLineStatus();
   entryList.SetListIndex(state_.CurrentLine);

@@ -28,7 +28,7 @@
 //   countdownTimer tick --CountDown < 1--> PickRandomLine --entryList row--> EntryListClick
 //     --> ShowCurrentLine (panel, StartTime, TimeDelay) --> status labels
 //     --file used up--> PickRandomFile --> LoadCurrentFile --fileList row--> FileListClick (title)
-// Linear mode takes the same road through AdvanceLinear.
+// Linear mode takes the same road through AdvanceLinear, which NextInOrder tells where to go.
 
 #include <functional>
 #include <string>

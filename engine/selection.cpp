@@ -1,4 +1,4 @@
-// Draws without repetition.
+// Draws without repetition and the linear order.
 
 #include "engine/selection.h"
 
@@ -65,6 +65,23 @@ void DrawCycle::Restart() {
   count_ = 0;
   std::fill(history_.begin(), history_.end(), 0);
   drawn_.reset();
+}
+
+LinearStep NextInOrder(int file, int line, int lineCount, int fileCount) {
+  LinearStep step;
+  step.file = file;
+  step.line = line + 1;
+  step.linesRead = step.line;
+  if (step.line > lineCount) {
+    step.line = 0;
+    ++step.file;
+    step.filesOpened = step.file;
+    if (step.file >= fileCount) {
+      step.file = 0;
+      step.cameRound = true;
+    }
+  }
+  return step;
 }
 
 } // namespace quibbix

@@ -1,11 +1,12 @@
 #pragma once
-// What comes next: draws without repetition over a cycle of files or of entries. Arithmetic over
-// counts, drawn sets and the random source only; what the controls show of a draw is the reader's
-// business.
+// What comes next: draws without repetition over a cycle of files or of entries, and the linear
+// order. Arithmetic over counts, drawn sets and the random source only; what the controls show of
+// a draw is the reader's business.
 
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,5 +96,19 @@ private:
   std::vector<int> &history_;
   DrawnSet &drawn_;
 };
+
+// One step of the linear walk from entry line of file, in a file of lineCount entries and a
+// library of fileCount files: the next entry; past the empty slot after the last entry, the next
+// file's title; past the last file, the first file's. The walk counts by place: entries read is
+// the entry number reached (one past the empty slot when it leaves the file), files opened the
+// file number reached (fileCount when it comes round).
+struct LinearStep {
+  int file = 0;
+  int line = 0;
+  int linesRead = 0;
+  std::optional<int> filesOpened; // only when the walk leaves the file
+  bool cameRound = false;         // back at the first file
+};
+LinearStep NextInOrder(int file, int line, int lineCount, int fileCount);
 
 } // namespace quibbix

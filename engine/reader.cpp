@@ -12,6 +12,7 @@
 
 #include "engine/cookie_format.h"
 #include "engine/encoding.h"
+#include "engine/selection.h"
 
 namespace quibbix {
 
@@ -25,31 +26,6 @@ constexpr int kSplashTicksShown = 30;
 constexpr int kSplashInterval = 100;
 constexpr int kCountdownInterval = 1;
 constexpr double kPanelFontSize = 18;
-
-// A random source may repeat one value for ever; after this many rejected candidates the draw
-// takes the next undrawn index instead, so it always ends.
-constexpr int kMaxRejectedDraws = 64;
-
-// Draws with draw() from first..last and rejects a candidate already drawn in this cycle, but
-// only while an undrawn one remains in the range.
-int DrawUndrawn(const std::function<int()> &draw, int first, int last, const DrawnSet &drawn) {
-  const auto isDrawn = [&](int i) { return drawn.test(static_cast<std::size_t>(i)); };
-  int candidate = draw();
-  bool undrawnLeft = false;
-  for (int i = first; i <= last && !undrawnLeft; ++i)
-    undrawnLeft = !isDrawn(i);
-  if (!undrawnLeft)
-    return candidate;
-  for (int rejected = 1; isDrawn(candidate); ++rejected) {
-    if (rejected >= kMaxRejectedDraws) {
-      while (isDrawn(candidate))
-        candidate = candidate == last ? first : candidate + 1;
-      break;
-    }
-    candidate = draw();
-  }
-  return candidate;
-}
 
 std::string DelayText(const SharedState &shared) {
   return "TimeDelay  : " + Decimal(shared.TimeDelay);
@@ -469,33 +445,17 @@ void Reader::Exit() { gate_.EndProgram(); }
 
 // ---- Random choice and linear advance -------------------------------------------------------
 
-int Reader::DrawOver(int n) {
-  if (n < 1)
-    return 0;
-  const double r = services_.random.Next();
-  const double scaled = std::floor(static_cast<double>(n) * r);
-  // A source that strays outside [0, 1) must still give an index inside the range.
-  if (!(scaled >= 0))
-    return 0;
-  return scaled >= n ? n - 1 : static_cast<int>(scaled);
-}
-
 void Reader::PickRandomFile() {
   ResetLines(state_, titleLine);
   const int fileCount = state_.FileCount;
   if (fileCount < 1)
     return; // nothing to draw
-  state_.CurrentFile =
-      DrawUndrawn([&] { return DrawOver(fileCount); }, 0, fileCount - 1, state_.FilesDrawn);
-  state_.FilesDrawn.set(static_cast<std::size_t>(state_.CurrentFile));
-
-  ++state_.FilesOpened;
-  if (state_.FilesOpened >= 1 &&
-      static_cast<std::size_t>(state_.FilesOpened) < state_.OpenedHistory.size())
-    state_.OpenedHistory[static_cast<std::size_t>(state_.FilesOpened)] = state_.CurrentFile;
+  DrawCycle files = state_.FileCycle();
+  state_.CurrentFile = files.Draw(services_.random, DrawPool(0, fileCount));
+  files.Record(state_.CurrentFile);
   panelFileNote.SetCaption("File :  " + Decimal(state_.CurrentFile) +
-                           "  UnOpened: " + Decimal(fileCount - state_.FilesOpened));
-  if (fileCount - state_.FilesOpened < 1) {
+                           "  UnOpened: " + Decimal(files.Left(fileCount)));
+  if (files.Complete(fileCount)) {
     // The cycle is complete; the file drawn last does not count against the next one.
     ResetOpenedFiles(state_);
     ResetLines(state_, titleLine);
@@ -514,15 +474,9 @@ void Reader::PickRandomLine() {
   // be drawn. A file without entries still yields 1.
   const int lineCount =
       std::min(state_.CurrentLineCount(), static_cast<int>(state_.LinesDrawn.size()) - 1);
-  const int last = std::max(lineCount, 1);
-  state_.CurrentLine =
-      DrawUndrawn([&] { return DrawOver(lineCount) + 1; }, 1, last, state_.LinesDrawn);
-  state_.LinesDrawn.set(static_cast<std::size_t>(state_.CurrentLine));
-
-  ++state_.LinesRead;
-  if (state_.LinesRead >= 1 &&
-      static_cast<std::size_t>(state_.LinesRead) < state_.ReadHistory.size())
-    state_.ReadHistory[static_cast<std::size_t>(state_.LinesRead)] = state_.CurrentLine;
+  DrawCycle lines = state_.LineCycle();
+  state_.CurrentLine = lines.Draw(services_.random, DrawPool(1, lineCount));
+  lines.Record(state_.CurrentLine);
   timingLine.SetCaption(Decimal(state_.CurrentLine));
   // A file without entries has no row for the drawn entry, so nothing reaches the panel here.
   const bool rowMissing = state_.CurrentLine >= entryList.ListCount();
@@ -530,13 +484,13 @@ void Reader::PickRandomLine() {
   entryList.SetListIndex(state_.CurrentLine);
 
   const int count = state_.CurrentLineCount();
-  const int unread = count - state_.LinesRead;
+  const int unread = lines.Left(count);
   timingLine.SetCaption(DelayText(shared_));
   lineProgressLabel.SetCaption("Line :  " + Decimal(state_.LinesRead) + " of " +
                                LineCountOf(state_) + "  Unread: " + Decimal(unread));
   panelLineNote.SetCaption("Line :  " + Decimal(state_.CurrentLine) +
                            "  UnRead: " + Decimal(unread));
-  if (unread < 1)
+  if (lines.Complete(count))
     PickRandomFile();
   // When the next draw then lands on the same file (a library of one such file, or none), no
   // click restarted the reading time either, and every tick would reload the file at once.
@@ -545,17 +499,15 @@ void Reader::PickRandomLine() {
 }
 
 void Reader::AdvanceLinear() {
-  ++state_.CurrentLine;
-  state_.LinesRead = state_.CurrentLine;
-  if (state_.CurrentLine > state_.CurrentLineCount()) {
-    state_.CurrentLine = 0;
-    ++state_.CurrentFile;
-    state_.FilesOpened = state_.CurrentFile;
-    if (state_.CurrentFile >= state_.FileCount) {
-      state_.CurrentFile = 0;
-      LoadCurrentFile(library_);
-    }
-  }
+  const LinearStep step = NextInOrder(state_.CurrentFile, state_.CurrentLine,
+                                      state_.CurrentLineCount(), state_.FileCount);
+  state_.CurrentLine = step.line;
+  state_.LinesRead = step.linesRead;
+  state_.CurrentFile = step.file;
+  if (step.filesOpened)
+    state_.FilesOpened = *step.filesOpened;
+  if (step.cameRound)
+    LoadCurrentFile(library_);
   RefreshFileStatus();
   RefreshLineStatus();
   entryList.SetListIndex(state_.CurrentLine);

@@ -23,11 +23,12 @@
 //   the menus (fileMenu, modeMenu, jokesMenu, preferencesMenu, helpMenu): each item (the
 //     ...Item controls) holds the same command as its button twin
 //
-// One automatic step in random mode:
+// One automatic step in random mode; each Pick takes its index from a DrawCycle
+// (engine/selection.h), then writes the controls:
 //   countdownTimer tick --CountDown < 1--> PickRandomLine --entryList row--> EntryListClick
 //     --> ShowCurrentLine (panel, StartTime, TimeDelay) --> status labels
 //     --file used up--> PickRandomFile --> LoadCurrentFile --fileList row--> FileListClick (title)
-// Linear mode takes the same road through AdvanceLinear.
+// Linear mode takes the same road through AdvanceLinear, which NextInOrder tells where to go.
 
 #include <functional>
 #include <string>
@@ -154,8 +155,6 @@ private:
   std::string PanelText();
   // Seconds from StartTime to now; across midnight the clock has restarted at 0.
   double SecondsSinceStart(float now) const;
-  // floor(n * r) for one value r of the random source, kept inside 0..n-1 (0 when n < 1).
-  int DrawOver(int n);
 
   SharedState &shared_;
   ReaderState state_;

@@ -80,18 +80,12 @@ void ComputeTimeDelay(SharedState &shared, const std::string &text, bool countLi
 
 void ResetLines(ReaderState &state, Label &titleLine) {
   state.CurrentLine = 0;
-  state.LinesRead = 0;
+  state.LineCycle().Restart();
   titleLine.SetCaption("Title  [" + Isolated(state.Lines[0]) + "]");
-  std::fill(state.ReadHistory.begin(), state.ReadHistory.end(), 0);
   for (std::string &line : state.Lines)
     line.clear();
-  state.LinesDrawn.reset();
 }
 
-void ResetOpenedFiles(ReaderState &state) {
-  state.FilesOpened = 0;
-  std::fill(state.OpenedHistory.begin(), state.OpenedHistory.end(), 0);
-  state.FilesDrawn.reset();
-}
+void ResetOpenedFiles(ReaderState &state) { state.FileCycle().Restart(); }
 
 } // namespace quibbix

@@ -2,13 +2,13 @@
 // The two records every operation works on: SharedState (main and settings window) and
 // ReaderState (main window only), with the reading-time formula and the two resets.
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/model.h"
+#include "engine/selection.h"
 
 namespace quibbix {
 
@@ -46,36 +46,6 @@ struct SharedState {
   Colour BackgroundColour() const { return Rgb(BackRed, BackGreen, BackBlue); }
 };
 
-// Which slots of a table were drawn in the current cycle; grows with its table.
-class DrawnSet {
-public:
-  explicit DrawnSet(std::size_t size) : drawn_(size) {}
-  std::size_t size() const { return drawn_.size(); }
-  bool test(std::size_t i) const { return i < drawn_.size() && drawn_[i]; }
-  void set(std::size_t i) {
-    if (i < drawn_.size())
-      drawn_[i] = true;
-  }
-  void set() { std::fill(drawn_.begin(), drawn_.end(), true); }
-  void reset() { std::fill(drawn_.begin(), drawn_.end(), false); }
-  bool none() const { return std::find(drawn_.begin(), drawn_.end(), true) == drawn_.end(); }
-  void GrowTo(std::size_t size) {
-    if (drawn_.size() < size)
-      drawn_.resize(size, false);
-  }
-  // Slot 0 last, as a bitset prints.
-  std::string to_string() const {
-    std::string out;
-    out.reserve(drawn_.size());
-    for (auto slot = drawn_.rbegin(); slot != drawn_.rend(); ++slot)
-      out += *slot ? '1' : '0';
-    return out;
-  }
-
-private:
-  std::vector<bool> drawn_;
-};
-
 struct JokeFile {
   std::string Path;
   std::string Name;
@@ -104,6 +74,10 @@ struct ReaderState {
   // draw (Next File, Next Line, the linear walk). Cleared with the histories.
   DrawnSet FilesDrawn{kCatalogueSize};
   DrawnSet LinesDrawn{kLinesSize};
+  // The cycles those fields make: of files (FilesOpened, OpenedHistory, FilesDrawn) and of the
+  // current file's entries (LinesRead, ReadHistory, LinesDrawn).
+  DrawCycle FileCycle() { return {FilesOpened, OpenedHistory, FilesDrawn}; }
+  DrawCycle LineCycle() { return {LinesRead, ReadHistory, LinesDrawn}; }
 
   // Why the loaded file could not be read, in one plain sentence; empty when it was read.
   std::string LoadNotice;

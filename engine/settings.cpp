@@ -6,13 +6,6 @@
 
 namespace quibbix {
 
-namespace {
-
-constexpr std::int16_t kDefaultBaseDelay = 3333;
-constexpr std::int16_t kDefaultPerCharDelay = 33;
-
-} // namespace
-
 Settings::Settings(SharedState &shared, Reader &main, Clock &clock, Dialogs &dialogs)
     : DefaultCommand([this] { Default(); }), FontCommand([this] { ChangeFont(); }),
       ExitCommand([this] { Exit(); }), shared_(shared), main_(main), clock_(clock),
@@ -116,8 +109,8 @@ void Settings::PerCharDelayChange() {
 }
 
 void Settings::Default() {
-  shared_.BaseDelay = kDefaultBaseDelay;
-  shared_.PerCharDelay = kDefaultPerCharDelay;
+  shared_.BaseDelay = kStartBaseDelay;
+  shared_.PerCharDelay = kStartPerCharDelay;
   baseDelayBar.SetValue(shared_.BaseDelay);
   perCharDelayBar.SetValue(shared_.PerCharDelay);
   baseDelayValue.SetCaption(Decimal(shared_.BaseDelay));

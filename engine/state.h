@@ -22,7 +22,8 @@ constexpr int kReadHistorySize = 501;
 // Files a library may hold: all that FileCount can count.
 constexpr int kMaxCatalogue = 32767;
 
-// Start values written by the start-up sequence (the records themselves start zeroed).
+// Start values written by the start-up sequence (the records themselves start zeroed); the
+// settings window's Default restores the two reading-time ones.
 constexpr std::int16_t kStartBaseDelay = 3333;
 constexpr std::int16_t kStartPerCharDelay = 33;
 constexpr int kStartFontRed = 254, kStartFontGreen = 254, kStartFontBlue = 254;

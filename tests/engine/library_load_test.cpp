@@ -57,6 +57,45 @@ TEST(LoadCurrentFile, ReadsEntriesFillsTheListAndTitlesTheWindow) {
   EXPECT_EQ(rig.refreshes, 1);
 }
 
+// Writing a list from code can run its click handler, so the order of the writes is behaviour: a
+// scan and a load, and the refresh at the end, as the window's observers see them.
+TEST(LoadCurrentFile, AScanAndALoadWriteTheWindowInOneOrder) {
+  TempTree tree;
+  tree.File("jokes/a.txt", "Animals\nCats purr\n");
+  tree.File("jokes/b.txt", "");
+  LibraryRig rig(tree);
+  Names writes;
+  const auto rows = [&](const char *list, const ListBox &box) {
+    return [&, list](unsigned) {
+      writes.push_back(std::string(list) +
+                       (box.Rows().empty() ? " cleared" : " + " + box.Rows().back()));
+    };
+  };
+  rig.fileList.SetObserver(rows("fileList", rig.fileList));
+  rig.entryList.SetObserver(rows("entryList", rig.entryList));
+  rig.titleLine.SetObserver(
+      [&](unsigned) { writes.push_back("titleLine " + rig.titleLine.Caption()); });
+  rig.form.SetObserver([&](unsigned) { writes.push_back("form " + rig.form.Title()); });
+  rig.pointer.SetObserver([&](unsigned) {
+    writes.push_back(rig.pointer.Current() == MousePointer::Hourglass ? "hourglass" : "pointer");
+  });
+  LibraryView view = rig.view;
+  view.RefreshFileStatus = [&] { writes.push_back("refresh"); };
+  rig.fileList.AddItem("left over");
+  rig.entryList.AddItem("left over");
+  rig.state.Lines[0] = "Old title";
+  writes.clear();
+
+  ScanLibrary(view);
+  rig.state.CurrentFile = 0;
+  LoadCurrentFile(view);
+
+  EXPECT_EQ(writes, (Names{"hourglass", "fileList cleared", "fileList + a.txt", "fileList + b.txt",
+                           "pointer", "entryList cleared", "entryList +  ",
+                           "titleLine Title  [" + Iso("Old title") + "]", "entryList + 0",
+                           "entryList + 1", "form Quibbix  [" + Iso("a.txt") + "]  ", "refresh"}));
+}
+
 TEST(LoadCurrentFile, EmptyFileGivesNoEntries) {
   TempTree tree;
   tree.File("jokes/empty.txt", "");

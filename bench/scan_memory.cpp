@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/library.h"
+#include "engine/library_view.h"
 #include "engine/model.h"
 #include "engine/state.h"
 #include "platform/posix/posix_directory.h"

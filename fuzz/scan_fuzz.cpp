@@ -34,7 +34,7 @@
 #include "engine/cookie_format.h"
 #include "engine/encoding.h"
 #include "engine/entries.h"
-#include "engine/library.h"
+#include "engine/library_view.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
 #include "tests/fakes/isolated.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/library.h"
+#include "engine/library_view.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
 #include "tests/fakes/temp_tree.h"

@@ -60,15 +60,17 @@ TEST(FindFilesAPI, AddsTheSeparatorAndCountsFilesAndFolders) {
   // A failed attribute query has every bit set; it must not count as a folder.
   fs::create_symlink("nowhere", tree.Path("jokes/dangling"));
   LibraryRig rig(tree);
-  std::int16_t files = 0, folders = 0;
+  LibraryCatalogue catalogue;
 
-  FindFilesAPI(rig.view, "jokes", "*.*", files, folders);
+  FindFilesAPI(rig.directory, rig.source, "jokes", "*.*", catalogue);
 
-  EXPECT_EQ(rig.Catalogued(),
-            (Names{"jokes/dangling", "jokes/one", "jokes/x.txt", "jokes/one/two"}));
-  EXPECT_EQ(files, 4);
-  EXPECT_EQ(folders, 2);
-  EXPECT_EQ(rig.state.FileCount, 4);
+  Names catalogued;
+  for (const JokeFile &file : catalogue.files)
+    catalogued.push_back(file.Path + file.Name);
+  EXPECT_EQ(catalogued, (Names{"jokes/dangling", "jokes/one", "jokes/x.txt", "jokes/one/two"}));
+  EXPECT_EQ(catalogue.fileCount, 4);
+  EXPECT_EQ(catalogue.folderCount, 2);
+  EXPECT_EQ(catalogue.files.size(), 4u);
 }
 
 TEST(ScanLibrary, SortsEachFolderByFoldedNameThenBytesAndWalksDepthFirst) {

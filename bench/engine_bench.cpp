@@ -97,17 +97,12 @@ std::string ReadWhole(const std::string &path) {
   return bytes;
 }
 
-// Everything the walk and the loader need, over a scratch folder.
+// What the walk and the loader read, over a scratch folder.
 struct LibraryBench {
   explicit LibraryBench(const std::string &root) : directory(root), files(root) {}
-  ReaderState state;
-  ListBox fileList, entryList;
-  Label titleLine;
-  Window form;
-  MousePointer pointer;
+  LibraryCatalogue Scan() { return ReadCatalogue(directory, files, kLibraryFolder); }
   PosixDirectoryListing directory;
   PosixTextFiles files;
-  LibraryView view{state, fileList, entryList, titleLine, form, pointer, directory, files, [] {}};
 };
 
 Figure Scaled(const std::vector<double> &samples, double by) {
@@ -157,18 +152,15 @@ std::vector<Row> LoaderRows(int rounds) {
   ScratchFolder folder;
   folder.File("jokes/jokes500.txt", JokeFile(500));
   LibraryBench library(folder.Root());
-  ScanLibrary(library.view);
+  const LibraryCatalogue catalogue = library.Scan();
+  LoadedFile loaded;
   std::vector<double> load = SecondsPerCall(
-      [&] {
-        library.state.CurrentFile = 0;
-        LoadCurrentFile(library.view);
-      },
-      rounds, 0.1);
+      [&] { loaded = ReadJokeFile(library.files, catalogue.files.at(0)); }, rounds, 0.1);
   const Figure loadMs = Scaled(load, 1e3);
   rows.push_back({"Load a 500-entry file (" + std::to_string(JokeFile(500).size() / 1000) +
-                      " kB), LoadCurrentFile",
+                      " kB), ReadJokeFile",
                   loadMs, "ms", "", -1, "< 1 ms", loadMs.median < 1.0});
-  if (library.state.CurrentLineCount() != 500 || sink == 0)
+  if (loaded.entries.size() != 500 || sink == 0)
     rows.back().measure += " (wrong entry count!)";
 
   // The largest installed cookie collection against a comma file of the same size: the same
@@ -186,33 +178,28 @@ std::vector<Row> LoaderRows(int rounds) {
   folder.File("jokes/cookie.dat", cookieIndex);
   folder.File("jokes/same-size.txt", commaText);
   LibraryBench both(folder.Root());
-  ScanLibrary(both.view);
-  const auto rowOf = [&](const std::string &name) {
-    for (int i = 0; i < both.state.FileCount; ++i)
-      if (both.state.Catalogue[static_cast<std::size_t>(i)].Name == name)
-        return i;
-    return -1;
+  const LibraryCatalogue bothCatalogue = both.Scan();
+  const auto fileNamed = [&](const std::string &name) {
+    for (const quibbix::JokeFile &file : bothCatalogue.files)
+      if (file.Name == name)
+        return file;
+    return quibbix::JokeFile{};
   };
-  const int cookieRow = rowOf("cookie"), commaRow = rowOf("same-size.txt");
+  const quibbix::JokeFile cookieFile = fileNamed("cookie"), commaFile = fileNamed("same-size.txt");
   std::vector<double> cookieLoad, commaLoad;
   int cookies = 0;
   for (int round = 0; round < rounds; ++round) { // interleaved, so both see the same machine
-    for (const auto &[row, samples] : {std::pair{cookieRow, &cookieLoad}, {commaRow, &commaLoad}})
-      samples->push_back(SecondsPerCall(
-                             [&, row = row] {
-                               both.state.CurrentFile = row;
-                               LoadCurrentFile(both.view);
-                             },
-                             1, 0.1)
-                             .front());
-    both.state.CurrentFile = cookieRow;
-    LoadCurrentFile(both.view);
-    cookies = both.state.CurrentLineCount() - 1;
+    for (const auto &[file, samples] :
+         {std::pair{&cookieFile, &cookieLoad}, {&commaFile, &commaLoad}})
+      samples->push_back(
+          SecondsPerCall([&, file = file] { loaded = ReadJokeFile(both.files, *file); }, 1, 0.1)
+              .front());
+    cookies = static_cast<int>(ReadJokeFile(both.files, cookieFile).entries.size()) - 1;
   }
   const Figure cookieMs = Scaled(cookieLoad, 1e3), commaMs = Scaled(commaLoad, 1e3);
   const double cookieRatio = cookieMs.median / commaMs.median;
   rows.push_back({"Load cookie (" + std::to_string(cookieText.size() / 1000) + " kB, " +
-                      std::to_string(cookies) + " cookies), LoadCurrentFile",
+                      std::to_string(cookies) + " cookies), ReadJokeFile",
                   cookieMs, "ms", "comma file of the same size " + FormatFigure(commaMs, 3) + " ms",
                   cookieRatio, "≤ 2× comma file", cookieRatio <= 2.0});
   return rows;
@@ -264,9 +251,7 @@ void SettleFolders(const ScratchFolder &folder) {
 
 std::vector<double> TimeScan(const ScratchFolder &folder, int rounds, int &catalogued) {
   LibraryBench library(folder.Root());
-  std::vector<double> seconds = SecondsPerCall([&] { ScanLibrary(library.view); }, rounds, 0.1);
-  catalogued = library.state.FileCount;
-  return seconds;
+  return SecondsPerCall([&] { catalogued = library.Scan().fileCount; }, rounds, 0.1);
 }
 
 } // namespace

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "engine/library.h"
-#include "engine/model.h"
-#include "engine/state.h"
 #include "platform/posix/posix_directory.h"
 #include "platform/posix/posix_files.h"
 
@@ -18,15 +16,9 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: quibbix_bench_scan ROOT\n");
     return 2;
   }
-  ReaderState state;
-  ListBox fileList, entryList;
-  Label titleLine;
-  Window form;
-  MousePointer pointer;
   PosixDirectoryListing directory(argv[1]);
   PosixTextFiles files(argv[1]);
-  LibraryView view{state, fileList, entryList, titleLine, form, pointer, directory, files, [] {}};
-  ScanLibrary(view);
-  std::printf("catalogued %d\n", state.FileCount);
-  return state.FileCount > 0 ? 0 : 1;
+  const LibraryCatalogue catalogue = ReadCatalogue(directory, files, kLibraryFolder);
+  std::printf("catalogued %d\n", catalogue.fileCount);
+  return catalogue.fileCount > 0 ? 0 : 1;
 }

@@ -27,29 +27,12 @@ namespace {
 
 constexpr const char *kFortunes = "/usr/share/games/fortunes";
 
-// Every catalogued file loaded once through the loader, into a state of its own.
+// Every catalogued file read once by the loader.
 void LoadEveryFile(Reader &reader, std::size_t &entries) {
-  ReaderState state;
-  ListBox fileList, entryList;
-  Label titleLine;
-  Window form;
-  MousePointer pointer;
-  LibraryView view{state,
-                   fileList,
-                   entryList,
-                   titleLine,
-                   form,
-                   pointer,
-                   reader.Library().directory,
-                   reader.Library().files,
-                   {}};
-  for (int file = 0; file < reader.State().FileCount; ++file) {
-    state.Catalogue = {reader.State().Catalogue[static_cast<std::size_t>(file)]};
-    state.FileCount = 1;
-    state.CurrentFile = 0;
-    LoadCurrentFile(view);
-    entries += static_cast<std::size_t>(state.CurrentLineCount());
-  }
+  for (int file = 0; file < reader.State().FileCount; ++file)
+    entries += ReadJokeFile(reader.Library().files,
+                            reader.State().Catalogue[static_cast<std::size_t>(file)])
+                   .entries.size();
 }
 
 Row Ratio(const std::string &measure, const Figure &ours, const Figure &base,

@@ -1,4 +1,4 @@
-// The library walk and the file loader.
+// The library walk and the file loader, which return what they read.
 //
 // The walk lists each folder twice (subfolders first, then every entry matching the pattern),
 // catalogues the entries and then walks the subfolders depth first. It stops for good once the
@@ -49,14 +49,14 @@ bool MatchesEverything(const std::string &pattern) {
 // Subfolders of path, in listing order. When the file pass will list the same entries, and there
 // are enough of them to fill the catalogue, none of these subfolders can ever be walked, so the
 // pass ends there: past reading the names, a folder of 100,000 files costs what one of 101 does.
-std::vector<std::string> ListSubfolders(LibraryView &view, const std::string &path,
+std::vector<std::string> ListSubfolders(DirectoryListing &directory, const std::string &path,
                                         const std::string &pattern, std::int16_t fileCount,
                                         std::int16_t &folderCount) {
   const int room = kMaxCatalogue - fileCount;
   int seen = 0;
   std::vector<std::string> subfolders;
   FindData data;
-  auto handle = view.directory.FindFirstFile(path + "*", data);
+  auto handle = directory.FindFirstFile(path + "*", data);
   for (bool more = handle != nullptr; more; more = handle->FindNextFile(data)) {
     std::string name = EntryName(data);
     if (IsDotEntry(name))
@@ -65,7 +65,7 @@ std::vector<std::string> ListSubfolders(LibraryView &view, const std::string &pa
     if (MatchesEverything(pattern) && !IsCollectionPartName(name) && ++seen > room)
       break;
     // An unanswerable query has every bit set; it names no folder.
-    const std::uint32_t attributes = view.directory.GetFileAttributes(path + name);
+    const std::uint32_t attributes = directory.GetFileAttributes(path + name);
     if (attributes != kInvalidAttributes && (attributes & kAttributeDirectory) != 0) {
       subfolders.push_back(std::move(name));
       ++folderCount;
@@ -86,11 +86,11 @@ struct ListedEntries {
 // take no row, so they do not count; an index is a collection's only when its text is in the
 // folder too, so the listing goes on past the cut, keeping nothing else, while an index kept
 // still waits for its text.
-ListedEntries ListEntries(LibraryView &view, const std::string &path, const std::string &pattern,
-                          int room) {
+ListedEntries ListEntries(DirectoryListing &directory, const std::string &path,
+                          const std::string &pattern, int room) {
   ListedEntries listed;
   FindData data;
-  auto handle = view.directory.FindFirstFile(path + pattern, data);
+  auto handle = directory.FindFirstFile(path + pattern, data);
   bool more = handle != nullptr;
   for (int rows = 0; more; more = handle->FindNextFile(data)) {
     std::string name = EntryName(data);
@@ -120,22 +120,23 @@ ListedEntries ListEntries(LibraryView &view, const std::string &path, const std:
 // A cookie collection takes one row: its strfile index NAME.dat beside the text NAME, and a link
 // NAME.u8 (Debian's name for the collection in UTF-8) to a file of the same folder, are parts of
 // it, not files of their own.
-bool IsCollectionPart(LibraryView &view, const std::string &path, const std::string &name,
-                      const std::set<std::string_view> &names) {
+bool IsCollectionPart(DirectoryListing &directory, TextFileSource &files, const std::string &path,
+                      const std::string &name, const std::set<std::string_view> &names) {
   if (name.ends_with(kCookieIndexSuffix)) {
     const std::string text = name.substr(0, name.size() - std::strlen(kCookieIndexSuffix));
     if (text.empty() || !names.contains(text))
       return false;
-    const std::uint32_t attributes = view.directory.GetFileAttributes(path + text);
+    const std::uint32_t attributes = directory.GetFileAttributes(path + text);
     return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) == 0 &&
-           ReadCookieIndex(view.files, path + text);
+           ReadCookieIndex(files, path + text);
   }
-  return name.ends_with(kUtf8TwinSuffix) && view.directory.LinksWithinFolder(path + name);
+  return name.ends_with(kUtf8TwinSuffix) && directory.LinksWithinFolder(path + name);
 }
 
-void CatalogueEntries(LibraryView &view, const std::string &path, const std::string &pattern,
-                      std::int16_t &fileCount) {
-  const ListedEntries listed = ListEntries(view, path, pattern, kMaxCatalogue - fileCount);
+void CatalogueEntries(DirectoryListing &directory, TextFileSource &files, const std::string &path,
+                      const std::string &pattern, LibraryCatalogue &catalogue) {
+  std::int16_t &fileCount = catalogue.fileCount;
+  const ListedEntries listed = ListEntries(directory, path, pattern, kMaxCatalogue - fileCount);
   std::optional<std::set<std::string_view>> known; // made for the first name that needs it
   for (const std::string &name : listed.names) {
     if (CatalogueFull(fileCount))
@@ -145,40 +146,33 @@ void CatalogueEntries(LibraryView &view, const std::string &path, const std::str
         known.emplace(listed.names.begin(), listed.names.end());
         known->insert(listed.textsPastCut.begin(), listed.textsPastCut.end());
       }
-      if (IsCollectionPart(view, path, name, *known))
+      if (IsCollectionPart(directory, files, path, name, *known))
         continue;
     }
     if (fileCount < 0)
-      break; // a counter handed in below zero indexes nothing
-    view.state.MakeRoomForFiles(fileCount + 1);
-    JokeFile &file = view.state.Catalogue[static_cast<std::size_t>(fileCount)];
-    file.Path = path;
-    file.Name = name;
-    // The raw name stays in the catalogue so the file can still be opened; the row shows it
-    // as text.
-    view.fileList.AddItem(ShownFileName(name));
+      break; // a counter handed in below zero counts no file
+    catalogue.files.push_back({path, name, std::nullopt});
     ++fileCount;
   }
 }
 
-void Walk(LibraryView &view, std::string path, const std::string &pattern, std::int16_t &fileCount,
-          std::int16_t &folderCount, std::set<FolderId> &walked) {
+void Walk(DirectoryListing &directory, TextFileSource &files, std::string path,
+          const std::string &pattern, LibraryCatalogue &catalogue, std::set<FolderId> &walked) {
   if (path.empty() || path.back() != '/')
     path += '/';
-  if (!CatalogueFull(fileCount)) {
-    const std::optional<FolderId> id = view.directory.IdentifyFolder(path);
-    if (!id || walked.insert(*id).second) {
-      const std::vector<std::string> subfolders =
-          ListSubfolders(view, path, pattern, fileCount, folderCount);
-      CatalogueEntries(view, path, pattern, fileCount);
-      for (const std::string &subfolder : subfolders) {
-        if (CatalogueFull(fileCount))
-          break;
-        Walk(view, path + subfolder + "/", pattern, fileCount, folderCount, walked);
-      }
-    }
+  if (CatalogueFull(catalogue.fileCount))
+    return;
+  const std::optional<FolderId> id = directory.IdentifyFolder(path);
+  if (id && !walked.insert(*id).second)
+    return;
+  const std::vector<std::string> subfolders =
+      ListSubfolders(directory, path, pattern, catalogue.fileCount, catalogue.folderCount);
+  CatalogueEntries(directory, files, path, pattern, catalogue);
+  for (const std::string &subfolder : subfolders) {
+    if (CatalogueFull(catalogue.fileCount))
+      break;
+    Walk(directory, files, path + subfolder + "/", pattern, catalogue, walked);
   }
-  view.state.FileCount = fileCount;
 }
 
 // A file's name in quotes, for the notices. Built by appending: GCC 12 misreads a short string
@@ -255,7 +249,7 @@ ReadOutcome ReadAs(TextFileSource &files, const std::string &path,
 // A file is a cookie file when a valid index stands beside it that was made of this text, or else
 // when a line of only "%" appears in it; otherwise it is a comma file. A file whose format its
 // text alone tells is read as a comma file only until it does.
-ReadOutcome ReadJokeFile(TextFileSource &files, const std::string &path) {
+ReadOutcome ReadInItsFormat(TextFileSource &files, const std::string &path) {
   if (const std::optional<CookieIndex> index = ReadCookieIndex(files, path)) {
     ReadOutcome outcome = ReadAs(files, path, CookieFormat{index->delimiter, index->Rotated()});
     // An index left over from an earlier text no longer tells where its cookies are.
@@ -276,70 +270,53 @@ std::string &TrimAtNul(std::string &text) {
   return text;
 }
 
-void FindFilesAPI(LibraryView &view, std::string path, const std::string &pattern,
-                  std::int16_t &fileCount, std::int16_t &folderCount) {
+void FindFilesAPI(DirectoryListing &directory, TextFileSource &files, std::string path,
+                  const std::string &pattern, LibraryCatalogue &catalogue) {
   std::set<FolderId> walked;
-  Walk(view, std::move(path), pattern, fileCount, folderCount, walked);
+  Walk(directory, files, std::move(path), pattern, catalogue, walked);
 }
 
-void ScanLibrary(LibraryView &view) {
-  static std::uint64_t scans = 0;
-  view.state.CatalogueScan = ++scans;
-  view.pointer.Set(MousePointer::Hourglass);
-  view.fileList.Clear();
-  std::int16_t fileCount = 0;
-  std::int16_t folderCount = 0;
-  FindFilesAPI(view, view.folder, kAllEntries, fileCount, folderCount);
+LibraryCatalogue ReadCatalogue(DirectoryListing &directory, TextFileSource &files,
+                               const std::string &folder) {
+  LibraryCatalogue catalogue;
+  FindFilesAPI(directory, files, folder, kAllEntries, catalogue);
   // Nothing found in a folder that could not be listed is no empty library.
-  view.state.LibraryUnreadable =
-      view.state.FileCount == 0 && view.directory.FolderUnreadable(view.folder);
-  view.pointer.Set(MousePointer::Default);
+  catalogue.unreadable = catalogue.fileCount == 0 && directory.FolderUnreadable(folder);
+  return catalogue;
 }
 
-void LoadCurrentFile(LibraryView &view) {
-  ReaderState &state = view.state;
-  int n = 0;
+LoadedFile ReadJokeFile(TextFileSource &files, const JokeFile &file) {
+  LoadedFile loaded;
+  loaded.path = file.Path + file.Name;
+  loaded.shownName = ShownFileName(file.Name);
+  if (file.Name.empty()) {
+    loaded.notice = "There is no joke file here.";
+    return loaded;
+  }
+  ReadOutcome outcome = ReadInItsFormat(files, loaded.path);
+  if (outcome.failure != OpenFailure::None) {
+    loaded.notice = FailureNotice(outcome.failure, loaded.shownName);
+  } else if (outcome.binary) {
+    loaded.notice = Quoted(loaded.shownName) + " is not a text file.";
+  } else {
+    loaded.cookies = outcome.cookies;
+    loaded.entries = std::move(outcome.entries);
+    if (outcome.cookies)
+      loaded.entries.insert(loaded.entries.begin(), loaded.shownName);
+  }
+  return loaded;
+}
+
+LoadedFile ReadCurrentFile(TextFileSource &files, const ReaderState &state) {
   // CurrentFile may lie anywhere; outside the table it names the same nothing as an empty slot.
   static const JokeFile kNoFile;
   const JokeFile *current = state.Current();
   const JokeFile &file = current ? *current : kNoFile;
-  state.CurrentPath = file.Path + file.Name;
-  view.entryList.Clear();
-  view.entryList.AddItem(" ");
-  ResetLines(state, view.titleLine);
-
-  const std::string shownName = ShownFileName(file.Name);
-  state.LoadNoticeFile = state.CurrentFile;
-  state.CookieFile = false;
-  if (file.Name.empty()) {
-    state.LoadNotice = state.FileCount > 0       ? "There is no joke file here."
-                       : state.LibraryUnreadable ? "The jokes folder could not be read."
-                                                 : "No joke files were found in the jokes folder.";
-  } else {
-    ReadOutcome outcome = ReadJokeFile(view.files, state.CurrentPath);
-    if (outcome.failure != OpenFailure::None) {
-      state.LoadNotice = FailureNotice(outcome.failure, shownName);
-    } else if (outcome.binary) {
-      state.LoadNotice = Quoted(shownName) + " is not a text file.";
-    } else {
-      state.LoadNotice.clear();
-      state.CookieFile = outcome.cookies;
-      if (outcome.cookies)
-        outcome.entries.insert(outcome.entries.begin(), shownName);
-      state.MakeRoomForLines(static_cast<int>(outcome.entries.size()));
-      for (std::string &entry : outcome.entries) {
-        state.Lines[static_cast<std::size_t>(n)] = std::move(entry);
-        view.entryList.AddItem(Decimal(n));
-        ++n;
-      }
-    }
-  }
-
-  if (current)
-    state.Catalogue[static_cast<std::size_t>(state.CurrentFile)].LineCount = n;
-  view.form.SetTitle("Quibbix  [" + Isolated(shownName) + "]  ");
-  if (view.RefreshFileStatus)
-    view.RefreshFileStatus();
+  LoadedFile loaded = ReadJokeFile(files, file);
+  if (file.Name.empty() && state.FileCount <= 0)
+    loaded.notice = state.LibraryUnreadable ? "The jokes folder could not be read."
+                                            : "No joke files were found in the jokes folder.";
+  return loaded;
 }
 
 } // namespace quibbix

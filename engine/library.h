@@ -1,13 +1,13 @@
 #pragma once
-// The joke library: the folder walk that fills the catalogue and the file list, and the loader
-// that reads one catalogued file into the entry table and the entry list.
+// The joke library as read from disk: the folder walk that makes the catalogue, and the loader
+// that reads one catalogued file into its entries. Both return what they read and write nothing
+// else; library_view shows it in the main window.
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <vector>
 
-#include "engine/model.h"
 #include "engine/state.h"
 #include "platform/directory.h"
 #include "platform/textfile.h"
@@ -26,28 +26,37 @@ inline constexpr std::size_t kMaxFileBytes = 64u << 20;
 // commas cannot take all memory. Lines(LineCount) is always the empty slot after them.
 inline constexpr int kMaxEntries = 100000;
 
-// What the walk and the loader work on: the main window's state, controls and services.
-struct LibraryView {
-  ReaderState &state;
-  ListBox &fileList;
-  ListBox &entryList;
-  Label &titleLine;
-  Window &form;
-  MousePointer &pointer;
-  DirectoryListing &directory;
-  TextFileSource &files;
-  std::function<void()> RefreshFileStatus;
-  // The folder the walk starts from, ending in "/": kLibraryFolder unless the user chose another.
-  std::string folder = kLibraryFolder;
+// What a walk found: the files in catalogue order and the counts it kept.
+struct LibraryCatalogue {
+  std::vector<JokeFile> files; // Path and Name; no LineCount until a file is loaded
+  std::int16_t fileCount = 0;  // catalogued so far; the walk goes on from here
+  std::int16_t folderCount = 0;
+  // Nothing was found because the folder is there but could not be listed.
+  bool unreadable = false;
 };
 
-void ScanLibrary(LibraryView &view);
-void FindFilesAPI(LibraryView &view, std::string path, const std::string &pattern,
-                  std::int16_t &fileCount, std::int16_t &folderCount);
+// One file as the loader read it.
+struct LoadedFile {
+  std::string path;                 // Path + Name of the catalogue slot
+  std::string shownName;            // its name as the window shows it
+  std::vector<std::string> entries; // Lines(0..LineCount-1): the title, then the jokes
+  std::string notice;               // why there are no entries; empty when the file was read
+  bool cookies = false;             // read as a cookie file: the title is its name
+};
+
+// Walks folder (ending in "/") and catalogues what it holds.
+LibraryCatalogue ReadCatalogue(DirectoryListing &directory, TextFileSource &files,
+                               const std::string &folder);
+// Walks path and adds the entries matching pattern to catalogue.
+void FindFilesAPI(DirectoryListing &directory, TextFileSource &files, std::string path,
+                  const std::string &pattern, LibraryCatalogue &catalogue);
 // Cuts text before its first NUL, stores the result back and returns it.
 std::string &TrimAtNul(std::string &text);
-// Reads Catalogue(CurrentFile) into Lines and entryList; sets LoadNotice when it cannot be read
-// or holds no text.
-void LoadCurrentFile(LibraryView &view);
+
+// Reads file's entries, or says why it has none: it cannot be read, holds no text, or is no file
+// at all (a slot without a name, past the last file).
+LoadedFile ReadJokeFile(TextFileSource &files, const JokeFile &file);
+// Reads Catalogue(CurrentFile); in a library without files, the notice says why there are none.
+LoadedFile ReadCurrentFile(TextFileSource &files, const ReaderState &state);
 
 } // namespace quibbix

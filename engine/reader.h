@@ -33,7 +33,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/library.h"
+#include "engine/library_view.h"
 #include "engine/model.h"
 #include "engine/read_aloud.h"
 #include "engine/state.h"

@@ -263,22 +263,7 @@ std::vector<std::size_t> JokeIndex::Find(std::string_view query, std::size_t fro
 
 // ---- The finder -----------------------------------------------------------------------------
 
-struct JokeFinder::Scratch {
-  Scratch(DirectoryListing &directory, TextFileSource &files)
-      : view{state, fileList, entryList, titleLine, form, pointer, directory, files, {}} {}
-  ReaderState state;
-  ListBox fileList, entryList;
-  Label titleLine;
-  Window form;
-  MousePointer pointer;
-  LibraryView view;
-};
-
-JokeFinder::JokeFinder(Reader &reader)
-    : reader_(reader),
-      scratch_(std::make_unique<Scratch>(reader.Library().directory, reader.Library().files)) {}
-
-JokeFinder::~JokeFinder() = default;
+JokeFinder::JokeFinder(Reader &reader) : reader_(reader) {}
 
 void JokeFinder::FollowLibrary() {
   const ReaderState &state = reader_.State();
@@ -311,17 +296,12 @@ bool JokeFinder::ReadStep() {
   if (Complete())
     return false;
   const int file = nextFile_++;
-  ReaderState &state = scratch_->state;
-  // The loader reads the current catalogue entry: this file, alone in a catalogue of one.
-  state.Catalogue = {reader_.State().Catalogue[static_cast<std::size_t>(file)]};
-  state.FileCount = 1;
-  state.CurrentFile = 0;
-  LoadCurrentFile(scratch_->view);
-  const int count = state.CurrentLineCount();
-  for (int line = 1; line < count; ++line) {
-    std::string &text = state.Lines[static_cast<std::size_t>(line)];
+  LoadedFile loaded = ReadJokeFile(reader_.Library().files,
+                                   reader_.State().Catalogue[static_cast<std::size_t>(file)]);
+  for (std::size_t line = 1; line < loaded.entries.size(); ++line) {
+    std::string &text = loaded.entries[line];
     if (!text.empty())
-      index_.Add(file, line, std::move(text));
+      index_.Add(file, static_cast<int>(line), std::move(text));
   }
   return !Complete();
 }

@@ -1,14 +1,13 @@
 #pragma once
-// Finding jokes across the whole library. The files are read once, through the same loader that
-// shows them, a file per step, so a running mode keeps its pace while the library is read; each
-// joke is kept twice: as read, and folded (lower case, accents dropped, white space one space)
-// in one text in which every word of a search is a plain substring search. Results point at the
-// joke as it was read: opening one loads its file afresh through the file list, as a click would,
-// and picks the joke's row only when the joke is still there.
+// Finding jokes across the whole library. The files are read once, by the same reader the main
+// window loads them with, a file per step, so a running mode keeps its pace while the library is
+// read; each joke is kept twice: as read, and folded (lower case, accents dropped, white space one
+// space) in one text in which every word of a search is a plain substring search. Results point at
+// the joke as it was read: opening one loads its file afresh through the file list, as a click
+// would, and picks the joke's row only when the joke is still there.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,7 +18,6 @@
 namespace quibbix {
 
 class Reader;
-struct ReaderState;
 
 // Text as a search compares it: lower case, accents and other combining marks dropped (Latin,
 // Greek and Cyrillic letters), typographic quotes and dashes as their ASCII forms, and every run
@@ -56,7 +54,6 @@ private:
 class JokeFinder {
 public:
   explicit JokeFinder(Reader &reader);
-  ~JokeFinder();
   JokeFinder(const JokeFinder &) = delete;
   JokeFinder &operator=(const JokeFinder &) = delete;
 
@@ -104,11 +101,6 @@ private:
   std::vector<std::size_t> results_;
   std::size_t searched_ = 0; // the jokes of the index that results_ has been searched over
   std::uint64_t restarts_ = 0;
-
-  // What the loader reads one file into: a state, lists and labels of its own, so reading for
-  // the index never touches what the main window shows.
-  struct Scratch;
-  std::unique_ptr<Scratch> scratch_;
 };
 
 } // namespace quibbix

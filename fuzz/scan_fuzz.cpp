@@ -5,9 +5,10 @@
 // entries vanish or change kind between the scan and the loads.
 //
 // Checked: the catalogue matches a plain depth-first walk of the same tree (sorted, links followed,
-// no folder twice, a collection's index and .u8 link left out); no folder is listed twice; every
-// load, including the empty slot and indices outside the table, ends and leaves a consistent state
-// whose entries or notice match what the file really is. A load that blocks shows as a libFuzzer
+// no folder twice, a collection's index and .u8 link left out); no folder is listed twice; the
+// library counts as unreadable only when its folder is shut and nothing was found; every read of
+// a catalogued file, and of the slots before and past them, ends and gives the entries or notice
+// of what the file really is, under its name as shown. A read that blocks shows as a libFuzzer
 // timeout.
 
 #include <algorithm>
@@ -564,76 +565,37 @@ ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
   return {{}, sawDelimiter ? read(CookieFormat{}).first : entries};
 }
 
-struct Rig {
-  Rig(const TempTree &tree, bool meddle)
-      : directory(tree.Root()), guarded(directory, tree.Root(), meddle), files(tree.Root()) {}
-  ReaderState state;
-  ListBox fileList, entryList;
-  Label titleLine;
-  Window form;
-  MousePointer pointer;
-  PosixDirectoryListing directory;
-  GuardedListing guarded;
-  PosixTextFiles files;
-  int refreshes = 0;
-  LibraryView view{state,     fileList, entryList,
-                   titleLine, form,     pointer,
-                   guarded,   files,    [this] {
-                     ++refreshes; }};
-};
+// Reads catalogue slot index (-1 and the slot past the last file name nothing) and checks what
+// the loader gives against what the file really is.
+void CheckLoad(TextFileSource &files, const LibraryCatalogue &catalogue, const TempTree &tree,
+               int index) {
+  const bool catalogued = index >= 0 && static_cast<std::size_t>(index) < catalogue.files.size();
+  const JokeFile file = catalogued ? catalogue.files[static_cast<std::size_t>(index)] : JokeFile{};
+  const LoadedFile loaded = ReadJokeFile(files, file);
 
-void CheckLoad(Rig &rig, const TempTree &tree, int index) {
-  ReaderState &state = rig.state;
-  state.CurrentFile = index;
-  state.CurrentLine = 7;
-  state.LinesRead = 3;
-  const int refreshesBefore = rig.refreshes;
-  LoadCurrentFile(rig.view);
-
-  const JokeFile *file = state.Current();
-  const std::string name = file ? file->Name : std::string();
   ExpectedLoad expected;
-  if (name.empty())
-    expected.notice = state.FileCount > 0 ? "There is no joke file here."
-                      : FolderShut(tree.Path("jokes"))
-                          ? "The jokes folder could not be read."
-                          : "No joke files were found in the jokes folder.";
+  if (file.Name.empty())
+    expected.notice = "There is no joke file here.";
   else
-    expected = Expected(tree.Path(file->Path + file->Name), name);
+    expected = Expected(tree.Path(file.Path + file.Name), file.Name);
 
-  const std::string where = " (loading " + std::to_string(index) + ": " + state.CurrentPath + ")";
-  EXPECT_OR_FAIL(state.LoadNotice == expected.notice, "notice \"" + state.LoadNotice +
-                                                          "\", expected \"" + expected.notice +
-                                                          "\"" + where);
-  const int n = static_cast<int>(expected.entries.size());
-  EXPECT_OR_FAIL(state.CurrentLineCount() == (file ? n : 0), "LineCount differs" + where);
-  EXPECT_OR_FAIL(!file || file->LineCount.has_value(), "LineCount left absent" + where);
-  EXPECT_OR_FAIL(state.Lines.size() > static_cast<std::size_t>(n),
-                 "no empty slot past the entries");
-  for (int k = 0; k < static_cast<int>(state.Lines.size()); ++k)
-    EXPECT_OR_FAIL(state.Lines[static_cast<std::size_t>(k)] ==
-                       (k < n ? expected.entries[static_cast<std::size_t>(k)] : std::string()),
+  const std::string where = " (loading " + std::to_string(index) + ": " + loaded.path + ")";
+  EXPECT_OR_FAIL(loaded.notice == expected.notice,
+                 "notice \"" + loaded.notice + "\", expected \"" + expected.notice + "\"" + where);
+  EXPECT_OR_FAIL(loaded.entries.size() == expected.entries.size(), "LineCount differs" + where);
+  for (std::size_t k = 0; k < loaded.entries.size(); ++k)
+    EXPECT_OR_FAIL(loaded.entries[k] == expected.entries[k],
                    "entry " + std::to_string(k) + " differs" + where);
-  EXPECT_OR_FAIL(rig.entryList.ListCount() == n + 1 && rig.entryList.Rows()[0] == " " &&
-                     rig.entryList.ListIndex() == -1,
-                 "the entry list does not match the entries" + where);
-  for (int k = 1; k <= n; ++k)
-    EXPECT_OR_FAIL(rig.entryList.Rows()[static_cast<std::size_t>(k)] == std::to_string(k - 1),
-                   "entry list row " + std::to_string(k) + where);
-  EXPECT_OR_FAIL(state.CurrentLine == 0 && state.LinesRead == 0, "line counters not reset" + where);
-  EXPECT_OR_FAIL(state.CurrentPath == (file ? file->Path + file->Name : std::string()),
-                 "CurrentPath" + where);
-  EXPECT_OR_FAIL(rig.form.Title() == "Quibbix  [" + Iso(Shown(name)) + "]  ",
-                 "window title" + where);
-  EXPECT_OR_FAIL(rig.refreshes == refreshesBefore + 1, "the file status was not refreshed" + where);
+  EXPECT_OR_FAIL(loaded.path == file.Path + file.Name, "CurrentPath" + where);
+  EXPECT_OR_FAIL(loaded.shownName == Shown(file.Name), "shown name" + where);
 }
 
 // Changes a catalogued entry after the scan: gone, a folder, a FIFO or new bytes.
-void Disturb(FuzzedDataProvider &in, const TempTree &tree, const ReaderState &state) {
-  if (state.FileCount < 1)
+void Disturb(FuzzedDataProvider &in, const TempTree &tree, const LibraryCatalogue &catalogue) {
+  if (catalogue.files.empty())
     return;
-  const JokeFile &file = state.Catalogue[in.ConsumeIntegralInRange<std::size_t>(
-      0, static_cast<std::size_t>(state.FileCount - 1))];
+  const JokeFile &file =
+      catalogue.files[in.ConsumeIntegralInRange<std::size_t>(0, catalogue.files.size() - 1)];
   const std::string path = tree.Path(file.Path + file.Name);
   std::error_code error;
   switch (in.ConsumeIntegralInRange(0, 3)) {
@@ -675,54 +637,46 @@ void RunOne(const std::uint8_t *data, std::size_t size) {
   const bool aged = in.ConsumeBool();
   if (aged)
     AgeFolders(tree.Root());
-  Rig rig(tree, aged && in.ConsumeBool());
-  ScanLibrary(rig.view);
+  PosixDirectoryListing directory(tree.Root());
+  GuardedListing guarded(directory, tree.Root(), aged && in.ConsumeBool());
+  PosixTextFiles files(tree.Root());
+  const LibraryCatalogue catalogue = ReadCatalogue(guarded, files, kLibraryFolder);
 
   Catalogue expected;
   std::set<std::pair<dev_t, ino_t>> walked;
   ExpectedWalk(tree.Root(), kLibraryFolder, walked, expected);
-  const ReaderState &state = rig.state;
-  EXPECT_OR_FAIL(state.FileCount >= 0 && state.FileCount <= kMaxCatalogue,
-                 "FileCount out of the table");
-  if (static_cast<std::size_t>(state.FileCount) != expected.size()) {
+  const int fileCount = catalogue.fileCount;
+  EXPECT_OR_FAIL(fileCount >= 0 && fileCount <= kMaxCatalogue, "FileCount out of the table");
+  EXPECT_OR_FAIL(catalogue.files.size() == static_cast<std::size_t>(fileCount),
+                 "catalogued files differ from FileCount");
+  if (catalogue.files.size() != expected.size()) {
     std::size_t i = 0;
-    while (i < expected.size() && i < static_cast<std::size_t>(state.FileCount) &&
-           state.Catalogue[i].Path == expected[i].first &&
-           state.Catalogue[i].Name == expected[i].second)
+    while (i < expected.size() && i < catalogue.files.size() &&
+           catalogue.files[i].Path == expected[i].first &&
+           catalogue.files[i].Name == expected[i].second)
       ++i;
-    const std::string got = i < static_cast<std::size_t>(state.FileCount)
-                                ? state.Catalogue[i].Path + state.Catalogue[i].Name
-                                : "nothing";
+    const std::string got =
+        i < catalogue.files.size() ? catalogue.files[i].Path + catalogue.files[i].Name : "nothing";
     const std::string wanted =
         i < expected.size() ? expected[i].first + expected[i].second : "nothing";
-    Fail("FileCount " + std::to_string(state.FileCount) + ", expected " +
+    Fail("FileCount " + std::to_string(fileCount) + ", expected " +
          std::to_string(expected.size()) + "; entry " + std::to_string(i) + " is " + got +
          ", expected " + wanted);
   }
-  EXPECT_OR_FAIL(rig.fileList.ListCount() == state.FileCount,
-                 "file list rows differ from FileCount");
-  EXPECT_OR_FAIL(state.Catalogue.size() > static_cast<std::size_t>(state.FileCount),
-                 "no empty slot past the catalogue");
-  for (std::size_t i = 0; i < state.Catalogue.size(); ++i) {
-    const JokeFile &file = state.Catalogue[i];
-    if (i < expected.size()) {
-      EXPECT_OR_FAIL(file.Path == expected[i].first && file.Name == expected[i].second,
-                     "catalogue entry " + std::to_string(i) + " is " + file.Path + file.Name +
-                         ", expected " + expected[i].first + expected[i].second);
-      EXPECT_OR_FAIL(rig.fileList.Rows()[i] == Shown(file.Name), "file list row differs");
-    } else {
-      EXPECT_OR_FAIL(file.Path.empty() && file.Name.empty(),
-                     "a catalogue slot past FileCount is filled");
-    }
+  for (std::size_t i = 0; i < catalogue.files.size(); ++i) {
+    const JokeFile &file = catalogue.files[i];
+    EXPECT_OR_FAIL(file.Path == expected[i].first && file.Name == expected[i].second,
+                   "catalogue entry " + std::to_string(i) + " is " + file.Path + file.Name +
+                       ", expected " + expected[i].first + expected[i].second);
     EXPECT_OR_FAIL(!file.LineCount.has_value(), "LineCount set by the scan");
   }
-  EXPECT_OR_FAIL(rig.pointer.Current() == MousePointer::Default, "the pointer stayed an hourglass");
+  EXPECT_OR_FAIL(catalogue.unreadable == (fileCount == 0 && FolderShut(tree.Path("jokes"))),
+                 "LibraryUnreadable does not match the folder");
 
   for (int disturbances = in.ConsumeIntegralInRange(0, 3); disturbances > 0; --disturbances)
-    Disturb(in, tree, state);
-  for (int i = -1; i <= state.FileCount; ++i)
-    CheckLoad(rig, tree, i);
-  CheckLoad(rig, tree, static_cast<int>(state.Catalogue.size()));
+    Disturb(in, tree, catalogue);
+  for (int i = -1; i <= fileCount; ++i)
+    CheckLoad(files, catalogue, tree, i);
 }
 
 // What an input must leave as it found it outside its tree: the devices its links point to. A

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/cookie_format.h"
-#include "tests/engine/library_rig.h"
+#include "tests/engine/tree_library.h"
 #include "tests/fakes/isolated.h"
 
 namespace quibbix {
@@ -107,15 +107,17 @@ void Strfile(const std::string &options, const std::string &path) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command << " (strfile comes with fortune-mod)";
 }
 
-// Loads one file of a folder through the loader, as the catalogue would name it.
+// Reads one file of a folder through the loader, as the catalogue would name it.
 struct OneFile {
-  OneFile(const std::string &folder, const std::string &name) : rig(tree) {
-    rig.state.Catalogue[0] = {folder + "/", name, std::nullopt};
-    rig.state.FileCount = 1;
-    rig.Load(0);
+  OneFile(const std::string &folder, const std::string &name)
+      : library(tree), file{folder + "/", name, std::nullopt} {
+    Load();
   }
+  void Load() { loaded = library.Read(file); }
   TempTree tree;
-  LibraryRig rig;
+  TreeLibrary library;
+  JokeFile file;
+  LoadedFile loaded;
 };
 
 TEST(CookieCollections, EveryInstalledCollectionReadsAsItsIndexCountsIt) {
@@ -141,19 +143,19 @@ TEST(CookieCollections, EveryInstalledCollectionReadsAsItsIndexCountsIt) {
     const auto cookies = static_cast<int>(texts.size());
 
     OneFile one(text.parent_path().string(), text.filename().string());
-    const ReaderState &s = one.rig.state;
-    ASSERT_EQ(s.LoadNotice, "");
-    EXPECT_TRUE(s.CookieFile);
-    ASSERT_EQ(s.Catalogue[0].LineCount, cookies + 1) << "blank cookies are skipped";
-    EXPECT_EQ(s.Lines[0], text.filename().string());
+    const LoadedFile &s = one.loaded;
+    ASSERT_EQ(s.notice, "");
+    EXPECT_TRUE(s.cookies);
+    ASSERT_EQ(s.entries.size(), cookies + 1u) << "blank cookies are skipped";
+    EXPECT_EQ(s.entries[0], text.filename().string());
     if (!HoldsControl(texts.front())) {
-      EXPECT_EQ(s.Lines[1], WithTabsSet(texts.front()));
+      EXPECT_EQ(s.entries[1], WithTabsSet(texts.front()));
     }
     if (!HoldsControl(texts.back())) {
-      EXPECT_EQ(s.Lines[cookies], WithTabsSet(texts.back()));
+      EXPECT_EQ(s.entries[cookies], WithTabsSet(texts.back()));
     }
     for (int k = 1; k <= cookies; ++k) {
-      const std::string &cookie = s.Lines[k];
+      const std::string &cookie = s.entries[k];
       ASSERT_FALSE(HoldsControl(cookie) || cookie.find_first_of("\t\r") != std::string::npos)
           << k << ": " << cookie;
       ASSERT_NE(cookie.find_first_not_of(" \n"), std::string::npos) << k;
@@ -164,9 +166,8 @@ TEST(CookieCollections, EveryInstalledCollectionReadsAsItsIndexCountsIt) {
 
 TEST(CookieCollections, TheSystemFolderListsOneRowACollection) {
   TempTree tree;
-  LibraryRig rig(tree);
-  rig.view.folder = kSystemCollections.string() + "/";
-  ScanLibrary(rig.view);
+  TreeLibrary library(tree);
+  const LibraryCatalogue catalogue = library.Scan(kSystemCollections.string() + "/");
   // Every entry at any depth (other languages' packages add subfolders), less the indexes and
   // the .u8 links beside their collections.
   int rows = 0;
@@ -182,9 +183,9 @@ TEST(CookieCollections, TheSystemFolderListsOneRowACollection) {
          fs::canonical(path, error).parent_path() == fs::canonical(path.parent_path(), error));
     rows += !part;
   }
-  EXPECT_GE(rig.state.FileCount, 43);
-  EXPECT_EQ(rig.state.FileCount, rows);
-  EXPECT_EQ(rig.fileList.ListCount(), rows);
+  EXPECT_GE(catalogue.fileCount, 43);
+  EXPECT_EQ(catalogue.fileCount, rows);
+  EXPECT_EQ(catalogue.files.size(), static_cast<std::size_t>(rows));
 }
 
 TEST(CookieCollections, RotatedAndCustomDelimiterIndexesMadeByStrfile) {
@@ -195,7 +196,7 @@ TEST(CookieCollections, RotatedAndCustomDelimiterIndexesMadeByStrfile) {
   OneFile rotated("jokes", "cookie");
   rotated.tree.File("jokes/cookie", Rotated(cookie));
   Strfile("-x", rotated.tree.Path("jokes/cookie"));
-  rotated.rig.Load(0);
+  rotated.Load();
 
   OneFile at("jokes", "cookie");
   std::string withAt = cookie;
@@ -203,13 +204,13 @@ TEST(CookieCollections, RotatedAndCustomDelimiterIndexesMadeByStrfile) {
     withAt[k + 1] = '@';
   at.tree.File("jokes/cookie", withAt);
   Strfile("-c @", at.tree.Path("jokes/cookie"));
-  at.rig.Load(0);
+  at.Load();
 
-  ASSERT_GT(plain.rig.state.CurrentLineCount(), 1000);
+  ASSERT_GT(plain.loaded.entries.size(), 1000u);
   for (OneFile *copy : {&rotated, &at}) {
-    ASSERT_EQ(copy->rig.state.CurrentLineCount(), plain.rig.state.CurrentLineCount());
-    for (int k = 0; k < plain.rig.state.CurrentLineCount(); ++k)
-      ASSERT_EQ(copy->rig.state.Lines[k], plain.rig.state.Lines[k]) << k;
+    ASSERT_EQ(copy->loaded.entries.size(), plain.loaded.entries.size());
+    for (std::size_t k = 0; k < plain.loaded.entries.size(); ++k)
+      ASSERT_EQ(copy->loaded.entries[k], plain.loaded.entries[k]) << k;
   }
 }
 
@@ -301,12 +302,10 @@ TEST(CookieFormat, TableOfCases) {
     tree.File("jokes/c", c.text);
     if (c.index)
       c.index(tree, c.text);
-    LibraryRig rig(tree);
-    rig.state.Catalogue[0] = {"jokes/", "c", std::nullopt};
-    rig.state.FileCount = 1;
-    rig.Load(0);
-    EXPECT_EQ(rig.state.LoadNotice, "");
-    EXPECT_EQ(rig.Entries(), c.entries);
+    TreeLibrary library(tree);
+    const LoadedFile loaded = library.Read({"jokes/", "c", std::nullopt});
+    EXPECT_EQ(loaded.notice, "");
+    EXPECT_EQ(loaded.entries, c.entries);
   }
 }
 
@@ -349,14 +348,14 @@ TEST(CookieScan, ACollectionTakesOneRowAndEveryOtherFileKeepsItsOwn) {
   tree.Folder("jokes/h.dat");
   tree.Folder("jokes/sub");
   fs::create_symlink("../c", tree.Path("jokes/sub/c.u8")); // the parent folder's file
-  LibraryRig rig(tree);
-  ScanLibrary(rig.view);
+  TreeLibrary library(tree);
+  const LibraryCatalogue catalogue = library.Scan();
 
-  EXPECT_EQ(rig.fileList.Rows(),
+  EXPECT_EQ(FileNames(catalogue),
             (Names{"c", "d.u8", "e.u8", "f.dat", "g", "g.dat", "h", "h.dat", "sub", "c.u8"}));
   const auto load = [&](int row) {
-    rig.Load(row);
-    return rig.state.LoadNotice.empty() ? rig.Entries() : Names{rig.state.LoadNotice};
+    const LoadedFile loaded = library.Read(catalogue.files.at(static_cast<std::size_t>(row)));
+    return loaded.notice.empty() ? loaded.entries : Names{loaded.notice};
   };
   EXPECT_EQ(load(0), (Names{"c", "a", "b"}));
   EXPECT_EQ(load(1), (Names{"d.u8", "d1", "d2"}));
@@ -371,7 +370,7 @@ TEST(CookieScan, ACollectionTakesOneRowAndEveryOtherFileKeepsItsOwn) {
 // The cookies of an installed collection, as loaded.
 Names InstalledCookies(const std::string &collection) {
   OneFile one(kSystemCollections.string(), collection);
-  const Names entries = one.rig.Entries();
+  const Names entries = one.loaded.entries;
   return entries.empty() ? entries : Names(entries.begin() + 1, entries.end());
 }
 

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "engine/entries.h"
-#include "tests/engine/library_rig.h"
+#include "tests/engine/tree_library.h"
 #include "tests/fakes/isolated.h"
 
 namespace quibbix {
@@ -34,41 +34,80 @@ void Dirty(ReaderState &state) {
 TEST(LoadCurrentFile, ReadsEntriesFillsTheListAndTitlesTheWindow) {
   TempTree tree;
   tree.File("jokes/a.txt", "Animals\nCats purr\nDogs bark\n");
-  LibraryRig rig(tree);
-  ScanLibrary(rig.view);
-  Dirty(rig.state);
-  rig.entryList.AddItem("left over");
+  LibraryWindow window(tree);
+  ScanLibrary(window.view);
+  Dirty(window.state);
+  window.entryList.AddItem("left over");
 
-  rig.Load(0);
+  window.Load(0);
 
-  EXPECT_EQ(rig.state.CurrentPath, "jokes/a.txt");
-  EXPECT_EQ(rig.state.Catalogue[0].LineCount, 3);
-  EXPECT_EQ(rig.Entries(), (Names{"Animals", "Cats purr", "Dogs bark"}));
-  EXPECT_EQ(rig.state.Lines[3], "");
-  EXPECT_EQ(rig.state.Lines[7], "");
-  EXPECT_EQ(rig.state.ReadHistory[3], 0);
-  EXPECT_EQ(rig.state.CurrentLine, 0);
-  EXPECT_EQ(rig.state.LinesRead, 0);
-  EXPECT_EQ(rig.entryList.Rows(), (Names{" ", "0", "1", "2"}));
-  EXPECT_EQ(rig.entryList.ListIndex(), -1);
-  EXPECT_EQ(rig.titleLine.Caption(), "Title  [" + Iso("Old title") + "]");
-  EXPECT_EQ(rig.form.Title(), "Quibbix  [" + Iso("a.txt") + "]  ");
-  EXPECT_EQ(rig.state.LoadNotice, "");
-  EXPECT_EQ(rig.refreshes, 1);
+  EXPECT_EQ(window.state.CurrentPath, "jokes/a.txt");
+  EXPECT_EQ(window.state.Catalogue[0].LineCount, 3);
+  EXPECT_EQ(window.Entries(), (Names{"Animals", "Cats purr", "Dogs bark"}));
+  EXPECT_EQ(window.state.Lines[3], "");
+  EXPECT_EQ(window.state.Lines[7], "");
+  EXPECT_EQ(window.state.ReadHistory[3], 0);
+  EXPECT_EQ(window.state.CurrentLine, 0);
+  EXPECT_EQ(window.state.LinesRead, 0);
+  EXPECT_EQ(window.entryList.Rows(), (Names{" ", "0", "1", "2"}));
+  EXPECT_EQ(window.entryList.ListIndex(), -1);
+  EXPECT_EQ(window.titleLine.Caption(), "Title  [" + Iso("Old title") + "]");
+  EXPECT_EQ(window.form.Title(), "Quibbix  [" + Iso("a.txt") + "]  ");
+  EXPECT_EQ(window.state.LoadNotice, "");
+  EXPECT_EQ(window.refreshes, 1);
+}
+
+// Writing a list from code can run its click handler, so the order of the writes is behaviour: a
+// scan and a load, and the refresh at the end, as the window's observers see them.
+TEST(LoadCurrentFile, AScanAndALoadWriteTheWindowInOneOrder) {
+  TempTree tree;
+  tree.File("jokes/a.txt", "Animals\nCats purr\n");
+  tree.File("jokes/b.txt", "");
+  LibraryWindow window(tree);
+  Names writes;
+  const auto rows = [&](const char *list, const ListBox &box) {
+    return [&, list](unsigned) {
+      writes.push_back(std::string(list) +
+                       (box.Rows().empty() ? " cleared" : " + " + box.Rows().back()));
+    };
+  };
+  window.fileList.SetObserver(rows("fileList", window.fileList));
+  window.entryList.SetObserver(rows("entryList", window.entryList));
+  window.titleLine.SetObserver(
+      [&](unsigned) { writes.push_back("titleLine " + window.titleLine.Caption()); });
+  window.form.SetObserver([&](unsigned) { writes.push_back("form " + window.form.Title()); });
+  window.pointer.SetObserver([&](unsigned) {
+    writes.push_back(window.pointer.Current() == MousePointer::Hourglass ? "hourglass" : "pointer");
+  });
+  LibraryView view = window.view;
+  view.RefreshFileStatus = [&] { writes.push_back("refresh"); };
+  window.fileList.AddItem("left over");
+  window.entryList.AddItem("left over");
+  window.state.Lines[0] = "Old title";
+  writes.clear();
+
+  ScanLibrary(view);
+  window.state.CurrentFile = 0;
+  LoadCurrentFile(view);
+
+  EXPECT_EQ(writes, (Names{"hourglass", "fileList cleared", "fileList + a.txt", "fileList + b.txt",
+                           "pointer", "entryList cleared", "entryList +  ",
+                           "titleLine Title  [" + Iso("Old title") + "]", "entryList + 0",
+                           "entryList + 1", "form Quibbix  [" + Iso("a.txt") + "]  ", "refresh"}));
 }
 
 TEST(LoadCurrentFile, EmptyFileGivesNoEntries) {
   TempTree tree;
   tree.File("jokes/empty.txt", "");
-  LibraryRig rig(tree);
-  ScanLibrary(rig.view);
+  LibraryWindow window(tree);
+  ScanLibrary(window.view);
 
-  rig.Load(0);
+  window.Load(0);
 
-  EXPECT_EQ(rig.state.Catalogue[0].LineCount, 0);
-  EXPECT_EQ(rig.entryList.Rows(), (Names{" "}));
-  EXPECT_EQ(rig.state.Lines[0], "");
-  EXPECT_EQ(rig.state.LoadNotice, "");
+  EXPECT_EQ(window.state.Catalogue[0].LineCount, 0);
+  EXPECT_EQ(window.entryList.Rows(), (Names{" "}));
+  EXPECT_EQ(window.state.Lines[0], "");
+  EXPECT_EQ(window.state.LoadNotice, "");
 }
 
 // Stands in for the files when a failure cannot be made on disk (root reads everything).
@@ -109,9 +148,9 @@ TEST(LoadCurrentFile, AnEntryThatCannotBeReadLeavesNoEntriesAndSaysWhy) {
   fs::create_symlink("/dev/null", tree.Path("jokes/device"));
   fs::create_symlink("nowhere.txt", tree.Path("jokes/gone.txt"));
   ScriptedFiles scripted;
-  LibraryRig rig(tree);
-  ScanLibrary(rig.view);
-  ASSERT_EQ(rig.fileList.Rows(),
+  LibraryWindow window(tree);
+  ScanLibrary(window.view);
+  ASSERT_EQ(window.fileList.Rows(),
             (Names{"a.txt", "device", "gone.txt", "old", "pipe", "vanishing.txt"}));
   fs::remove(tree.Path("jokes/vanishing.txt"));
 
@@ -137,41 +176,41 @@ TEST(LoadCurrentFile, AnEntryThatCannotBeReadLeavesNoEntriesAndSaysWhy) {
     scripted.failure = c.scripted;
     scripted.bytes = "Title\nhalf a joke";
     scripted.failAtEnd = c.readError;
-    LibraryView view = rig.view;
+    LibraryView view = window.view;
     LibraryView failing{view.state,     view.fileList, view.entryList,
                         view.titleLine, view.form,     view.pointer,
                         view.directory, scripted,      view.RefreshFileStatus};
-    rig.Load(0);
-    ASSERT_EQ(rig.state.LoadNotice, "");
-    Dirty(rig.state);
+    window.Load(0);
+    ASSERT_EQ(window.state.LoadNotice, "");
+    Dirty(window.state);
 
-    rig.state.CurrentFile = c.file;
-    LoadCurrentFile(c.scripted != OpenFailure::None || c.readError ? failing : rig.view);
+    window.state.CurrentFile = c.file;
+    LoadCurrentFile(c.scripted != OpenFailure::None || c.readError ? failing : window.view);
 
-    EXPECT_EQ(rig.state.LoadNotice, c.notice);
-    EXPECT_EQ(rig.state.CurrentLineCount(), 0);
-    if (const JokeFile *file = rig.state.Current()) {
+    EXPECT_EQ(window.state.LoadNotice, c.notice);
+    EXPECT_EQ(window.state.CurrentLineCount(), 0);
+    if (const JokeFile *file = window.state.Current()) {
       EXPECT_EQ(file->LineCount, 0);
     }
-    for (const std::string &line : rig.state.Lines)
+    for (const std::string &line : window.state.Lines)
       ASSERT_EQ(line, "");
-    EXPECT_EQ(rig.state.CurrentLine, 0);
-    EXPECT_EQ(rig.entryList.Rows(), (Names{" "}));
-    EXPECT_EQ(rig.titleLine.Caption(), "Title  [" + Iso("Old title") + "]");
+    EXPECT_EQ(window.state.CurrentLine, 0);
+    EXPECT_EQ(window.entryList.Rows(), (Names{" "}));
+    EXPECT_EQ(window.titleLine.Caption(), "Title  [" + Iso("Old title") + "]");
   }
-  EXPECT_EQ(rig.form.Title(), "Quibbix  [" + Iso("a.txt") + "]  ");
+  EXPECT_EQ(window.form.Title(), "Quibbix  [" + Iso("a.txt") + "]  ");
 }
 
 TEST(LoadCurrentFile, EmptyLibrarySaysSo) {
   TempTree tree;
-  LibraryRig rig(tree);
-  ScanLibrary(rig.view);
+  LibraryWindow window(tree);
+  ScanLibrary(window.view);
 
-  rig.Load(0);
+  window.Load(0);
 
-  EXPECT_EQ(rig.state.LoadNotice, "No joke files were found in the jokes folder.");
-  EXPECT_EQ(rig.form.Title(), "Quibbix  []  ");
-  EXPECT_EQ(rig.state.Catalogue[0].LineCount, 0);
+  EXPECT_EQ(window.state.LoadNotice, "No joke files were found in the jokes folder.");
+  EXPECT_EQ(window.form.Title(), "Quibbix  []  ");
+  EXPECT_EQ(window.state.Catalogue[0].LineCount, 0);
 }
 
 TEST(LoadCurrentFile, KeepsEveryEntryPastTheOldTableSize) {
@@ -182,37 +221,37 @@ TEST(LoadCurrentFile, KeepsEveryEntryPastTheOldTableSize) {
   tree.File("jokes/many.txt", bytes);
   std::string commas(kMaxEntries + 10, ',');
   tree.File("jokes/commas.txt", commas);
-  LibraryRig rig(tree);
-  ScanLibrary(rig.view);
+  LibraryWindow window(tree);
+  ScanLibrary(window.view);
 
-  rig.Load(1);
-  EXPECT_EQ(rig.state.Catalogue[1].LineCount, 701);
-  EXPECT_EQ(rig.state.Lines[700], "e700");
-  EXPECT_EQ(rig.state.Lines[701], "");
-  EXPECT_EQ(rig.entryList.ListCount(), 702);
-  EXPECT_EQ(rig.entryList.Rows().back(), "700");
-  EXPECT_GE(rig.state.ReadHistory.size(), 702u);
-  EXPECT_GE(rig.state.LinesDrawn.size(), 702u);
+  window.Load(1);
+  EXPECT_EQ(window.state.Catalogue[1].LineCount, 701);
+  EXPECT_EQ(window.state.Lines[700], "e700");
+  EXPECT_EQ(window.state.Lines[701], "");
+  EXPECT_EQ(window.entryList.ListCount(), 702);
+  EXPECT_EQ(window.entryList.Rows().back(), "700");
+  EXPECT_GE(window.state.ReadHistory.size(), 702u);
+  EXPECT_GE(window.state.LinesDrawn.size(), 702u);
 
   // A file of nothing but separators stops at the entry limit.
-  rig.Load(0);
-  EXPECT_EQ(rig.state.Catalogue[0].LineCount, kMaxEntries);
-  EXPECT_EQ(rig.entryList.ListCount(), kMaxEntries + 1);
-  EXPECT_EQ(rig.state.Lines[kMaxEntries], "");
+  window.Load(0);
+  EXPECT_EQ(window.state.Catalogue[0].LineCount, kMaxEntries);
+  EXPECT_EQ(window.entryList.ListCount(), kMaxEntries + 1);
+  EXPECT_EQ(window.state.Lines[kMaxEntries], "");
 }
 
-TEST(LoadCurrentFile, CutsAnEnormousLineToTheEntryLimit) {
+TEST(ReadJokeFile, CutsAnEnormousLineToTheEntryLimit) {
   TempTree tree;
   tree.File("jokes/long.txt", std::string(5 << 20, 'x') + ",tail");
-  LibraryRig rig(tree);
-  ScanLibrary(rig.view);
+  TreeLibrary library(tree);
+  const LibraryCatalogue catalogue = library.Scan();
 
-  rig.Load(0);
+  const LoadedFile loaded = library.Read(catalogue.files.at(0));
 
-  EXPECT_EQ(rig.Entries(), (Names{std::string(kMaxEntryCharacters, 'x'), "tail"}));
+  EXPECT_EQ(loaded.entries, (Names{std::string(kMaxEntryCharacters, 'x'), "tail"}));
 }
 
-TEST(LoadCurrentFile, StopsReadingAfterTheByteLimit) {
+TEST(ReadJokeFile, StopsReadingAfterTheByteLimit) {
   TempTree tree;
   // Text past the binary window, so the hole after it reads as NULs inside a text file.
   const std::string filler(kBinaryWindow, '-');
@@ -223,13 +262,13 @@ TEST(LoadCurrentFile, StopsReadingAfterTheByteLimit) {
     file.seekp(1 << 30);
     file << "\nfar away\n";
   }
-  LibraryRig rig(tree);
-  ScanLibrary(rig.view);
+  TreeLibrary library(tree);
+  const LibraryCatalogue catalogue = library.Scan();
 
-  rig.Load(0);
+  const LoadedFile loaded = library.Read(catalogue.files.at(0));
 
-  EXPECT_EQ(rig.Entries(), (Names{"first", filler}));
-  EXPECT_EQ(rig.state.LoadNotice, "");
+  EXPECT_EQ(loaded.entries, (Names{"first", filler}));
+  EXPECT_EQ(loaded.notice, "");
 }
 
 // A folder as fortune collections come: text files with binary index files beside them, and a
@@ -246,73 +285,66 @@ TEST(LoadCurrentFile, ReadsUtf16ByItsMarkAndShowsABinaryFileAsNoText) {
     notepad += static_cast<char>(unit >> 8);
   }
   tree.File("jokes/notepad.txt", notepad);
-  LibraryRig rig(tree);
-  ScanLibrary(rig.view);
-  ASSERT_EQ(rig.fileList.Rows(), (Names{"art", "art.dat", "notepad.txt"}));
+  LibraryWindow window(tree);
+  ScanLibrary(window.view);
+  ASSERT_EQ(window.fileList.Rows(), (Names{"art", "art.dat", "notepad.txt"}));
 
-  rig.Load(2);
-  EXPECT_EQ(rig.Entries(), (Names{"Unicode jokes", "\xE2\x82\xAC\xC5\x91\xD0\x96", "ok"}));
-  EXPECT_EQ(rig.state.LoadNotice, "");
+  window.Load(2);
+  EXPECT_EQ(window.Entries(), (Names{"Unicode jokes", "\xE2\x82\xAC\xC5\x91\xD0\x96", "ok"}));
+  EXPECT_EQ(window.state.LoadNotice, "");
 
-  Dirty(rig.state);
-  rig.Load(1);
-  EXPECT_EQ(rig.state.LoadNotice, "\"" + Iso("art.dat") + "\" is not a text file.");
-  EXPECT_EQ(rig.state.Catalogue[1].LineCount, 0);
-  for (const std::string &line : rig.state.Lines)
+  Dirty(window.state);
+  window.Load(1);
+  EXPECT_EQ(window.state.LoadNotice, "\"" + Iso("art.dat") + "\" is not a text file.");
+  EXPECT_EQ(window.state.Catalogue[1].LineCount, 0);
+  for (const std::string &line : window.state.Lines)
     ASSERT_EQ(line, "");
-  EXPECT_EQ(rig.entryList.Rows(), (Names{" "}));
-  EXPECT_EQ(rig.form.Title(), "Quibbix  [" + Iso("art.dat") + "]  ");
-  EXPECT_EQ(rig.state.FileCount, 3) << "still catalogued";
+  EXPECT_EQ(window.entryList.Rows(), (Names{" "}));
+  EXPECT_EQ(window.form.Title(), "Quibbix  [" + Iso("art.dat") + "]  ");
+  EXPECT_EQ(window.state.FileCount, 3) << "still catalogued";
 
-  rig.Load(0);
+  window.Load(0);
   // An index that does not fit its size is no index, but the "%" line still makes a cookie file.
-  EXPECT_EQ(rig.Entries(), (Names{"art", "Art", "A painter walked in."}));
-  EXPECT_EQ(rig.state.LoadNotice, "");
+  EXPECT_EQ(window.Entries(), (Names{"art", "Art", "A painter walked in."}));
+  EXPECT_EQ(window.state.LoadNotice, "");
 }
 
-TEST(LoadCurrentFile, ChoosesTheEncodingOnceFromAllTheBytes) {
+TEST(ReadJokeFile, ChoosesTheEncodingOnceFromAllTheBytes) {
   TempTree tree;
   // "é" in UTF-8 in the first chunk; a lone Windows-1252 byte long after it.
   const std::string utf8E = "\xC3\xA9";
   tree.File("jokes/utf8.txt", utf8E + "\n" + std::string(200000, 'a') + "\n");
   tree.File("jokes/mixed.txt", utf8E + "\n" + std::string(200000, 'a') + "\n\xE9\n");
-  LibraryRig rig(tree);
-  ScanLibrary(rig.view);
+  TreeLibrary library(tree);
+  const LibraryCatalogue catalogue = library.Scan();
 
-  rig.Load(1);
-  EXPECT_EQ(rig.state.Lines[0], "\xC3\xA9");
-  rig.Load(0);
-  EXPECT_EQ(rig.state.Lines[0], "\xC3\x83\xC2\xA9"); // "Ã©"
-  EXPECT_EQ(rig.state.Lines[2], "\xC3\xA9");
+  EXPECT_EQ(library.Read(catalogue.files.at(1)).entries.at(0), "\xC3\xA9");
+  const LoadedFile mixed = library.Read(catalogue.files.at(0));
+  EXPECT_EQ(mixed.entries.at(0), "\xC3\x83\xC2\xA9"); // "Ã©"
+  EXPECT_EQ(mixed.entries.at(2), "\xC3\xA9");
 }
 
-TEST(LoadCurrentFile, ReadsTheBundledSamples) {
+TEST(ReadJokeFile, ReadsTheBundledSamples) {
   const fs::path samples = fs::path(QUIBBIX_EXAMPLES_DIR);
-  TempTree unused;
-  LibraryRig rig(unused);
   PosixDirectoryListing directory(samples.string());
   PosixTextFiles files(samples.string());
-  LibraryView view{rig.state,     rig.fileList, rig.entryList,
-                   rig.titleLine, rig.form,     rig.pointer,
-                   directory,     files,        rig.view.RefreshFileStatus};
-  ScanLibrary(view);
+  const LibraryCatalogue catalogue = ReadCatalogue(directory, files, kLibraryFolder);
 
   int files_read = 0;
-  for (int i = 0; i < rig.state.FileCount; ++i) {
-    rig.state.CurrentFile = i;
-    LoadCurrentFile(view);
-    if (rig.state.Catalogue[i].Name == "classics")
+  for (const JokeFile &file : catalogue.files) {
+    const LoadedFile loaded = ReadJokeFile(files, file);
+    if (file.Name == "classics")
       continue;
-    SCOPED_TRACE(rig.state.CurrentPath);
+    SCOPED_TRACE(loaded.path);
     ++files_read;
-    EXPECT_EQ(rig.state.LoadNotice, "");
-    const int count = rig.state.CurrentLineCount();
+    EXPECT_EQ(loaded.notice, "");
+    const auto count = static_cast<int>(loaded.entries.size());
     EXPECT_GE(count, 7); // a title and at least six jokes
     EXPECT_LE(count, 16);
-    for (int k = 0; k < count; ++k) {
-      EXPECT_FALSE(rig.state.Lines[k].empty());
-      EXPECT_LT(CharacterCount(rig.state.Lines[k]), 200) << rig.state.Lines[k];
-      EXPECT_EQ(rig.state.Lines[k].find('"'), std::string::npos) << rig.state.Lines[k];
+    for (const std::string &entry : loaded.entries) {
+      EXPECT_FALSE(entry.empty());
+      EXPECT_LT(CharacterCount(entry), 200) << entry;
+      EXPECT_EQ(entry.find('"'), std::string::npos) << entry;
     }
   }
   EXPECT_GE(files_read, 8);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/kept.h"
-#include "tests/engine/library_rig.h"
+#include "tests/engine/tree_library.h"
 #include "tests/fakes/isolated.h"
 
 namespace quibbix {
@@ -38,19 +38,19 @@ TEST(ScanLibrary, CataloguesEntriesThenSubfoldersWithTheirPaths) {
   tree.File("jokes/a.txt", "");
   tree.File("jokes/readme", "");
   tree.File("jokes/old/c.txt", "");
-  LibraryRig rig(tree);
-  rig.fileList.AddItem("left over");
+  LibraryWindow window(tree);
+  window.fileList.AddItem("left over");
   std::vector<MousePointer::Shape> shapes;
-  rig.pointer.SetObserver([&](unsigned) { shapes.push_back(rig.pointer.Current()); });
+  window.pointer.SetObserver([&](unsigned) { shapes.push_back(window.pointer.Current()); });
 
-  ScanLibrary(rig.view);
+  ScanLibrary(window.view);
 
-  EXPECT_EQ(rig.state.FileCount, 5);
-  EXPECT_EQ(rig.Catalogued(),
+  EXPECT_EQ(window.state.FileCount, 5);
+  EXPECT_EQ(window.Catalogued(),
             (Names{"jokes/a.txt", "jokes/b.txt", "jokes/old", "jokes/readme", "jokes/old/c.txt"}));
-  EXPECT_EQ(rig.fileList.Rows(), (Names{"a.txt", "b.txt", "old", "readme", "c.txt"}));
+  EXPECT_EQ(window.fileList.Rows(), (Names{"a.txt", "b.txt", "old", "readme", "c.txt"}));
   EXPECT_EQ(shapes, (std::vector{MousePointer::Hourglass, MousePointer::Default}));
-  EXPECT_FALSE(rig.state.Catalogue[0].LineCount.has_value());
+  EXPECT_FALSE(window.state.Catalogue[0].LineCount.has_value());
 }
 
 TEST(FindFilesAPI, AddsTheSeparatorAndCountsFilesAndFolders) {
@@ -59,41 +59,41 @@ TEST(FindFilesAPI, AddsTheSeparatorAndCountsFilesAndFolders) {
   tree.Folder("jokes/one/two");
   // A failed attribute query has every bit set; it must not count as a folder.
   fs::create_symlink("nowhere", tree.Path("jokes/dangling"));
-  LibraryRig rig(tree);
-  std::int16_t files = 0, folders = 0;
+  TreeLibrary library(tree);
+  LibraryCatalogue catalogue;
 
-  FindFilesAPI(rig.view, "jokes", "*.*", files, folders);
+  FindFilesAPI(library.directory, library.files, "jokes", "*.*", catalogue);
 
-  EXPECT_EQ(rig.Catalogued(),
+  EXPECT_EQ(Catalogued(catalogue),
             (Names{"jokes/dangling", "jokes/one", "jokes/x.txt", "jokes/one/two"}));
-  EXPECT_EQ(files, 4);
-  EXPECT_EQ(folders, 2);
-  EXPECT_EQ(rig.state.FileCount, 4);
+  EXPECT_EQ(catalogue.fileCount, 4);
+  EXPECT_EQ(catalogue.folderCount, 2);
+  EXPECT_EQ(catalogue.files.size(), 4u);
 }
 
-TEST(ScanLibrary, SortsEachFolderByFoldedNameThenBytesAndWalksDepthFirst) {
+TEST(ReadCatalogue, SortsEachFolderByFoldedNameThenBytesAndWalksDepthFirst) {
   TempTree tree;
   for (const char *name :
        {"b.txt", "a.txt", "C.txt", "A.txt", "m/z.txt", "m/deep/d.txt", "Lower/y.txt"})
     tree.File(std::string("jokes/") + name, "");
-  LibraryRig rig(tree);
+  TreeLibrary library(tree);
 
-  ScanLibrary(rig.view);
+  const LibraryCatalogue catalogue = library.Scan();
 
-  EXPECT_EQ(rig.fileList.Rows(), (Names{"A.txt", "a.txt", "b.txt", "C.txt", "Lower", "m", "y.txt",
-                                        "deep", "z.txt", "d.txt"}));
-  EXPECT_EQ(rig.state.Catalogue[9].Path, "jokes/m/deep/");
+  EXPECT_EQ(FileNames(catalogue), (Names{"A.txt", "a.txt", "b.txt", "C.txt", "Lower", "m", "y.txt",
+                                         "deep", "z.txt", "d.txt"}));
+  EXPECT_EQ(catalogue.files.at(9).Path, "jokes/m/deep/");
 }
 
 TEST(ScanLibrary, MissingLibraryGivesAnEmptyCatalogue) {
   TempTree tree;
-  LibraryRig rig(tree);
-  rig.fileList.AddItem("left over");
+  LibraryWindow window(tree);
+  window.fileList.AddItem("left over");
 
-  ScanLibrary(rig.view);
+  ScanLibrary(window.view);
 
-  EXPECT_EQ(rig.state.FileCount, 0);
-  EXPECT_TRUE(rig.fileList.Rows().empty());
+  EXPECT_EQ(window.state.FileCount, 0);
+  EXPECT_TRUE(window.fileList.Rows().empty());
 }
 
 // Passes everything on and notes which folders were listed.
@@ -131,21 +131,21 @@ TEST(ScanLibrary, CataloguesEveryFilePastTheOldTableSize) {
   fill("jokes", 60);
   fill("jokes/sub1", 60);
   fill("jokes/sub2", 28);
-  LibraryRig rig(tree);
-  RecordingListing listing(rig.directory);
-  LibraryView view = rig.view;
+  LibraryWindow window(tree);
+  RecordingListing listing(window.library.directory);
+  LibraryView view = window.view;
   LibraryView counted{view.state,   view.fileList, view.entryList, view.titleLine,        view.form,
                       view.pointer, listing,       view.files,     view.RefreshFileStatus};
 
   ScanLibrary(counted);
 
   // 60 files and the two subfolders, then every file of sub1 and of sub2.
-  EXPECT_EQ(rig.state.FileCount, 150);
-  EXPECT_EQ(rig.fileList.ListCount(), 150);
-  EXPECT_EQ(rig.Catalogued()[100], "jokes/sub1/f138.txt");
-  EXPECT_EQ(rig.Catalogued().back(), "jokes/sub2/f127.txt");
-  EXPECT_EQ(rig.fileList.Rows().back(), "f127.txt");
-  EXPECT_EQ(rig.state.Catalogue.size(), 151u) << "and the empty slot after them";
+  EXPECT_EQ(window.state.FileCount, 150);
+  EXPECT_EQ(window.fileList.ListCount(), 150);
+  EXPECT_EQ(window.Catalogued()[100], "jokes/sub1/f138.txt");
+  EXPECT_EQ(window.Catalogued().back(), "jokes/sub2/f127.txt");
+  EXPECT_EQ(window.fileList.Rows().back(), "f127.txt");
+  EXPECT_EQ(window.state.Catalogue.size(), 151u) << "and the empty slot after them";
 }
 
 // Hands out the names it is given, in their order, for every listing of the library folder, and
@@ -178,7 +178,7 @@ private:
   Names names_;
 };
 
-TEST(ScanLibrary, AnIndexIsACollectionsPartWhereverItsTextIsListed) {
+TEST(ReadCatalogue, AnIndexIsACollectionsPartWhereverItsTextIsListed) {
   // A listing in another order than ours: the index first, then more files than the catalogue
   // holds, then, past all it can take, the collection's text.
   TempTree tree;
@@ -193,23 +193,19 @@ TEST(ScanLibrary, AnIndexIsACollectionsPartWhereverItsTextIsListed) {
     names.insert(names.end(), fill.begin(), fill.end());
     if (textListed)
       names.push_back("a");
-    LibraryRig rig(tree);
-    OrderedListing listing(rig.directory, names);
-    LibraryView view = rig.view;
-    LibraryView ordered{view.state,     view.fileList, view.entryList,
-                        view.titleLine, view.form,     view.pointer,
-                        listing,        view.files,    view.RefreshFileStatus};
+    TreeLibrary library(tree);
+    OrderedListing listing(library.directory, names);
 
-    ScanLibrary(ordered);
+    const LibraryCatalogue catalogue = ReadCatalogue(listing, library.files, kLibraryFolder);
 
-    ASSERT_EQ(rig.state.FileCount, kMaxCatalogue);
-    const Names rows = rig.fileList.Rows();
+    ASSERT_EQ(catalogue.fileCount, kMaxCatalogue);
+    const Names rows = FileNames(catalogue);
     EXPECT_EQ(rows.front(), textListed ? "f100000" : "a.dat");
     EXPECT_EQ(rows.back(), textListed ? fill.back() : fill[fill.size() - 2]);
   }
 }
 
-TEST(ScanLibrary, FollowsLinksButWalksNoFolderTwice) {
+TEST(ReadCatalogue, FollowsLinksButWalksNoFolderTwice) {
   TempTree tree;
   tree.File("jokes/a.txt", "");
   tree.File("elsewhere/e.txt", "");
@@ -220,11 +216,11 @@ TEST(ScanLibrary, FollowsLinksButWalksNoFolderTwice) {
   fs::create_directory_symlink("../elsewhere", tree.Path("jokes/ext"));
   fs::create_symlink("../real.txt", tree.Path("jokes/link.txt"));
   fs::create_symlink("nowhere.txt", tree.Path("jokes/gone.txt"));
-  LibraryRig rig(tree);
+  TreeLibrary library(tree);
 
-  ScanLibrary(rig.view);
+  const LibraryCatalogue catalogue = library.Scan();
 
-  EXPECT_EQ(rig.Catalogued(),
+  EXPECT_EQ(Catalogued(catalogue),
             (Names{"jokes/a.txt", "jokes/ext", "jokes/gone.txt", "jokes/link.txt", "jokes/loop",
                    "jokes/sub", "jokes/ext/e.txt", "jokes/sub/up"}));
 }
@@ -233,15 +229,15 @@ TEST(ScanLibrary, ShowsBadlyEncodedNamesAsTextButKeepsTheRawName) {
   TempTree tree;
   const std::string raw = "caf\xE9.txt";
   tree.File("jokes/" + raw, "Title\n");
-  LibraryRig rig(tree);
+  LibraryWindow window(tree);
 
-  ScanLibrary(rig.view);
-  rig.Load(0);
+  ScanLibrary(window.view);
+  window.Load(0);
 
-  EXPECT_EQ(rig.fileList.Rows(), (Names{"caf\xEF\xBF\xBD.txt"}));
-  EXPECT_EQ(rig.state.Catalogue[0].Name, raw);
-  EXPECT_EQ(rig.Entries(), (Names{"Title"}));
-  EXPECT_EQ(rig.form.Title(), "Quibbix  [" + Iso("caf\xEF\xBF\xBD.txt") + "]  ");
+  EXPECT_EQ(window.fileList.Rows(), (Names{"caf\xEF\xBF\xBD.txt"}));
+  EXPECT_EQ(window.state.Catalogue[0].Name, raw);
+  EXPECT_EQ(window.Entries(), (Names{"Title"}));
+  EXPECT_EQ(window.form.Title(), "Quibbix  [" + Iso("caf\xEF\xBF\xBD.txt") + "]  ");
 }
 
 } // namespace

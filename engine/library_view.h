@@ -1,0 +1,45 @@
+#pragma once
+// The library in the main window: what the walk catalogued and the loader read, written into the
+// reader's state and its controls. Writing a list from code can run its click handler, so these
+// are the only places the catalogue and a file's entries reach the window, in one fixed order.
+
+#include <functional>
+#include <string>
+
+#include "engine/library.h"
+#include "engine/model.h"
+#include "engine/state.h"
+#include "platform/directory.h"
+#include "platform/textfile.h"
+
+namespace quibbix {
+
+// The main window's state, the controls a scan and a load write, and where they read from.
+struct LibraryView {
+  ReaderState &state;
+  ListBox &fileList;
+  ListBox &entryList;
+  Label &titleLine;
+  Window &form;
+  MousePointer &pointer;
+  DirectoryListing &directory;
+  TextFileSource &files;
+  std::function<void()> RefreshFileStatus;
+  // The folder the walk starts from, ending in "/": kLibraryFolder unless the user chose another.
+  std::string folder = kLibraryFolder;
+};
+
+// The catalogue into the state's table and the file list.
+void ShowCatalogue(LibraryView &view, LibraryCatalogue catalogue);
+// A file read for Catalogue(CurrentFile) into Lines, its LineCount and the entry list; the title
+// line keeps the title of the file before, the window's title names this one, and the file
+// status is refreshed last.
+void ShowLoadedFile(LibraryView &view, LoadedFile loaded);
+
+// Walks view.folder under the hourglass and shows what it catalogued.
+void ScanLibrary(LibraryView &view);
+// Reads Catalogue(CurrentFile) and shows it; sets LoadNotice when it cannot be read or holds no
+// text.
+void LoadCurrentFile(LibraryView &view);
+
+} // namespace quibbix

@@ -69,8 +69,7 @@ Reader::Reader(SharedState &shared, const Services &services)
                                                               services.directory,
                                                               services.files,
                                                               [this] { RefreshFileStatus(); }} {
-  for (Label *label : {&fileCountLabel, &currentFileLabel, &jokeCountLabel, &currentLineLabel,
-                       &fileProgressLabel, &lineProgressLabel, &timingLine}) {
+  for (Label *label : StatusLabels()) {
     label->SetFont(Arial(9, false));
     label->SetBorder(BorderStyle::FixedSingle);
   }
@@ -193,8 +192,7 @@ void Reader::OpenLibraryCommand() {
 }
 
 void Reader::ShowDesignCaptions() {
-  for (Label *label : {&fileCountLabel, &currentFileLabel, &jokeCountLabel, &currentLineLabel,
-                       &fileProgressLabel, &lineProgressLabel, &timingLine})
+  for (Label *label : StatusLabels())
     label->SetCaption(" Data");
   panelLineNote.SetCaption("Line");
   panelFileNote.SetCaption("Line");
@@ -234,9 +232,11 @@ void Reader::ColourStatusLabels() {
   fileList.SetForeColor(fore);
   entryList.SetBackColor(back);
   entryList.SetForeColor(fore);
-  for (Label *label :
-       {&fileCountLabel, &currentFileLabel, &jokeCountLabel, &currentLineLabel, &fileProgressLabel,
-        &titleLine, &lineProgressLabel, &timingLine, &panelLineNote, &panelFileNote}) {
+  for (Label *label : StatusLabels()) {
+    label->SetBackColor(back);
+    label->SetForeColor(fore);
+  }
+  for (Label *label : {&titleLine, &panelLineNote, &panelFileNote}) {
     label->SetBackColor(back);
     label->SetForeColor(fore);
   }

@@ -30,6 +30,7 @@
 //     --file used up--> PickRandomFile --> LoadCurrentFile --fileList row--> FileListClick (title)
 // Linear mode takes the same road through AdvanceLinear, which NextInOrder tells where to go.
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -118,6 +119,12 @@ public:
   // the countdown armed, the first rows selected), without splash or disclaimer and keeping
   // the reading-time settings, the colours and the font.
   void SwitchLibrary(const std::string &folder);
+
+  // The seven lines of the status panel, top to bottom.
+  std::array<Label *, 7> StatusLabels() {
+    return {&fileCountLabel,    &currentFileLabel,  &jokeCountLabel, &currentLineLabel,
+            &fileProgressLabel, &lineProgressLabel, &timingLine};
+  }
 
   // Controls of the main window.
   Window mainWindow;

@@ -141,19 +141,20 @@ void Settings::ApplyColors() {
   const Colour fore = shared_.TextColour();
   const Colour back = shared_.BackgroundColour();
   Reader &m = main_;
-  for (Label *label : {&m.jokePanel, &m.fileCountLabel, &m.currentFileLabel, &m.jokeCountLabel,
-                       &m.currentLineLabel, &m.fileProgressLabel, &m.titleLine,
-                       &m.lineProgressLabel, &m.timingLine, &m.panelLineNote, &m.panelFileNote})
+  // The panel, the status panel, the title and the notes over the panel take both colours; the
+  // mode marker keeps the text colour it had and takes the back one.
+  for (Label *label : {&m.jokePanel, &m.titleLine, &m.panelLineNote, &m.panelFileNote}) {
     label->SetForeColor(fore);
+    label->SetBackColor(back);
+  }
+  for (Label *label : m.StatusLabels()) {
+    label->SetForeColor(fore);
+    label->SetBackColor(back);
+  }
+  m.modeMarker.SetBackColor(back);
   m.fileList.SetForeColor(fore);
   m.entryList.SetForeColor(fore);
   banner.SetForeColor(fore);
-
-  for (Label *label :
-       {&m.jokePanel, &m.fileCountLabel, &m.currentFileLabel, &m.jokeCountLabel,
-        &m.currentLineLabel, &m.fileProgressLabel, &m.titleLine, &m.lineProgressLabel,
-        &m.timingLine, &m.panelLineNote, &m.panelFileNote, &m.modeMarker})
-    label->SetBackColor(back);
   m.fileList.SetBackColor(back);
   m.entryList.SetBackColor(back);
   banner.SetBackColor(back);

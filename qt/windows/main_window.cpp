@@ -40,18 +40,12 @@ namespace quibbix {
 
 namespace {
 
-const FontSpec kTitleFont{"Arial", 11.25, true, false, false};
-const FontSpec kPanelFont{"Arial", 12, true, false, false};
-const FontSpec kMarkerFont{"Arial", 8.25, false, false, false};
-const FontSpec kStatusFont{"Arial", 9, false, false, false};
-
+// Where each control lies and what a screen reader calls it; its captions, font and frame are the
+// engine control's own.
 struct LabelPlace {
   Label Reader::*label;
   const char *name;
   QRect twips;
-  const char *caption;
-  const FontSpec &font;
-  bool border;
   bool transparent;
   const char *role;
 };
@@ -59,108 +53,39 @@ struct LabelPlace {
 // jokePanel comes before modeMarker, panelFileNote and panelLineNote, which lie over its lower edge
 // and must be drawn above it.
 const std::array<LabelPlace, 12> kLabels{{
-    {&Reader::titleLine, "titleLine", {120, 120, 11295, 375}, "", kTitleFont, true, false, "Title"},
-    {&Reader::jokePanel, "jokePanel", {120, 600, 11295, 5895}, "", kPanelFont, true, false, "Joke"},
-    {&Reader::modeMarker,
-     "modeMarker",
-     {240, 6240, 2055, 255},
-     ".",
-     kMarkerFont,
-     false,
-     true,
-     "Marker"},
-    {&Reader::panelFileNote,
-     "panelFileNote",
-     {8760, 6000, 2055, 255},
-     "Line",
-     kMarkerFont,
-     false,
-     true,
-     "File and unopened count"},
-    {&Reader::panelLineNote,
-     "panelLineNote",
-     {8760, 6240, 2535, 255},
-     "Line",
-     kMarkerFont,
-     false,
-     true,
-     "Line and unread count"},
-    {&Reader::fileCountLabel,
-     "fileCountLabel",
-     {120, 6600, 2775, 255},
-     " Data",
-     kStatusFont,
-     true,
-     false,
-     "Joke files"},
-    {&Reader::currentFileLabel,
-     "currentFileLabel",
-     {120, 6840, 2775, 255},
-     " Data",
-     kStatusFont,
-     true,
-     false,
-     "Current file"},
-    {&Reader::jokeCountLabel,
-     "jokeCountLabel",
-     {120, 7080, 2775, 255},
-     " Data",
-     kStatusFont,
-     true,
-     false,
-     "Jokes in file"},
-    {&Reader::currentLineLabel,
-     "currentLineLabel",
-     {120, 7320, 2775, 255},
-     " Data",
-     kStatusFont,
-     true,
-     false,
-     "Current line"},
-    {&Reader::fileProgressLabel,
-     "fileProgressLabel",
-     {120, 7560, 2775, 255},
-     " Data",
-     kStatusFont,
-     true,
-     false,
-     "File progress"},
-    {&Reader::lineProgressLabel,
-     "lineProgressLabel",
-     {120, 7800, 2775, 255},
-     " Data",
-     kStatusFont,
-     true,
-     false,
-     "Reading progress"},
-    {&Reader::timingLine,
-     "timingLine",
-     {120, 8040, 2775, 255},
-     " Data",
-     kStatusFont,
-     true,
-     false,
-     "Timing"},
+    // clang-format off
+    {&Reader::titleLine, "titleLine", {120, 120, 11295, 375}, false, "Title"},
+    {&Reader::jokePanel, "jokePanel", {120, 600, 11295, 5895}, false, "Joke"},
+    {&Reader::modeMarker, "modeMarker", {240, 6240, 2055, 255}, true, "Marker"},
+    {&Reader::panelFileNote, "panelFileNote", {8760, 6000, 2055, 255}, true, "File and unopened count"},
+    {&Reader::panelLineNote, "panelLineNote", {8760, 6240, 2535, 255}, true, "Line and unread count"},
+    {&Reader::fileCountLabel, "fileCountLabel", {120, 6600, 2775, 255}, false, "Joke files"},
+    {&Reader::currentFileLabel, "currentFileLabel", {120, 6840, 2775, 255}, false, "Current file"},
+    {&Reader::jokeCountLabel, "jokeCountLabel", {120, 7080, 2775, 255}, false, "Jokes in file"},
+    {&Reader::currentLineLabel, "currentLineLabel", {120, 7320, 2775, 255}, false, "Current line"},
+    {&Reader::fileProgressLabel, "fileProgressLabel", {120, 7560, 2775, 255}, false, "File progress"},
+    {&Reader::lineProgressLabel, "lineProgressLabel", {120, 7800, 2775, 255}, false, "Reading progress"},
+    {&Reader::timingLine, "timingLine", {120, 8040, 2775, 255}, false, "Timing"},
+    // clang-format on
 }};
 
 struct ButtonPlace {
   Button Reader::*button;
   const char *name;
   QRect twips;
-  const char *caption;
 };
 
 const std::array<ButtonPlace, 10> kButtons{{
-    {&Reader::previousLineButton, "previousLineButton", {6120, 6600, 1455, 375}, "&Previous Line"},
-    {&Reader::nextLineButton, "nextLineButton", {7560, 6600, 1455, 375}, "&Next Line"},
-    {&Reader::previousFileButton, "previousFileButton", {6120, 6960, 1455, 375}, "P&revious File"},
-    {&Reader::nextFileButton, "nextFileButton", {7560, 6960, 1455, 375}, "Next &File"},
-    {&Reader::resetLinesButton, "resetLinesButton", {6120, 7320, 1455, 495}, "Re&set Lines"},
-    {&Reader::resetFilesButton, "resetFilesButton", {7560, 7320, 1455, 495}, "Rese&t Files"},
-    {&Reader::settingsButton, "settingsButton", {6120, 7800, 2895, 495}, "&Settings"},
-    {&Reader::linearButton, "linearButton", {9000, 6600, 2415, 615}, "&Linear Mode"},
-    {&Reader::randomButton, "randomButton", {9000, 7200, 2415, 615}, "&Random Mode"},
-    {&Reader::exitButton, "exitButton", {9000, 7800, 2415, 495}, "E&xit"},
+    {&Reader::previousLineButton, "previousLineButton", {6120, 6600, 1455, 375}},
+    {&Reader::nextLineButton, "nextLineButton", {7560, 6600, 1455, 375}},
+    {&Reader::previousFileButton, "previousFileButton", {6120, 6960, 1455, 375}},
+    {&Reader::nextFileButton, "nextFileButton", {7560, 6960, 1455, 375}},
+    {&Reader::resetLinesButton, "resetLinesButton", {6120, 7320, 1455, 495}},
+    {&Reader::resetFilesButton, "resetFilesButton", {7560, 7320, 1455, 495}},
+    {&Reader::settingsButton, "settingsButton", {6120, 7800, 2895, 495}},
+    {&Reader::linearButton, "linearButton", {9000, 6600, 2415, 615}},
+    {&Reader::randomButton, "randomButton", {9000, 7200, 2415, 615}},
+    {&Reader::exitButton, "exitButton", {9000, 7800, 2415, 495}},
 }};
 
 // The countdown changes its caption at the display's pace; a listener can follow one a second.
@@ -322,16 +247,17 @@ void MainWindow::BuildLabels(QWidget *client) {
     label->setGeometry(TwipsRect(place.twips));
     // The accessible name stays the live caption, so a screen reader reads the text itself.
     label->setAccessibleDescription(QLatin1String(place.role));
+    Label &model = reader_.*place.label;
     LabelLook look;
-    look.caption = place.caption;
-    look.font = place.font;
-    look.border = place.border ? BorderStyle::FixedSingle : BorderStyle::None;
+    look.caption = model.Caption();
+    look.font = model.Font();
+    look.border = model.Border();
     look.transparent = place.transparent;
     if (place.label == &Reader::timingLine)
       look.spokenPace = kTimingSpokenPaceMs;
     // Every entry that reaches the panel is heard, wherever the focus is.
     look.announce = place.label == &Reader::jokePanel;
-    binder_.BindLabel(reader_.*place.label, label, look);
+    binder_.BindLabel(model, label, look);
   }
 }
 
@@ -379,7 +305,8 @@ void MainWindow::BuildButtons(QWidget *client) {
                                     : QStringLiteral("Random mode"));
     button->setGeometry(TwipsRect(place.twips));
     button->setAutoDefault(false);
-    binder_.BindButton(reader_.*place.button, button, place.caption);
+    Button &model = reader_.*place.button;
+    binder_.BindButton(model, button, model.Caption());
   }
 }
 

@@ -74,6 +74,32 @@ void MenuItem::Click() const {
     command_->Run();
 }
 
+void ToggleItem::SetChecked(bool checked) {
+  if (checked_ != checked) {
+    checked_ = checked;
+    Notify(kCheckedChanged);
+  }
+}
+
+void ToggleItem::SetEnabled(bool enabled) {
+  if (enabled_ != enabled) {
+    enabled_ = enabled;
+    Notify(kEnabledChanged);
+  }
+}
+
+void ToggleItem::SetTip(std::string tip) {
+  if (tip_ != tip) {
+    tip_ = std::move(tip);
+    Notify(kCaptionChanged);
+  }
+}
+
+void ToggleItem::Click() const {
+  if (enabled_ && command_)
+    command_->Run();
+}
+
 void ListBox::Clear() {
   rows_.clear();
   index_ = -1;

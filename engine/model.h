@@ -135,6 +135,30 @@ private:
   const Command *command_;
 };
 
+// A menu item that switches something on and off. It may be unavailable, and its tip then says
+// why.
+class ToggleItem : public Control {
+public:
+  ToggleItem(std::string caption, const Command *command)
+      : caption_(std::move(caption)), command_(command) {}
+  const std::string &Caption() const { return caption_; }
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  const std::string &Tip() const { return tip_; }
+  void SetTip(std::string tip);
+  // A click by the user; an unavailable item does nothing.
+  void Click() const;
+
+private:
+  std::string caption_;
+  bool checked_ = false;
+  bool enabled_ = true;
+  std::string tip_;
+  const Command *command_;
+};
+
 class ListBox : public Control {
 public:
   void Clear();

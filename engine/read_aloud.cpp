@@ -14,36 +14,12 @@ constexpr const char *kNotBuilt =
 
 } // namespace
 
-void ToggleItem::SetChecked(bool checked) {
-  if (checked_ != checked) {
-    checked_ = checked;
-    Notify(kCheckedChanged);
-  }
-}
-
-void ToggleItem::SetEnabled(bool enabled) {
-  if (enabled_ != enabled) {
-    enabled_ = enabled;
-    Notify(kEnabledChanged);
-  }
-}
-
-void ToggleItem::SetTip(std::string tip) {
-  if (tip_ != tip) {
-    tip_ = std::move(tip);
-    Notify(kCaptionChanged);
-  }
-}
-
-void ToggleItem::Click() const {
-  if (enabled_ && command_)
-    command_->Run();
-}
-
 ReadAloud::ReadAloud(const SharedState &shared, Voice *voice, LibraryMemory *memory,
                      Deliver deliver)
     : ToggleCommand([this] { Toggle(); }), readAloudItem("Read &Aloud", &ToggleCommand),
       shared_(shared), voice_(voice), memory_(memory), deliver_(std::move(deliver)) {
+  // Set as the notes over the joke panel's lower edge are.
+  readAloudNotice.SetFont(FontSpec{"Arial", 8.25, false, false, false});
   noticeTimer.SetInterval(kNoticeMs);
   noticeTimer.SetTickHandler([this] {
     readAloudNotice.SetCaption("");

@@ -287,6 +287,25 @@ void Binder::BindMenuItem(const MenuItem &model, QAction *action) {
       Qt::QueuedConnection));
 }
 
+void Binder::BindToggleItem(ToggleItem &model, QAction *action) {
+  action->setText(ToQt(model.Caption()));
+  action->setCheckable(true);
+  auto apply = [action, &model] {
+    const QSignalBlocker block(action);
+    action->setChecked(model.Checked());
+    action->setEnabled(model.Enabled());
+    action->setStatusTip(ToQt(model.Tip()));
+    action->setToolTip(ToQt(model.Tip()));
+  };
+  apply();
+  Watch(model, [apply](unsigned) { apply(); });
+  connections_.push_back(
+      QObject::connect(action, &QAction::triggered, action, [gate = gate_, apply, &model] {
+        gate([&model] { model.Click(); });
+        apply();
+      }));
+}
+
 bool Binder::Forward(const QWidget *from, const std::function<void()> &event) {
   if (UnderModal(from))
     return false;

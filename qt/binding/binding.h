@@ -88,6 +88,9 @@ public:
   void BindLabel(Label &model, CaptionLabel *widget, const LabelLook &design);
   void BindButton(Button &model, QPushButton *widget, const std::string &designCaption);
   void BindMenuItem(const MenuItem &model, QAction *action);
+  // A checkable menu item whose state, availability and tip the engine decides: the action
+  // checks itself on a trigger, and is set back to what the item holds once it has run.
+  void BindToggleItem(ToggleItem &model, QAction *action);
   void BindList(ListBox &model, PickList *widget);
   void BindScrollBar(ScrollBar &model, QScrollBar *widget);
   // A precise timer ticks as close to its interval as the platform allows (1 ms countdown).

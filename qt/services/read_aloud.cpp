@@ -241,27 +241,11 @@ std::unique_ptr<Voice> MakeDesktopVoice(const QString &) { return nullptr; }
 
 void BuildReadAloud(Reader &reader, Binder &binder, QWidget *client, QMenu *menu) {
   ReadAloud &model = reader.readAloud;
-  ToggleItem &item = model.readAloudItem;
-  QAction *action = menu->addAction(ToQt(item.Caption()));
+  QAction *action = menu->addAction(QString());
   action->setObjectName(QStringLiteral("readAloudItem"));
-  action->setCheckable(true);
   // The tip says what to install when the item is unavailable; shown on hover as well.
   menu->setToolTipsVisible(true);
-  auto apply = [action, &item] {
-    const QSignalBlocker block(action);
-    action->setChecked(item.Checked());
-    action->setEnabled(item.Enabled());
-    action->setStatusTip(ToQt(item.Tip()));
-    action->setToolTip(ToQt(item.Tip()));
-  };
-  apply();
-  item.SetObserver([apply](unsigned) { apply(); });
-  QObject::connect(action, &QObject::destroyed, [&item] { item.SetObserver({}); });
-  const EventSink gate = GateOf(reader);
-  QObject::connect(action, &QAction::triggered, action, [gate, apply, &item] {
-    gate([&item] { item.Click(); });
-    apply(); // the action checked itself; the item decides
-  });
+  binder.BindToggleItem(model.readAloudItem, action);
 
   // Over the panel's lower edge, left of the file and line notes, above the mode marker.
   auto *notice = new CaptionLabel(client);
@@ -269,7 +253,7 @@ void BuildReadAloud(Reader &reader, Binder &binder, QWidget *client, QMenu *menu
   notice->setGeometry(TwipsRect(240, 6000, 8400, 255));
   notice->setAccessibleDescription(QStringLiteral("Read Aloud notice"));
   LabelLook look;
-  look.font = FontSpec{"Arial", 8.25, false, false, false};
+  look.font = model.readAloudNotice.Font();
   look.transparent = true;
   look.wrap = false;
   binder.BindLabel(model.readAloudNotice, notice, look);

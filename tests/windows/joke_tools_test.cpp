@@ -311,12 +311,15 @@ TEST(KeepJokeTest, CtrlDKeepsAndForgetsAndKeptJokesPlaysTheFile) {
 constexpr const char *kChildFolder = "QUIBBIX_KEPT_CHILD";
 constexpr const char *kChildMode = "QUIBBIX_KEPT_MODE";
 
-// Runs DISABLED_KeptChild.Keeps in a copy of this test binary; its exit code, or -signal.
-QProcess *StartChild(const QString &folder, const QString &mode) {
+// Runs DISABLED_KeptChild.Keeps in a copy of this test binary; its exit code, or -signal. A child
+// that kills itself cannot remove its temporary folders, so they go below scratch, which the
+// test removes.
+QProcess *StartChild(const QString &folder, const QString &mode, const QString &scratch) {
   auto *child = new QProcess;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(kChildFolder, folder);
   env.insert(kChildMode, mode);
+  env.insert(QStringLiteral("TMPDIR"), scratch);
   child->setProcessEnvironment(env);
   child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child->start(QStringLiteral("/proc/self/exe"),
@@ -391,11 +394,11 @@ TEST(KeptFileTest, AKillAtAnyMomentLeavesEachFileWhole) {
       {"die-3", newKept, QByteArray::fromStdString(StrfileIndex(newKept.toStdString()))},
   };
   for (const auto &c : cases) {
-    QTemporaryDir data;
+    QTemporaryDir data, scratch;
     WriteFile(data.path() + "/kept", kOldKept);
     WriteFile(data.path() + "/kept.dat",
               QByteArray::fromStdString(StrfileIndex(kOldKept.toStdString())));
-    QProcess *child = StartChild(data.path(), c.mode);
+    QProcess *child = StartChild(data.path(), c.mode, scratch.path());
     child->waitForFinished(60000);
     const bool killed = child->exitStatus() == QProcess::CrashExit;
     delete child;
@@ -410,10 +413,10 @@ TEST(KeptFileTest, AKillAtAnyMomentLeavesEachFileWhole) {
 }
 
 TEST(KeptFileTest, TwoProcessesKeepingAtOnceLoseNeithersJokes) {
-  QTemporaryDir data;
+  QTemporaryDir data, scratch;
   constexpr int kEach = 25;
-  QProcess *first = StartChild(data.path(), QString::number(kEach) + ":first");
-  QProcess *second = StartChild(data.path(), QString::number(kEach) + ":second");
+  QProcess *first = StartChild(data.path(), QString::number(kEach) + ":first", scratch.path());
+  QProcess *second = StartChild(data.path(), QString::number(kEach) + ":second", scratch.path());
   EXPECT_EQ(Finish(first), 0);
   EXPECT_EQ(Finish(second), 0);
   const auto kept = ParseKeptFile(Slurp(data.path() + "/kept").toStdString());
@@ -512,9 +515,9 @@ struct SmallDisk {
 };
 
 TEST(KeptFileTest, AFullDiskOrAReadOnlyFolderSaysSoAndLeavesTheFileAsItWas) {
-  QTemporaryDir data;
+  QTemporaryDir data, scratch;
   WriteFile(data.path() + "/kept", kOldKept);
-  EXPECT_EQ(Finish(StartChild(data.path(), "small-files")), 0);
+  EXPECT_EQ(Finish(StartChild(data.path(), "small-files", scratch.path())), 0);
   EXPECT_EQ(Slurp(data.path() + "/kept"), kOldKept);
 
   // A real full disk and a real read-only one.

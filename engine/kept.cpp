@@ -1,3 +1,5 @@
+// Keeping and forgetting the joke on display, and reading and writing the kept file's cookies.
+
 #include "engine/kept.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Folding jokes for search, the index of the whole library, and reading it a slice at a time.
+
 #include "engine/search.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Making the real services, the reader and its windows, and running the start-up.
+
 #include "qt/program.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// The clock from local time, and the random source behind the standard library's generator.
+
 #include "platform/posix/clock_random.h"
 
 #include <bit>

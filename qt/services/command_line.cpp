@@ -1,3 +1,5 @@
+// Reading the command line: options, the library folder and arguments as bytes.
+
 #include "qt/services/command_line.h"
 
 #include <QCommandLineParser>

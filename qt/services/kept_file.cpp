@@ -1,3 +1,5 @@
+// The kept file and its index on disk, read and written whole under a lock.
+
 #include "qt/services/kept_file.h"
 
 #include <QDateTime>

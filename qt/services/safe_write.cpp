@@ -1,3 +1,5 @@
+// Writing through a temporary file and a rename, only over a plain file.
+
 #include "qt/services/safe_write.h"
 
 #include <QFile>

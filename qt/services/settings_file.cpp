@@ -1,3 +1,5 @@
+// The settings file's INI text, read and written as QSettings would, and small files read safely.
+
 #include "qt/services/settings_file.h"
 
 #include <QFile>

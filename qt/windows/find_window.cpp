@@ -1,3 +1,5 @@
+// The Find window's widgets, and how its field, results and count follow the finder.
+
 #include "qt/windows/find_window.h"
 
 #include <QAbstractListModel>

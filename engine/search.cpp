@@ -1,4 +1,4 @@
-// Folding jokes for search, the index of the whole library, and reading it a slice at a time.
+// Folding jokes for search, the index of the whole library, and reading it a file at a step.
 
 #include "engine/search.h"
 

@@ -1,4 +1,4 @@
-// The clock from local time, and the random source behind the standard library's generator.
+// The clock from local time, and a small xorshift random source seeded from it.
 
 #include "platform/posix/clock_random.h"
 

@@ -52,25 +52,29 @@ std::optional<CookieIndex> ReadCookieIndex(TextFileSource &files, const std::str
   OpenResult opened = files.Open(textPath + kCookieIndexSuffix);
   if (!opened.stream)
     return std::nullopt;
-  std::string bytes(kHeaderBytes, '\0');
-  std::size_t have = 0;
-  // The header says how long the whole index is; one byte more tells a longer file apart.
-  std::size_t want = kHeaderBytes;
-  while (have < want) {
-    const long got = opened.stream->Read(bytes.data() + have, want - have);
+  // The header says how long the whole index is; one byte more tells a longer file apart. What
+  // it says is only believed as far as the file bears it out: the bytes are read a piece at a
+  // time, so a header that claims millions of cookies costs no more than the file is long.
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string bytes;
+  std::uint64_t want = kHeaderBytes;
+  while (bytes.size() < want) {
+    const std::size_t have = bytes.size();
+    const std::size_t piece =
+        static_cast<std::size_t>(std::min<std::uint64_t>(want - have, kPiece));
+    bytes.resize(have + piece);
+    const long got = opened.stream->Read(bytes.data() + have, piece);
+    bytes.resize(have + static_cast<std::size_t>(std::max(got, 0L)));
     if (got <= 0)
       break;
-    have += static_cast<std::size_t>(got);
-    if (have == kHeaderBytes && want == kHeaderBytes) {
+    if (have < kHeaderBytes && bytes.size() >= kHeaderBytes && want == kHeaderBytes) {
       const std::uint64_t count = BigEndian32(bytes, 4);
       // No text under the loader's size limit has more cookies than bytes.
       if (count > (std::uint64_t{1} << 26))
         return std::nullopt;
       want = kHeaderBytes + kOffsetBytes * (count + 1) + 1;
-      bytes.resize(want);
     }
   }
-  bytes.resize(have);
   return ParseCookieIndex(bytes);
 }
 

@@ -323,6 +323,46 @@ TEST(CookieFormat, IndexHeaderIsToldFromOtherFilesByItsShape) {
     EXPECT_FALSE(ParseCookieIndex(bad)) << testing::PrintToString(bad);
 }
 
+// An index file served from memory, which notes the most the reader asked for at once: the reader
+// makes room for what it asks.
+struct MemoryIndex : TextFileSource {
+  std::string bytes;
+  std::size_t largestRead = 0;
+  OpenResult Open(const std::string &) override {
+    struct Stream : ByteStream {
+      MemoryIndex *file;
+      std::size_t at = 0;
+      explicit Stream(MemoryIndex *f) : file(f) {}
+      long Read(char *buffer, std::size_t size) override {
+        file->largestRead = std::max(file->largestRead, size);
+        const std::size_t n = std::min(size, file->bytes.size() - at);
+        std::copy_n(file->bytes.data() + at, n, buffer);
+        at += n;
+        return static_cast<long>(n);
+      }
+    };
+    return {std::make_unique<Stream>(this), OpenFailure::None};
+  }
+};
+
+// A header that claims tens of millions of cookies over a file of a few bytes is read as far as
+// the file goes, not made room for first.
+TEST(CookieFormat, AnIndexWhoseHeaderLiesCostsNoMoreThanItsFile) {
+  // clang-format off
+  const struct { const char *what; std::string count; std::string rest; bool valid; } cases[] = {
+      {"honest, one cookie",       "\0\0\0\x01"s, "\0\0\0\0\0\0\0\x04"s, true},
+      {"claims 2^26 - 1 cookies",  "\x03\xff\xff\xff"s, "\0\0\0\0\0\0\0\x04"s, false},
+      {"claims 2^26, the limit",   "\x04\0\0\0"s, ""s, false},
+  };
+  // clang-format on
+  for (const auto &c : cases) {
+    MemoryIndex index;
+    index.bytes = "\0\0\0\x02"s + c.count + "\0\0\0\x01\0\0\0\x01\0\0\0\0%\0\0\0"s + c.rest;
+    EXPECT_EQ(ReadCookieIndex(index, "c").has_value(), c.valid) << c.what;
+    EXPECT_LE(index.largestRead, 64u * 1024) << c.what;
+  }
+}
+
 TEST(CookieFormat, ReadingTimeLeavesLineBreaksOut) {
   SharedState shared;
   shared.BaseDelay = 3333;

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,6 +18,7 @@
 
 #include "engine/state.h"
 #include "qt/binding/qt_text.h"
+#include "qt/services/base_folders.h"
 #include "qt/services/safe_write.h"
 
 namespace quibbix {
@@ -51,9 +51,7 @@ std::string WriteKeptFile(const QString &path, const std::string &bytes,
 
 } // namespace
 
-KeptFile::KeptFile()
-    : KeptFile(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-               QStringLiteral("/quibbix")) {}
+KeptFile::KeptFile() : KeptFile(DataHome() + QStringLiteral("/quibbix")) {}
 
 KeptFile::KeptFile(const QString &folder) : folder_(folder) {}
 

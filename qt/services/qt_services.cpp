@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <qpa/qplatformscreen.h>
@@ -29,6 +28,7 @@
 #include "qt/access/assistive.h"
 #include "qt/access/return_focus.h"
 #include "qt/binding/qt_text.h"
+#include "qt/services/base_folders.h"
 #include "qt/services/safe_write.h"
 #include "qt/services/settings_file.h"
 #include "qt/windows/about_window.h"
@@ -133,8 +133,7 @@ std::string Absolute(const std::string &folder) {
 } // namespace
 
 QtLibraryMemory::QtLibraryMemory()
-    : QtLibraryMemory(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                      QStringLiteral("/quibbix/quibbix.conf")) {}
+    : QtLibraryMemory(ConfigHome() + QStringLiteral("/quibbix/quibbix.conf")) {}
 
 QtLibraryMemory::QtLibraryMemory(QString file) : file_(std::move(file)) {}
 

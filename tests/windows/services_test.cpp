@@ -2,6 +2,7 @@
 // screen_test.cpp).
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qt/services/base_folders.h"
+#include "qt/services/kept_file.h"
 #include "qt/services/qt_services.h"
 #include "tests/windows/window_rig.h"
 
@@ -67,6 +70,31 @@ TEST(QtServicesTest, LibraryChooserOffersTheSystemCookieCollections) {
   WhenModal(isChooser, [](QWidget *w) { static_cast<QDialog *>(w)->accept(); });
   EXPECT_EQ(dialogs.ChooseLibraryFolder(kSystemCookieFolder), kSystemCookieFolder)
       << "accepted as it opens, it yields the folder it opened on";
+}
+
+// A relative base folder is ignored, as the XDG rules say, so nothing lands in whatever folder
+// the program was started from.
+TEST(QtServicesTest, RelativeBaseFoldersAreIgnored) {
+  const QByteArray config = qgetenv("XDG_CONFIG_HOME"), data = qgetenv("XDG_DATA_HOME");
+  const QString home = QDir::homePath();
+  // clang-format off
+  const struct { const char *value; QString config, data; } cases[] = {
+      {"/somewhere/else", "/somewhere/else",  "/somewhere/else"},
+      {"/trailing/",      "/trailing",        "/trailing"},
+      {"cfgrel",          home + "/.config",  home + "/.local/share"},
+      {"./x",             home + "/.config",  home + "/.local/share"},
+      {"",                home + "/.config",  home + "/.local/share"},
+  };
+  // clang-format on
+  for (const auto &c : cases) {
+    qputenv("XDG_CONFIG_HOME", c.value);
+    qputenv("XDG_DATA_HOME", c.value);
+    EXPECT_EQ(ConfigHome(), c.config) << c.value;
+    EXPECT_EQ(DataHome(), c.data) << c.value;
+    EXPECT_EQ(KeptFile().Folder(), (c.data + "/quibbix").toStdString()) << c.value;
+  }
+  qputenv("XDG_CONFIG_HOME", config);
+  qputenv("XDG_DATA_HOME", data);
 }
 
 } // namespace

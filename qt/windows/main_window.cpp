@@ -312,7 +312,7 @@ void MainWindow::BuildButtons(QWidget *client) {
 
 void MainWindow::BuildMenus() {
   struct Item {
-    const MenuItem Reader::*item; // null: a separator
+    MenuItem Reader::*item; // null: a separator
     const char *name;
     QKeySequence shortcut = {};
   };

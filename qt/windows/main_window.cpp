@@ -311,39 +311,52 @@ void MainWindow::BuildButtons(QWidget *client) {
 }
 
 void MainWindow::BuildMenus() {
+  auto *panel = findChild<QWidget *>(QStringLiteral("jokePanel"));
+  actions_ = new JokeActions(reader_, this, panel);
+  // How an item runs; a window command runs at once (Binder::ItemRun), and some also show in the
+  // joke panel's context menu.
+  enum Use : unsigned { kQueued = 0, kAtOnce = 1u << 0, kOnPanel = 1u << 1 };
   struct Item {
-    MenuItem Reader::*item; // null: a separator
     const char *name;
+    MenuItem *item = nullptr; // null: a separator
     QKeySequence shortcut = {};
+    unsigned use = kQueued;
   };
   struct Menu {
     const char *name;
     const char *caption;
     std::vector<Item> items;
   };
+  JokeActions &jokes = *actions_;
   const Menu menus[] = {
-      {"fileMenu",
-       "&File",
-       {{&Reader::openLibraryItem, "openLibraryItem", QKeySequence::Open},
-        {nullptr, "openLibrarySeparator"},
-        {&Reader::resetLinesItem, "resetLinesItem"},
-        {&Reader::resetFilesItem, "resetFilesItem"},
-        {nullptr, "fileSeparator"},
-        {&Reader::exitItem, "exitItem"}}},
-      {"modeMenu",
-       "Mode",
-       {{&Reader::linearItem, "linearItem"},
-        {nullptr, "modeSeparator"},
-        {&Reader::randomItem, "randomItem"}}},
-      {"jokesMenu",
-       "&Jokes",
-       {{&Reader::previousLineItem, "previousLineItem"},
-        {&Reader::nextLineItem, "nextLineItem"},
-        {nullptr, "jokesSeparator"},
-        {&Reader::previousFileItem, "previousFileItem"},
-        {&Reader::nextFileItem, "nextFileItem"}}},
-      {"preferencesMenu", "&Preferences", {{&Reader::settingsItem, "settingsItem"}}},
-      {"helpMenu", "&Help", {{&Reader::aboutItem, "aboutItem"}}},
+      // clang-format off
+      {"fileMenu", "&File", {
+          {"openLibraryItem", &reader_.openLibraryItem, QKeySequence::Open},
+          {"openLibrarySeparator"},
+          {"resetLinesItem", &reader_.resetLinesItem},
+          {"resetFilesItem", &reader_.resetFilesItem},
+          {"fileSeparator"},
+          {"exitItem", &reader_.exitItem}}},
+      {"modeMenu", "Mode", {
+          {"linearItem", &reader_.linearItem},
+          {"modeSeparator"},
+          {"randomItem", &reader_.randomItem}}},
+      {"jokesMenu", "&Jokes", {
+          {"previousLineItem", &reader_.previousLineItem},
+          {"nextLineItem", &reader_.nextLineItem},
+          {"jokesSeparator"},
+          {"previousFileItem", &reader_.previousFileItem},
+          {"nextFileItem", &reader_.nextFileItem},
+          {"findSeparator"},
+          {"findItem", &jokes.findItem, QKeySequence::Find, kAtOnce},
+          {"copyItem", &jokes.copyItem, QKeySequence::Copy, kAtOnce | kOnPanel},
+          {"keepItem", &jokes.keepItem, QKeySequence(Qt::CTRL | Qt::Key_D), kAtOnce | kOnPanel},
+          {"keptJokesItem", &jokes.keptJokesItem, {}, kAtOnce}}},
+      {"preferencesMenu", "&Preferences", {
+          {"settingsItem", &reader_.settingsItem}}},
+      {"helpMenu", "&Help", {
+          {"aboutItem", &reader_.aboutItem}}},
+      // clang-format on
   };
   for (const Menu &menu : menus) {
     QMenu *qmenu = menuBar()->addMenu(QString::fromLatin1(menu.caption));
@@ -352,10 +365,19 @@ void MainWindow::BuildMenus() {
       QAction *action = item.item ? qmenu->addAction(QString()) : qmenu->addSeparator();
       action->setObjectName(QLatin1String(item.name));
       if (item.item)
-        binder_.BindMenuItem(reader_.*item.item, action);
+        binder_.BindMenuItem(*item.item, action,
+                             item.use & kAtOnce ? Binder::ItemRun::AtOnce
+                                                : Binder::ItemRun::Queued);
       action->setShortcut(item.shortcut);
+      // Shortcuts reach the main window from any of its controls, also a list that has its own
+      // use for Ctrl+C.
+      action->setShortcutContext(Qt::WindowShortcut);
+      if (item.use & kOnPanel)
+        panel->addAction(action);
     }
   }
+  panel->setContextMenuPolicy(Qt::ActionsContextMenu);
+  actions_->FollowMenu(findChild<QMenu *>(QStringLiteral("jokesMenu")));
   // Access keys for the menu and the items whose captions have none, apart within each menu.
   const std::pair<const char *, char> accessKeys[] = {
       {"resetLinesItem", 'L'},   {"resetFilesItem", 'F'},   {"linearItem", 'L'},
@@ -372,8 +394,6 @@ void MainWindow::BuildMenus() {
                 findChild<QPushButton *>(QStringLiteral("linearButton")));
   FollowChecked(findChild<QAction *>(QStringLiteral("randomItem")),
                 findChild<QPushButton *>(QStringLiteral("randomButton")));
-  actions_ = new JokeActions(reader_, this, findChild<QMenu *>(QStringLiteral("jokesMenu")),
-                             findChild<QWidget *>(QStringLiteral("jokePanel")));
 }
 
 void MainWindow::BuildTimers() {

@@ -181,7 +181,7 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
                "settingsButton", "linearButton", "randomButton", "exitButton"});
   BuildMenus();
   BuildTimers();
-  BuildReadAloud(reader_, binder_, client, findChild<QMenu *>(QStringLiteral("preferencesMenu")));
+  BuildReadAloud(reader_, binder_, client);
   InstallFocusRing(this);
   binder_.BindWindow(reader.mainWindow, this, client);
   binder_.BindPointer(reader.Pointer);
@@ -318,9 +318,10 @@ void MainWindow::BuildMenus() {
   enum Use : unsigned { kQueued = 0, kAtOnce = 1u << 0, kOnPanel = 1u << 1 };
   struct Item {
     const char *name;
-    MenuItem *item = nullptr; // null: a separator
+    MenuItem *item = nullptr; // neither item nor toggle: a separator
     QKeySequence shortcut = {};
     unsigned use = kQueued;
+    ToggleItem *toggle = nullptr; // runs on the trigger, whatever its use says
   };
   struct Menu {
     const char *name;
@@ -353,7 +354,8 @@ void MainWindow::BuildMenus() {
           {"keepItem", &jokes.keepItem, QKeySequence(Qt::CTRL | Qt::Key_D), kAtOnce | kOnPanel},
           {"keptJokesItem", &jokes.keptJokesItem, {}, kAtOnce}}},
       {"preferencesMenu", "&Preferences", {
-          {"settingsItem", &reader_.settingsItem}}},
+          {"settingsItem", &reader_.settingsItem},
+          {"readAloudItem", nullptr, {}, {}, &reader_.readAloud.readAloudItem}}},
       {"helpMenu", "&Help", {
           {"aboutItem", &reader_.aboutItem}}},
       // clang-format on
@@ -362,12 +364,18 @@ void MainWindow::BuildMenus() {
     QMenu *qmenu = menuBar()->addMenu(QString::fromLatin1(menu.caption));
     qmenu->setObjectName(QLatin1String(menu.name));
     for (const Item &item : menu.items) {
-      QAction *action = item.item ? qmenu->addAction(QString()) : qmenu->addSeparator();
+      const bool separator = !item.item && !item.toggle;
+      QAction *action = separator ? qmenu->addSeparator() : qmenu->addAction(QString());
       action->setObjectName(QLatin1String(item.name));
       if (item.item)
         binder_.BindMenuItem(*item.item, action,
                              item.use & kAtOnce ? Binder::ItemRun::AtOnce
                                                 : Binder::ItemRun::Queued);
+      // A toggle's tip says why it is unavailable; shown on hover as well.
+      if (item.toggle) {
+        qmenu->setToolTipsVisible(true);
+        binder_.BindToggleItem(*item.toggle, action);
+      }
       action->setShortcut(item.shortcut);
       // Shortcuts reach the main window from any of its controls, also a list that has its own
       // use for Ctrl+C.

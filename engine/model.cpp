@@ -69,6 +69,11 @@ void Button::Click() const {
     command_->Run();
 }
 
+void MenuItem::SetCaption(std::string caption) {
+  if (Assign(caption_, std::move(caption)))
+    Notify(kCaptionChanged);
+}
+
 void MenuItem::Click() const {
   if (command_)
     command_->Run();

@@ -122,11 +122,13 @@ private:
   const Command *command_ = nullptr;
 };
 
-class MenuItem {
+// A menu item; its caption may change while the program runs (Keep This Joke to Forget This Joke).
+class MenuItem : public Control {
 public:
   MenuItem(std::string caption, const Command *command)
       : caption_(std::move(caption)), command_(command) {}
   const std::string &Caption() const { return caption_; }
+  void SetCaption(std::string caption);
   const Command *GetCommand() const { return command_; }
   void Click() const;
 

@@ -275,8 +275,19 @@ void Binder::BindButton(Button &model, QPushButton *widget, const std::string &d
   }));
 }
 
-void Binder::BindMenuItem(const MenuItem &model, QAction *action) {
+void Binder::BindMenuItem(MenuItem &model, QAction *action, ItemRun run) {
   action->setText(ToQt(model.Caption()));
+  Watch(model, [action, &model](unsigned changes) {
+    if (changes & kCaptionChanged)
+      action->setText(ToQt(model.Caption()));
+  });
+  if (run == ItemRun::AtOnce) {
+    connections_.push_back(QObject::connect(action, &QAction::triggered, action, [action, &model] {
+      if (!UnderModal(qobject_cast<QWidget *>(action->parent())))
+        model.Click();
+    }));
+    return;
+  }
   // The command runs once the trigger has returned: the menu is gone by then, and an assistive
   // technology's action on the item gets its reply before any dialog the command opens.
   connections_.push_back(QObject::connect(

@@ -87,7 +87,11 @@ public:
 
   void BindLabel(Label &model, CaptionLabel *widget, const LabelLook &design);
   void BindButton(Button &model, QPushButton *widget, const std::string &designCaption);
-  void BindMenuItem(const MenuItem &model, QAction *action);
+  // A menu item's command runs once the trigger has returned, through the event gate. A window
+  // command (Find, Copy Joke) runs at once instead, outside the gate: it is the window's own, and
+  // delivers what it asks of the engine itself. Either way none runs under a modal dialog.
+  enum class ItemRun { Queued, AtOnce };
+  void BindMenuItem(MenuItem &model, QAction *action, ItemRun run = ItemRun::Queued);
   // A checkable menu item whose state, availability and tip the engine decides: the action
   // checks itself on a trigger, and is set back to what the item holds once it has run.
   void BindToggleItem(ToggleItem &model, QAction *action);

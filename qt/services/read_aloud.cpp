@@ -2,8 +2,6 @@
 
 #include "qt/services/read_aloud.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QObject>
 #include <QTimer>
 
@@ -239,14 +237,8 @@ std::unique_ptr<Voice> MakeDesktopVoice(const QString &) { return nullptr; }
 
 #endif
 
-void BuildReadAloud(Reader &reader, Binder &binder, QWidget *client, QMenu *menu) {
+void BuildReadAloud(Reader &reader, Binder &binder, QWidget *client) {
   ReadAloud &model = reader.readAloud;
-  QAction *action = menu->addAction(QString());
-  action->setObjectName(QStringLiteral("readAloudItem"));
-  // The tip says what to install when the item is unavailable; shown on hover as well.
-  menu->setToolTipsVisible(true);
-  binder.BindToggleItem(model.readAloudItem, action);
-
   // Over the panel's lower edge, left of the file and line notes, above the mode marker.
   auto *notice = new CaptionLabel(client);
   notice->setObjectName(QStringLiteral("readAloudNotice"));

@@ -1,6 +1,6 @@
 #pragma once
-// Read Aloud on the desktop: the voice behind Qt TextToSpeech, and its menu item and notice line
-// in the main window.
+// Read Aloud on the desktop: the voice behind Qt TextToSpeech, and its notice line in the main
+// window.
 //
 // A speech engine is made in its constructor, and one that starts a daemon can block there for
 // seconds, or for good when the daemon never answers. So the engine is made and driven on a
@@ -13,7 +13,6 @@
 
 #include "platform/voice.h"
 
-class QMenu;
 class QWidget;
 
 namespace quibbix {
@@ -26,8 +25,8 @@ class Binder;
 // default. Null when Quibbix was built without Qt's speech module.
 std::unique_ptr<Voice> MakeDesktopVoice(const QString &engine = {});
 
-// Adds Preferences > Read Aloud to menu and the notice line over the joke panel's lower edge to
-// client, bound to the reader's Read Aloud.
-void BuildReadAloud(Reader &reader, Binder &binder, QWidget *client, QMenu *menu);
+// Adds the notice line over the joke panel's lower edge to client, bound to the reader's Read
+// Aloud; its menu item is the main window's.
+void BuildReadAloud(Reader &reader, Binder &binder, QWidget *client);
 
 } // namespace quibbix

@@ -1,6 +1,5 @@
 #include "qt/windows/joke_actions.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,48 +7,22 @@
 
 #include "engine/reader.h"
 #include "qt/access/assistive.h"
-#include "qt/access/under_modal.h"
 #include "qt/binding/qt_text.h"
 #include "qt/windows/find_window.h"
 
 namespace quibbix {
 
-JokeActions::JokeActions(Reader &reader, QWidget *window, QMenu *menu, QWidget *panel)
-    : QObject(window), reader_(reader), window_(window), finder_(reader),
-      kept_(std::make_unique<KeptFile>()), keeper_(std::make_unique<Keeper>(reader, *kept_)) {
-  const struct {
-    const char *name;
-    const char *caption;
-    QKeySequence shortcut;
-    void (JokeActions::*run)();
-  } items[] = {
-      {"findItem", "&Find...", QKeySequence::Find, &JokeActions::Find},
-      {"copyItem", "&Copy Joke", QKeySequence::Copy, &JokeActions::Copy},
-      {"keepItem", "&Keep This Joke", QKeySequence(Qt::CTRL | Qt::Key_D),
-       &JokeActions::KeepOrForget},
-      {"keptJokesItem", "Kept Jok&es", QKeySequence(), &JokeActions::OpenKept},
-  };
-  menu->addSeparator()->setObjectName(QStringLiteral("findSeparator"));
-  for (const auto &item : items) {
-    QAction *action = menu->addAction(QString::fromLatin1(item.caption));
-    action->setObjectName(QLatin1String(item.name));
-    action->setShortcut(item.shortcut);
-    // Shortcuts reach the main window from any of its controls, also a list that has its own
-    // use for Ctrl+C.
-    action->setShortcutContext(Qt::WindowShortcut);
-    // Under a modal dialog the window takes no input; an assistive technology's action on the
-    // item is refused the same way.
-    connect(action, &QAction::triggered, this, [this, run = item.run] {
-      if (!UnderModal(window_))
-        (this->*run)();
-    });
-    if (item.run == &JokeActions::KeepOrForget)
-      keepAction_ = action;
-    if (item.run == &JokeActions::Copy || item.run == &JokeActions::KeepOrForget)
-      panel->addAction(action);
-  }
-  panel->setContextMenuPolicy(Qt::ActionsContextMenu);
+JokeActions::JokeActions(Reader &reader, QWidget *window, QWidget *panel)
+    : QObject(window), findCommand([this] { Find(); }), copyCommand([this] { Copy(); }),
+      keepCommand([this] { KeepOrForget(); }), keptJokesCommand([this] { OpenKept(); }),
+      findItem("&Find...", &findCommand), copyItem("&Copy Joke", &copyCommand),
+      keepItem("&Keep This Joke", &keepCommand), keptJokesItem("Kept Jok&es", &keptJokesCommand),
+      reader_(reader), window_(window), finder_(reader), kept_(std::make_unique<KeptFile>()),
+      keeper_(std::make_unique<Keeper>(reader, *kept_)) {
   panel->installEventFilter(this);
+}
+
+void JokeActions::FollowMenu(QMenu *menu) {
   connect(menu, &QMenu::aboutToShow, this, [this] { UpdateKeepCaption(); });
 }
 
@@ -102,8 +75,7 @@ void JokeActions::OpenKept() {
 }
 
 void JokeActions::UpdateKeepCaption() {
-  keepAction_->setText(keeper_->OnDisplayIsKept() ? QStringLiteral("For&get This Joke")
-                                                  : QStringLiteral("&Keep This Joke"));
+  keepItem.SetCaption(keeper_->OnDisplayIsKept() ? "For&get This Joke" : "&Keep This Joke");
 }
 
 } // namespace quibbix

@@ -1,6 +1,7 @@
 #pragma once
 // What the Jokes menu offers beyond stepping: Find, Copy Joke, Keep This Joke (Forget This Joke
-// on a kept one) and Kept Jokes, with their shortcuts, and Copy in the joke panel's context menu.
+// on a kept one) and Kept Jokes, as menu items whose commands do the window's work. The main
+// window puts the items in its menus and the joke panel's context menu.
 
 #include <QObject>
 #include <QPointer>
@@ -8,10 +9,10 @@
 #include <memory>
 
 #include "engine/kept.h"
+#include "engine/model.h"
 #include "engine/search.h"
 #include "qt/services/kept_file.h"
 
-class QAction;
 class QMenu;
 class QWidget;
 
@@ -21,11 +22,15 @@ class FindWindow;
 
 class JokeActions : public QObject {
 public:
-  // Adds the actions to menu and to panel's context menu; window is the Find window's parent.
-  JokeActions(Reader &reader, QWidget *window, QMenu *menu, QWidget *panel);
+  // window is the Find window's parent; panel's context menu shows Keep or Forget for the joke
+  // on display.
+  JokeActions(Reader &reader, QWidget *window, QWidget *panel);
   ~JokeActions() override;
 
-  // Each runs what its menu item runs.
+  // Keep or Forget for the joke on display whenever menu opens.
+  void FollowMenu(QMenu *menu);
+
+  // What the items run, in their order.
   void Find();
   void Copy();
   void KeepOrForget();
@@ -33,6 +38,9 @@ public:
 
   // Where kept jokes go; tests point it at a folder of their own.
   void SetKeptFolder(const QString &folder);
+
+  const Command findCommand, copyCommand, keepCommand, keptJokesCommand;
+  MenuItem findItem, copyItem, keepItem, keptJokesItem;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -46,7 +54,6 @@ private:
   std::unique_ptr<KeptFile> kept_;
   std::unique_ptr<Keeper> keeper_;
   QPointer<FindWindow> findWindow_;
-  QAction *keepAction_ = nullptr;
 };
 
 } // namespace quibbix

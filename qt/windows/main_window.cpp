@@ -181,7 +181,7 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
                "settingsButton", "linearButton", "randomButton", "exitButton"});
   BuildMenus();
   BuildTimers();
-  BuildReadAloud(reader_, binder_, client, findChild<QMenu *>(QStringLiteral("preferencesMenu")));
+  BuildReadAloud(reader_, binder_, client);
   InstallFocusRing(this);
   binder_.BindWindow(reader.mainWindow, this, client);
   binder_.BindPointer(reader.Pointer);
@@ -311,51 +311,81 @@ void MainWindow::BuildButtons(QWidget *client) {
 }
 
 void MainWindow::BuildMenus() {
+  auto *panel = findChild<QWidget *>(QStringLiteral("jokePanel"));
+  actions_ = new JokeActions(reader_, this, panel);
+  // How an item runs; a window command runs at once (Binder::ItemRun), and some also show in the
+  // joke panel's context menu.
+  enum Use : unsigned { kQueued = 0, kAtOnce = 1u << 0, kOnPanel = 1u << 1 };
   struct Item {
-    const MenuItem Reader::*item; // null: a separator
     const char *name;
+    MenuItem *item = nullptr; // neither item nor toggle: a separator
     QKeySequence shortcut = {};
+    unsigned use = kQueued;
+    ToggleItem *toggle = nullptr; // runs on the trigger, whatever its use says
   };
   struct Menu {
     const char *name;
     const char *caption;
     std::vector<Item> items;
   };
+  JokeActions &jokes = *actions_;
   const Menu menus[] = {
-      {"fileMenu",
-       "&File",
-       {{&Reader::openLibraryItem, "openLibraryItem", QKeySequence::Open},
-        {nullptr, "openLibrarySeparator"},
-        {&Reader::resetLinesItem, "resetLinesItem"},
-        {&Reader::resetFilesItem, "resetFilesItem"},
-        {nullptr, "fileSeparator"},
-        {&Reader::exitItem, "exitItem"}}},
-      {"modeMenu",
-       "Mode",
-       {{&Reader::linearItem, "linearItem"},
-        {nullptr, "modeSeparator"},
-        {&Reader::randomItem, "randomItem"}}},
-      {"jokesMenu",
-       "&Jokes",
-       {{&Reader::previousLineItem, "previousLineItem"},
-        {&Reader::nextLineItem, "nextLineItem"},
-        {nullptr, "jokesSeparator"},
-        {&Reader::previousFileItem, "previousFileItem"},
-        {&Reader::nextFileItem, "nextFileItem"}}},
-      {"preferencesMenu", "&Preferences", {{&Reader::settingsItem, "settingsItem"}}},
-      {"helpMenu", "&Help", {{&Reader::aboutItem, "aboutItem"}}},
+      // clang-format off
+      {"fileMenu", "&File", {
+          {"openLibraryItem", &reader_.openLibraryItem, QKeySequence::Open},
+          {"openLibrarySeparator"},
+          {"resetLinesItem", &reader_.resetLinesItem},
+          {"resetFilesItem", &reader_.resetFilesItem},
+          {"fileSeparator"},
+          {"exitItem", &reader_.exitItem}}},
+      {"modeMenu", "Mode", {
+          {"linearItem", &reader_.linearItem},
+          {"modeSeparator"},
+          {"randomItem", &reader_.randomItem}}},
+      {"jokesMenu", "&Jokes", {
+          {"previousLineItem", &reader_.previousLineItem},
+          {"nextLineItem", &reader_.nextLineItem},
+          {"jokesSeparator"},
+          {"previousFileItem", &reader_.previousFileItem},
+          {"nextFileItem", &reader_.nextFileItem},
+          {"findSeparator"},
+          {"findItem", &jokes.findItem, QKeySequence::Find, kAtOnce},
+          {"copyItem", &jokes.copyItem, QKeySequence::Copy, kAtOnce | kOnPanel},
+          {"keepItem", &jokes.keepItem, QKeySequence(Qt::CTRL | Qt::Key_D), kAtOnce | kOnPanel},
+          {"keptJokesItem", &jokes.keptJokesItem, {}, kAtOnce}}},
+      {"preferencesMenu", "&Preferences", {
+          {"settingsItem", &reader_.settingsItem},
+          {"readAloudItem", nullptr, {}, {}, &reader_.readAloud.readAloudItem}}},
+      {"helpMenu", "&Help", {
+          {"aboutItem", &reader_.aboutItem}}},
+      // clang-format on
   };
   for (const Menu &menu : menus) {
     QMenu *qmenu = menuBar()->addMenu(QString::fromLatin1(menu.caption));
     qmenu->setObjectName(QLatin1String(menu.name));
     for (const Item &item : menu.items) {
-      QAction *action = item.item ? qmenu->addAction(QString()) : qmenu->addSeparator();
+      const bool separator = !item.item && !item.toggle;
+      QAction *action = separator ? qmenu->addSeparator() : qmenu->addAction(QString());
       action->setObjectName(QLatin1String(item.name));
       if (item.item)
-        binder_.BindMenuItem(reader_.*item.item, action);
+        binder_.BindMenuItem(*item.item, action,
+                             item.use & kAtOnce ? Binder::ItemRun::AtOnce
+                                                : Binder::ItemRun::Queued);
+      // A toggle's tip says why it is unavailable; shown on hover as well.
+      if (item.toggle) {
+        qmenu->setToolTipsVisible(true);
+        binder_.BindToggleItem(*item.toggle, action);
+      }
       action->setShortcut(item.shortcut);
+      // Shortcuts reach the main window from any of its controls, also a list that has its own
+      // use for Ctrl+C.
+      action->setShortcutContext(Qt::WindowShortcut);
+      if (item.use & kOnPanel)
+        panel->addAction(action);
     }
   }
+  panel->setContextMenuPolicy(Qt::ActionsContextMenu);
+  actions_->FollowMenu(findChild<QMenu *>(QStringLiteral("jokesMenu")));
   // Access keys for the menu and the items whose captions have none, apart within each menu.
   const std::pair<const char *, char> accessKeys[] = {
       {"resetLinesItem", 'L'},   {"resetFilesItem", 'F'},   {"linearItem", 'L'},
@@ -372,8 +402,6 @@ void MainWindow::BuildMenus() {
                 findChild<QPushButton *>(QStringLiteral("linearButton")));
   FollowChecked(findChild<QAction *>(QStringLiteral("randomItem")),
                 findChild<QPushButton *>(QStringLiteral("randomButton")));
-  actions_ = new JokeActions(reader_, this, findChild<QMenu *>(QStringLiteral("jokesMenu")),
-                             findChild<QWidget *>(QStringLiteral("jokePanel")));
 }
 
 void MainWindow::BuildTimers() {

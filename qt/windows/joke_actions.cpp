@@ -1,3 +1,5 @@
+// The Jokes menu's commands: the Find window, the clipboard, and keeping and forgetting.
+
 #include "qt/windows/joke_actions.h"
 
 #include <QClipboard>

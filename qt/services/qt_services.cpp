@@ -137,16 +137,22 @@ QtLibraryMemory::QtLibraryMemory()
 
 QtLibraryMemory::QtLibraryMemory(QString file) : file_(std::move(file)) {}
 
-// Sets key in the settings file to value, keeping what else the file holds; a file that cannot
-// serve is replaced, and one that already says so is left as it is (every start from the menu
-// names its library again). What could not be kept is said once on standard error.
+// Sets key in the settings file to value, keeping what else the file holds; one that already
+// says so is left as it is (every start from the menu names its library again). A file there that
+// cannot be read (larger than a settings file ever is, or unreadable) is the user's, and is left
+// as it is too. What could not be kept is said in one line on standard error.
 void QtLibraryMemory::Keep(const char *what, const char *key, const QByteArray &value) {
   const std::optional<QByteArray> before = ReadSmallFile(file_);
   const QByteArray after = WithGeneralValue(before.value_or(QByteArray()), key, value);
   if (before == after)
     return;
+  const QFileInfo there(file_);
   QString problem;
-  if (!QDir().mkpath(QFileInfo(file_).absolutePath()))
+  if (!before && there.isFile())
+    problem = QStringLiteral("the file there cannot be read (over %1 kB, or not readable), so it "
+                             "is left as it is")
+                  .arg(kMaxSettingsBytes / 1024);
+  else if (!QDir().mkpath(there.absolutePath()))
     problem = QStringLiteral("its folder cannot be made");
   else
     problem = WriteFileWhole(file_, after);

@@ -295,5 +295,34 @@ TEST(LibraryMemoryTest, NeverWritesThroughALinkToAnythingButAPlainFile) {
   EXPECT_NE(testing::internal::GetCapturedStderr(), "");
 }
 
+// A settings file Quibbix cannot read is the user's: remembering a library leaves it byte for
+// byte, says so in one line, and reads as no library at all.
+TEST(LibraryMemoryTest, ASettingsFileItCannotReadIsLeftAsItIs) {
+  TempTree tree;
+  tree.Folder("mine");
+  const std::string conf = tree.Path("quibbix.conf");
+  const std::string large =
+      "[General]\nlibrary=/old\n" + std::string(kMaxSettingsBytes, '#') + "\n";
+  std::vector<std::pair<const char *, bool>> cases = {{"over 64 kB", false}};
+  if (geteuid() != 0)
+    cases.push_back({"not readable", true});
+  for (const auto &[what, unreadable] : cases) {
+    SCOPED_TRACE(what);
+    tree.File("quibbix.conf", large);
+    if (unreadable) {
+      ASSERT_EQ(chmod(conf.c_str(), 0200), 0);
+    }
+    QtLibraryMemory memory(Q(conf));
+    testing::internal::CaptureStderr();
+    memory.Remember(tree.Path("mine"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    chmod(conf.c_str(), 0600);
+    EXPECT_EQ(Contents(conf), large);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind("quibbix: the library was not kept in " + conf, 0), 0u) << said;
+    EXPECT_EQ(memory.Recall(), std::nullopt);
+  }
+}
+
 } // namespace
 } // namespace quibbix

@@ -221,21 +221,37 @@ void JokeIndex::Add(int file, int line, std::string text) {
   texts_.push_back(std::move(text));
 }
 
-std::vector<std::size_t> JokeIndex::Find(std::string_view query, std::size_t from) const {
-  const std::string folded = FoldForSearch(query);
+std::vector<std::string_view> SearchWords(std::string_view folded) {
   std::vector<std::string_view> words;
   for (std::size_t at = 0; at < folded.size();) {
     const std::size_t end = std::min(folded.find(' ', at), folded.size());
-    words.push_back(std::string_view(folded).substr(at, end - at));
+    if (end > at)
+      words.push_back(folded.substr(at, end - at));
     at = end + 1;
   }
-  std::vector<std::size_t> found;
-  if (words.empty() || from >= starts_.size())
-    return found;
   // The longest word is usually the rarest: it alone runs over the whole text, the others only
   // over the jokes it is in.
   std::stable_sort(words.begin(), words.end(),
                    [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+  std::vector<std::string_view> kept;
+  for (std::string_view word : words) {
+    if (kept.size() == kMaxSearchWords)
+      break;
+    const bool held = std::any_of(kept.begin(), kept.end(), [&](std::string_view longer) {
+      return longer.find(word) != std::string_view::npos;
+    });
+    if (!held)
+      kept.push_back(word);
+  }
+  return kept;
+}
+
+std::vector<std::size_t> JokeIndex::Find(std::string_view query, std::size_t from) const {
+  const std::string folded = FoldForSearch(query);
+  const std::vector<std::string_view> words = SearchWords(folded);
+  std::vector<std::size_t> found;
+  if (words.empty() || from >= starts_.size())
+    return found;
   const auto findIn = [](const char *from, std::size_t size, std::string_view word) {
     return static_cast<const char *>(memmem(from, size, word.data(), word.size()));
   };

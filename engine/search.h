@@ -26,6 +26,14 @@ std::string FoldForSearch(std::string_view utf8);
 void AppendFolded(std::string_view utf8, std::string &out);
 
 // The jokes of a library, as read, with the text a search runs over.
+// At most this many words of a query are searched for: the longest, which are the rarest, so
+// that a paste of a whole page still finds what holds it, at the cost of one keystroke's time.
+inline constexpr std::size_t kMaxSearchWords = 16;
+
+// The words a folded query is searched for, longest first: each once, none that a longer one
+// holds (a joke holding "bartender" holds "bar"), and no more than kMaxSearchWords.
+std::vector<std::string_view> SearchWords(std::string_view folded);
+
 class JokeIndex {
 public:
   struct Joke {

@@ -87,6 +87,8 @@ TEST(JokeIndexTest, FindsJokesHoldingEveryWordInLibraryOrder) {
       {"horse face",       {}},         // words of two jokes are not one joke's
       {"bar.\nthe",        {}},         // nor does a word run from one joke into the next
       {"long",             {1, 3}},
+      {"bar bar BAR",      {0, 1}},     // a word typed again asks nothing more
+      {"bartender bar ba", {1}},
       {"   ",              {}},
       {"",                 {}},
   };
@@ -98,6 +100,34 @@ TEST(JokeIndexTest, FindsJokesHoldingEveryWordInLibraryOrder) {
   EXPECT_EQ(index.Find("long", 2), std::vector<std::size_t>{3});
   EXPECT_EQ(index.Find("bar face", 2), std::vector<std::size_t>{});
   EXPECT_EQ(index.Find("long", 4), std::vector<std::size_t>{});
+}
+
+// A query is searched for as its distinct words, longest first, without those a longer one
+// holds, and no more than a bounded number of them: a pasted page costs what a line does.
+TEST(JokeIndexTest, AQueryIsSearchedForAsItsFewDistinctWords) {
+  using Words = std::vector<std::string_view>;
+  std::string page;
+  for (int i = 0; i < 2000; ++i)
+    page += "w" + std::to_string(i) + " e ";
+  // clang-format off
+  const struct { std::string folded; Words words; } cases[] = {
+      {"e e e e",             {"e"}},
+      {"bar bartender ba x",  {"bartender", "x"}},
+      {"face bar",            {"face", "bar"}},
+      {"",                    {}},
+  };
+  // clang-format on
+  for (const auto &c : cases)
+    EXPECT_EQ(SearchWords(c.folded), c.words) << c.folded;
+  const Words words = SearchWords(page);
+  ASSERT_EQ(words.size(), kMaxSearchWords);
+  for (std::string_view word : words)
+    EXPECT_EQ(word.size(), 5u) << "the longest: " << word;
+
+  JokeIndex index;
+  index.Add(0, 1, page);
+  index.Add(0, 2, "e");
+  EXPECT_EQ(index.Find(page), std::vector<std::size_t>{0}) << "a paste of a joke finds it";
 }
 
 // The library's every file read, the way the Find window reads it.

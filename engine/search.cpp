@@ -206,10 +206,19 @@ std::string FoldForSearch(std::string_view utf8) {
 // ---- The index ------------------------------------------------------------------------------
 
 void JokeIndex::Clear() {
-  jokes_.clear();
-  texts_.clear();
-  folded_.clear();
-  starts_.clear();
+  // Emptied and given back: a large library's index must not stay behind a small one's.
+  std::vector<Joke>().swap(jokes_);
+  std::vector<std::string>().swap(texts_);
+  std::string().swap(folded_);
+  std::vector<std::size_t>().swap(starts_);
+}
+
+std::size_t JokeIndex::HeldBytes() const {
+  std::size_t bytes = jokes_.capacity() * sizeof(Joke) + starts_.capacity() * sizeof(std::size_t) +
+                      texts_.capacity() * sizeof(std::string) + folded_.capacity();
+  for (const std::string &text : texts_)
+    bytes += text.capacity();
+  return bytes;
 }
 
 void JokeIndex::Add(int file, int line, std::string text) {
@@ -297,6 +306,7 @@ void JokeFinder::Invalidate() {
   index_.Clear();
   nextFile_ = 0;
   StartResultsOver();
+  decltype(results_)().swap(results_);
 }
 
 void JokeFinder::StartResultsOver() {

@@ -44,6 +44,8 @@ public:
   void Clear();
   void Add(int file, int line, std::string text);
   std::size_t Size() const { return jokes_.size(); }
+  // What the index holds in memory, its texts and its room to grow included.
+  std::size_t HeldBytes() const;
   const Joke &At(std::size_t i) const { return jokes_[i]; }
   const std::string &Text(std::size_t i) const { return texts_[i]; }
   // The jokes from the one numbered from on that hold every word of query (words are split at

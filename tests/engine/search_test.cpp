@@ -130,6 +130,19 @@ TEST(JokeIndexTest, AQueryIsSearchedForAsItsFewDistinctWords) {
   EXPECT_EQ(index.Find(page), std::vector<std::size_t>{0}) << "a paste of a joke finds it";
 }
 
+// Clearing the index gives its memory back, so a large library's index does not stay behind a
+// small one's.
+TEST(JokeIndexTest, ClearingGivesTheMemoryBack) {
+  JokeIndex index;
+  for (int i = 0; i < 1000; ++i)
+    index.Add(0, i + 1, std::string(1000, 'a' + i % 26));
+  EXPECT_GT(index.HeldBytes(), 2'000'000u);
+  index.Clear();
+  EXPECT_LT(index.HeldBytes(), 64u) << "no more than an empty string keeps in itself";
+  index.Add(0, 1, "small");
+  EXPECT_LT(index.HeldBytes(), 1000u);
+}
+
 // The library's every file read, the way the Find window reads it.
 void ReadAll(JokeFinder &finder) {
   for (int guard = 0; finder.ReadStep() && guard < 100000; ++guard) {

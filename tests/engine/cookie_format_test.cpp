@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/cookie_format.h"
+#include "engine/library.h"
 #include "tests/engine/tree_library.h"
 #include "tests/fakes/isolated.h"
 
@@ -231,6 +232,13 @@ std::string Utf16Le(const std::u16string &text) {
   return bytes;
 }
 
+std::string Repeat(const std::string &piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i)
+    out += piece;
+  return out;
+}
+
 TEST(CookieFormat, TableOfCases) {
   struct Case {
     const char *what;
@@ -249,10 +257,16 @@ TEST(CookieFormat, TableOfCases) {
       {"CR LF", "one\r\ntwo\r\n%\r\nthree\r\n", {"c", "one\ntwo", "three"}},
       {"blank cookies", "a\n%\n \t\n\n%\n%\nb\n", {"c", "a", "b"}},
       {"percent inside a line", "50% off\n%\n100%\n %\n", {"c", "50% off", "100%\n %"}},
+      {"a line that only starts with the delimiter",
+       "one\n%s%%\ntwo\n%\n",
+       {"c", "one\n%s%%\ntwo"}},
       {"lines, blank lines and indentation kept",
        "Q: why?\n\n    -- Anon\n%\n",
        {"c", "Q: why?\n\n    -- Anon"}},
       {"tabs to every eighth column", "a\tb\n\tcd\te\n%\n", {"c", "a       b\n        cd      e"}},
+      {"tabs expanded, then cut to the longest entry",
+       Repeat("x\t", 1500) + "\n%\n",
+       {"c", Repeat("x       ", kMaxEntryCharacters / 8)}},
       {"overstrikes", "_\bH_\bi, B\bBo\bol\bld\bd\nab\b\b__ x\b_\n%\n", {"c", "Hi, Bold\nab x"}},
       {"backspace at a line's start", "\bq\n%\n", {"c", "q"}},
       {"accents struck over letters",

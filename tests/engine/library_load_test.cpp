@@ -221,6 +221,10 @@ TEST(LoadCurrentFile, KeepsEveryEntryPastTheOldTableSize) {
   tree.File("jokes/many.txt", bytes);
   std::string commas(kMaxEntries + 10, ',');
   tree.File("jokes/commas.txt", commas);
+  std::string cookies;
+  for (int i = 0; i < kMaxEntries + 10; ++i)
+    cookies += "c\n%\n";
+  tree.File("jokes/pile", cookies);
   LibraryWindow window(tree);
   ScanLibrary(window.view);
 
@@ -233,11 +237,14 @@ TEST(LoadCurrentFile, KeepsEveryEntryPastTheOldTableSize) {
   EXPECT_GE(window.state.ReadHistory.size(), 702u);
   EXPECT_GE(window.state.LinesDrawn.size(), 702u);
 
-  // A file of nothing but separators stops at the entry limit.
-  window.Load(0);
-  EXPECT_EQ(window.state.Catalogue[0].LineCount, kMaxEntries);
-  EXPECT_EQ(window.entryList.ListCount(), kMaxEntries + 1);
-  EXPECT_EQ(window.state.Lines[kMaxEntries], "");
+  // A file of nothing but separators stops at the entry limit, and so does a cookie file of more
+  // cookies, whose name takes the title's entry.
+  for (const int file : {0, 2}) {
+    window.Load(file);
+    EXPECT_EQ(window.state.Catalogue[static_cast<std::size_t>(file)].LineCount, kMaxEntries);
+    EXPECT_EQ(window.entryList.ListCount(), kMaxEntries + 1);
+    EXPECT_EQ(window.state.Lines[kMaxEntries], "");
+  }
 }
 
 TEST(ReadJokeFile, CutsAnEnormousLineToTheEntryLimit) {

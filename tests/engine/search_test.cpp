@@ -28,6 +28,7 @@ TEST(FoldForSearchTest, FoldsCaseAccentsQuotesAndWhiteSpace) {
       {"don\xE2\x80\x99t",                "don't"},
       {"\xCE\x86\xCE\xA3\xCE\xA0\xCE\x91",  "\xCE\xB1\xCF\x83\xCF\x80\xCE\xB1"}, // Greek
       {"\xD0\x81\xD0\x96",                "\xD0\xB5\xD0\xB6"},  // Cyrillic ЁЖ
+      {"\xC3\x80 \xC3\xBF",               "a y"},           // À and ÿ, the ends of Latin-1's letters
       {"\xFF" "A",                        "\xFF" "a"},      // a stray byte stays
   };
   // clang-format on

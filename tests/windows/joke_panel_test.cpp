@@ -67,7 +67,7 @@ TEST_P(JokePanelTest, EveryCharacterIsReadableInTheLargestSizeThatFits) {
   const PanelCase c = GetParam();
   const std::string entry = Prose(c.characters);
   WindowRig rig;
-  rig.Joke("a.txt", "Long\n\"" + entry + "\"\n");
+  rig.Joke("a.txt", "Long\n\"" + entry + "\"\n\"Again. " + entry + "\"\n");
   ASSERT_TRUE(rig.Start());
   rig.Click("nextLineButton");
   auto *panel = rig.Find<JokePanel>("jokePanel");
@@ -121,6 +121,11 @@ TEST_P(JokePanelTest, EveryCharacterIsReadableInTheLargestSizeThatFits) {
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(panel, &wheel);
   EXPECT_LT(panel->TextRect().top(), area.top()) << "one notch of the wheel scrolls down";
+
+  // A long entry after a scrolled one opens at its top as well.
+  rig.Click("nextLineButton");
+  EXPECT_EQ(panel->TextRect().top(), panel->TextArea().top()) << "the next long entry";
+  rig.Click("previousLineButton");
 
   // The next entry starts at its top again, in its own size's margin.
   rig.Click("previousLineButton");

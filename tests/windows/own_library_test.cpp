@@ -211,6 +211,9 @@ TEST(LibraryMemoryTest, KeepsTheFolderAndIgnoresWhatCannotServe) {
   EXPECT_EQ(memory.Recall(), std::nullopt) << "nothing kept yet";
   memory.Remember(tree.Path("mine"));
   EXPECT_EQ(memory.Recall(), tree.Path("mine"));
+  tree.Folder(" spaced ");
+  memory.Remember(tree.Path(" spaced "));
+  EXPECT_EQ(memory.Recall(), tree.Path(" spaced ")) << "blanks at the ends kept";
   memory.Remember(tree.Path("caf\xE9"));
   EXPECT_EQ(memory.Recall(), tree.Path("caf\xE9")) << "byte for byte";
   EXPECT_EQ(fs::directory_iterator(tree.Path("config/quibbix"))->path().filename(), "quibbix.conf")

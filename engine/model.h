@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/font_spec.h"
+#include "platform/font.h"
 
 namespace quibbix {
 

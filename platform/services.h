@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/directory.h"
-#include "platform/font_spec.h"
+#include "platform/font.h"
 #include "platform/textfile.h"
 #include "platform/voice.h"
 

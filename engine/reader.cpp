@@ -232,14 +232,14 @@ void Reader::ColourStatusLabels() {
   fileList.SetForeColor(fore);
   entryList.SetBackColor(back);
   entryList.SetForeColor(fore);
-  for (Label *label : StatusLabels()) {
+  const auto colour = [&](Label *label) {
     label->SetBackColor(back);
     label->SetForeColor(fore);
-  }
-  for (Label *label : {&titleLine, &panelLineNote, &panelFileNote}) {
-    label->SetBackColor(back);
-    label->SetForeColor(fore);
-  }
+  };
+  for (Label *label : StatusLabels())
+    colour(label);
+  for (Label *label : {&titleLine, &panelLineNote, &panelFileNote})
+    colour(label);
   modeMarker.SetForeColor(fore);
 }
 

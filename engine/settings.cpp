@@ -143,14 +143,14 @@ void Settings::ApplyColors() {
   Reader &m = main_;
   // The panel, the status panel, the title and the notes over the panel take both colours; the
   // mode marker keeps the text colour it had and takes the back one.
-  for (Label *label : {&m.jokePanel, &m.titleLine, &m.panelLineNote, &m.panelFileNote}) {
+  const auto colour = [&](Label *label) {
     label->SetForeColor(fore);
     label->SetBackColor(back);
-  }
-  for (Label *label : m.StatusLabels()) {
-    label->SetForeColor(fore);
-    label->SetBackColor(back);
-  }
+  };
+  for (Label *label : {&m.jokePanel, &m.titleLine, &m.panelLineNote, &m.panelFileNote})
+    colour(label);
+  for (Label *label : m.StatusLabels())
+    colour(label);
   m.modeMarker.SetBackColor(back);
   m.fileList.SetForeColor(fore);
   m.entryList.SetForeColor(fore);

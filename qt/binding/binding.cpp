@@ -248,12 +248,11 @@ void Binder::AfterTick() {
     FlushCaptions();
 }
 
-void Binder::BindButton(Button &model, QPushButton *widget, const std::string &designCaption) {
+void Binder::BindButton(Button &model, QPushButton *widget) {
   widget->setStyle(ButtonStyle());
-  auto apply = [widget, &model, designCaption](unsigned changes, bool initial) {
+  auto apply = [widget, &model](unsigned changes) {
     if (changes & kCaptionChanged) {
-      const QString caption =
-          ToQt(initial && model.Caption().empty() ? designCaption : model.Caption());
+      const QString caption = ToQt(model.Caption());
       widget->setText(caption);
       // A button that holds a state is named by the window for what it switches; its caption,
       // which offers the press, describes it.
@@ -268,8 +267,8 @@ void Binder::BindButton(Button &model, QPushButton *widget, const std::string &d
     if ((changes & kCheckedChanged) && widget->isCheckable())
       widget->setChecked(model.Checked());
   };
-  apply(~0u, true);
-  Watch(model, [apply](unsigned changes) { apply(changes, false); });
+  apply(~0u);
+  Watch(model, apply);
   connections_.push_back(QObject::connect(widget, &QPushButton::clicked, widget, [=, this, &model] {
     Forward(widget, [&model] { model.Click(); });
   }));

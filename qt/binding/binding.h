@@ -86,7 +86,7 @@ public:
   Binder &operator=(const Binder &) = delete;
 
   void BindLabel(Label &model, CaptionLabel *widget, const LabelLook &design);
-  void BindButton(Button &model, QPushButton *widget, const std::string &designCaption);
+  void BindButton(Button &model, QPushButton *widget);
   // A menu item's command runs once the trigger has returned, through the event gate. A window
   // command (Find, Copy Joke) runs at once instead, outside the gate: it is the window's own, and
   // delivers what it asks of the engine itself. Either way none runs under a modal dialog.

@@ -245,7 +245,6 @@ void BuildReadAloud(Reader &reader, Binder &binder, QWidget *client) {
   notice->setGeometry(TwipsRect(240, 6000, 8400, 255));
   notice->setAccessibleDescription(QStringLiteral("Read Aloud notice"));
   LabelLook look;
-  look.font = model.readAloudNotice.Font();
   look.transparent = true;
   look.wrap = false;
   binder.BindLabel(model.readAloudNotice, notice, look);

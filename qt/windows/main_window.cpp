@@ -248,10 +248,7 @@ void MainWindow::BuildLabels(QWidget *client) {
     // The accessible name stays the live caption, so a screen reader reads the text itself.
     label->setAccessibleDescription(QLatin1String(place.role));
     Label &model = reader_.*place.label;
-    LabelLook look;
-    look.caption = model.Caption();
-    look.font = model.Font();
-    look.border = model.Border();
+    LabelLook look; // captions, fonts and frames are the control's own
     look.transparent = place.transparent;
     if (place.label == &Reader::timingLine)
       look.spokenPace = kTimingSpokenPaceMs;
@@ -306,7 +303,7 @@ void MainWindow::BuildButtons(QWidget *client) {
     button->setGeometry(TwipsRect(place.twips));
     button->setAutoDefault(false);
     Button &model = reader_.*place.button;
-    binder_.BindButton(model, button, model.Caption());
+    binder_.BindButton(model, button);
   }
 }
 

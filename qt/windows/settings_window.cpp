@@ -92,7 +92,7 @@ SettingsWindow::SettingsWindow(Settings &settings, Reader &gate, QWidget *parent
   BuildFontFrame(content);
 
   exitButton_ = NewButton(content, "exitSettingsButton", {360, 4080, 2415, 735});
-  binder_.BindButton(settings.exitSettingsButton, exitButton_, "Exit");
+  binder_.BindButton(settings.exitSettingsButton, exitButton_);
 
   LabelLook bannerLook;
   bannerLook.caption = "Quibbix\nVer 0.1";
@@ -138,7 +138,7 @@ void SettingsWindow::BuildDelayFrame(QWidget *content) {
                                      QStringLiteral("Delay per character"),
                                      QStringLiteral("%1 milliseconds per character")));
   binder_.BindButton(settings_.defaultDelaysButton,
-                     NewButton(frame, "defaultDelaysButton", {360, 1920, 1815, 375}), "Default");
+                     NewButton(frame, "defaultDelaysButton", {360, 1920, 1815, 375}));
 }
 
 void SettingsWindow::BuildColourFrame(QWidget *content, bool background) {
@@ -189,7 +189,7 @@ void SettingsWindow::BuildColourFrame(QWidget *content, bool background) {
 void SettingsWindow::BuildFontFrame(QWidget *content) {
   QGroupBox *frame = NewFrame(content, "fontGroup", "Font Face", {360, 2880, 2415, 1095});
   binder_.BindButton(settings_.changeFontButton,
-                     NewButton(frame, "changeFontButton", {240, 360, 1815, 615}), "Change Font..");
+                     NewButton(frame, "changeFontButton", {240, 360, 1815, 615}));
 }
 
 void SettingsWindow::showEvent(QShowEvent *event) {

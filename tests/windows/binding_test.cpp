@@ -158,12 +158,13 @@ TEST_F(BindingTest, TimerRunsWhileEnabledWithAnInterval) {
 
 TEST_F(BindingTest, NothingReachesTheEngineAfterTheProgramEnded) {
   Button model;
+  model.SetCaption("&Next Line");
   int clicks = 0;
   Command command([&] { ++clicks; });
   model.SetCommand(&command);
   QPushButton widget;
   Binder binder(Sink()); // after the controls, which must outlive it
-  binder.BindButton(model, &widget, "&Next Line");
+  binder.BindButton(model, &widget);
   EXPECT_EQ(widget.text(), "&Next Line");
   EXPECT_EQ(widget.accessibleName(), "Next Line");
   widget.click();

@@ -7,6 +7,8 @@
 
 #include "engine/cookie_format.h"
 #include "engine/encoding.h"
+#include "engine/entries.h"
+#include "engine/library.h"
 #include "engine/reader.h"
 
 namespace quibbix {
@@ -40,16 +42,28 @@ std::string OneLine(std::string text) {
 
 } // namespace
 
+std::string StoredText(std::string_view text) {
+  std::string lines(text);
+  std::replace(lines.begin(), lines.end(), '\r', '\n');
+  std::string stored;
+  stored.reserve(lines.size());
+  for (std::string_view line : LinesOf(lines)) {
+    // A line of the delimiter alone would end the cookie there; a space keeps it a line.
+    if (line == std::string_view(&kCookieDelimiter, 1))
+      stored += ' ';
+    stored += line;
+    stored += '\n';
+  }
+  while (!stored.empty() && stored.back() == '\n')
+    stored.pop_back();
+  return stored;
+}
+
 std::string KeptFileText(const std::vector<KeptJoke> &jokes) {
   std::string out;
   for (const KeptJoke &joke : jokes) {
-    std::string text = joke.text;
-    std::replace(text.begin(), text.end(), '\r', '\n');
-    for (std::string_view line : LinesOf(text)) {
-      // A line of the delimiter alone would end the cookie there; a space keeps it a line.
-      if (line == std::string_view(&kCookieDelimiter, 1))
-        out += ' ';
-      out += line;
+    if (const std::string text = StoredText(joke.text); !text.empty()) {
+      out += text;
       out += '\n';
     }
     out += kSourcePrefix;
@@ -59,6 +73,13 @@ std::string KeptFileText(const std::vector<KeptJoke> &jokes) {
     out += '\n';
   }
   return out;
+}
+
+std::string ShownFromKeptFile(const KeptJoke &joke) {
+  EntryReader reader({1, kMaxEntryCharacters}, CookieFormat{});
+  reader.Feed(KeptFileText({joke}));
+  std::vector<std::string> entries = reader.Finish();
+  return entries.empty() ? std::string() : std::move(entries.front());
 }
 
 std::string StrfileIndex(std::string_view cookieText) {
@@ -123,7 +144,7 @@ std::optional<std::vector<KeptJoke>> ParseKeptFile(std::string_view bytes) {
 
 Keeper::Keeper(Reader &reader, KeptStore &store) : reader_(reader), store_(store) {}
 
-std::optional<KeptJoke> Keeper::JokeOnDisplay() {
+std::optional<Keeper::Display> Keeper::OnDisplay() {
   const ReaderState &state = reader_.State();
   const int line = state.CurrentLine;
   if (line < 1 || line >= state.CurrentLineCount() || reader_.jokePanel.Caption().empty())
@@ -132,19 +153,32 @@ std::optional<KeptJoke> Keeper::JokeOnDisplay() {
   if (entry.empty() || reader_.jokePanel.Caption() != reader_.EntryText(line))
     return std::nullopt;
   const JokeFile *file = state.Current();
-  return SplitSource(entry, file ? RepairUtf8(file->Name) : std::string());
+  KeptJoke joke = SplitSource(entry, file ? RepairUtf8(file->Name) : std::string());
+  std::string stored = StoredText(joke.text);
+  return Display{std::move(joke), entry, std::move(stored)};
+}
+
+std::optional<KeptJoke> Keeper::JokeOnDisplay() {
+  std::optional<Display> display = OnDisplay();
+  if (!display)
+    return std::nullopt;
+  return std::move(display->joke);
+}
+
+Keeper::Forms Keeper::FormsOf(const KeptJoke &joke) {
+  return {StoredText(joke.text), ShownFromKeptFile(joke)};
 }
 
 bool Keeper::OnDisplayIsKept() {
-  const std::optional<KeptJoke> joke = JokeOnDisplay();
-  if (!joke)
+  const std::optional<Display> display = OnDisplay();
+  if (!display)
     return false;
   // The stamp is taken before the read: a change between the two leaves a newer stamp on disk
   // than the one remembered, so the next look reads again.
   const std::optional<KeptFileStamp> stamp = store_.Stamp();
   if (!stamp || stamp != knownStamp_) {
     knownStamp_.reset();
-    knownTexts_.clear();
+    known_.clear();
     const KeptFileRead read = store_.Read();
     if (read.status != KeptFileRead::Status::Read)
       return false;
@@ -152,18 +186,19 @@ bool Keeper::OnDisplayIsKept() {
     if (!kept)
       return false;
     for (const KeptJoke &k : *kept)
-      knownTexts_.push_back(k.text);
+      known_.push_back(FormsOf(k));
     knownStamp_ = stamp;
   }
-  return std::find(knownTexts_.begin(), knownTexts_.end(), joke->text) != knownTexts_.end();
+  return std::any_of(known_.begin(), known_.end(),
+                     [&](const Forms &kept) { return display->Is(kept); });
 }
 
 bool Keeper::KeepOrForget() {
-  const std::optional<KeptJoke> joke = JokeOnDisplay();
-  return joke && Change(*joke);
+  const std::optional<Display> display = OnDisplay();
+  return display && Change(*display);
 }
 
-bool Keeper::Change(const KeptJoke &joke) {
+bool Keeper::Change(const Display &display) {
   std::string error;
   if (!store_.Lock(error)) {
     Notice("The joke could not be kept: " + error + ".");
@@ -195,12 +230,12 @@ bool Keeper::Change(const KeptJoke &joke) {
     }
   }
 
-  const auto same = [&](const KeptJoke &k) { return k.text == joke.text; };
-  const bool forget = std::any_of(kept.begin(), kept.end(), same);
-  if (forget)
-    kept.erase(std::remove_if(kept.begin(), kept.end(), same), kept.end());
-  else
-    kept.push_back(joke);
+  const auto same = [&](const KeptJoke &k) { return display.Is(FormsOf(k)); };
+  const auto rest = std::remove_if(kept.begin(), kept.end(), same);
+  const bool forget = rest != kept.end();
+  kept.erase(rest, kept.end());
+  if (!forget)
+    kept.push_back(display.joke);
 
   const std::string text = KeptFileText(kept);
   error = store_.Write(text, StrfileIndex(text));

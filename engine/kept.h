@@ -25,6 +25,12 @@ struct KeptJoke {
 
 // The cookie file of these jokes.
 std::string KeptFileText(const std::vector<KeptJoke> &jokes);
+// A joke's text as the kept file holds it: line ends as LF, none at the end, and a line of only
+// the delimiter kept a line by a space before it.
+std::string StoredText(std::string_view text);
+// The joke as it shows when the kept file is read as a library: its cookie with the source line,
+// cut and laid out as the loader does any cookie.
+std::string ShownFromKeptFile(const KeptJoke &joke);
 // strfile's index of a cookie file of non-empty cookies each ended by a "%" line.
 std::string StrfileIndex(std::string_view cookieText);
 // The jokes of a kept file; nothing when its bytes are no text (a NUL, or not UTF-8), which a
@@ -50,15 +56,33 @@ public:
   void OpenKept();
 
 private:
-  // Applies change to the kept jokes under the lock; false when nothing was written.
-  bool Change(const KeptJoke &joke);
+  // A kept joke in the two forms it can be on display in: from the file it came from, compared
+  // as the kept file stores it, or from the kept file itself, where a long joke may be cut
+  // before its source line.
+  struct Forms {
+    std::string stored;
+    std::string shown;
+  };
+  // The entry on display with the name of its file, and the forms it is looked for in.
+  struct Display {
+    KeptJoke joke;
+    std::string entry;
+    std::string stored;
+    bool Is(const Forms &kept) const { return kept.stored == stored || kept.shown == entry; }
+  };
+
+  static Forms FormsOf(const KeptJoke &joke);
+  std::optional<Display> OnDisplay();
+  // Forgets the joke on display when it is kept, else keeps it, under the lock; false when
+  // nothing was written.
+  bool Change(const Display &display);
   void Notice(const std::string &text);
 
   Reader &reader_;
   KeptStore &store_;
-  // The texts of the jokes the file held when its stamp was knownStamp_.
+  // The jokes the file held when its stamp was knownStamp_.
   std::optional<KeptFileStamp> knownStamp_;
-  std::vector<std::string> knownTexts_;
+  std::vector<Forms> known_;
 };
 
 } // namespace quibbix

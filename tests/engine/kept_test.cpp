@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -96,8 +98,12 @@ struct KeepRig {
   ReaderFixture f;
   FakeKeptStore store;
   std::unique_ptr<Keeper> keeper;
-  KeepRig() {
-    f.Joke("a.txt", ReaderFixture::Entries({"Animals", "Cats purr", "Dogs bark"}));
+  KeepRig()
+      : KeepRig([](ReaderFixture &f) {
+          f.Joke("a.txt", ReaderFixture::Entries({"Animals", "Cats purr", "Dogs bark"}));
+        }) {}
+  explicit KeepRig(const std::function<void(ReaderFixture &)> &library) {
+    library(f);
     EXPECT_TRUE(f.Start());
     keeper = std::make_unique<Keeper>(f.Main(), store);
   }
@@ -134,6 +140,58 @@ TEST(KeeperTest, KeepsAndForgetsTheJokeOnDisplay) {
   EXPECT_EQ(ParseKeptFile(*rig.store.file),
             (std::vector<KeptJoke>{{"Dogs bark", "a.txt"}, {"Other", "b.txt"}}));
   EXPECT_FALSE(rig.keeper->OnDisplayIsKept());
+}
+
+// strfile's index of a cookie file split at delimiter lines.
+std::string IndexWith(char delimiter, std::string text) {
+  std::replace(text.begin(), text.end(), delimiter, '%');
+  std::string index = StrfileIndex(text);
+  index[20] = delimiter;
+  return index;
+}
+
+TEST(KeeperTest, ForgetUndoesKeepForEveryJokeThatCanShowAndInKeptJokesToo) {
+  const std::string longJoke = std::string(9995, 'x');
+  const struct {
+    const char *what;
+    const char *name;
+    std::string bytes;
+    char delimiter; // a cookie file's, with its index beside it; 0 for a comma file
+    int line;
+  } cases[] = {
+      {"a line of only %", "at", "one\n@\ntwo\n%\nstill two\n@\n", '@', 2},
+      {"trailing blanks and a blank line", "a.txt", "Title\n\"Ends in blanks  \n\n\"\n", 0, 1},
+      {"a tab, which the kept file shows expanded", "a.txt", "Title\n\"Tab\there\"\n", 0, 1},
+      {"leading blank lines", "a.txt", "Title\n\"\n\nLate\"\n", 0, 1},
+      {"long enough to cut the source line off", "a.txt", "Title\n" + longJoke + "\n", 0, 1},
+      {"cut in its own file", "a.txt", "Title\n" + longJoke + longJoke + "\n", 0, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    KeepRig rig([&](ReaderFixture &f) {
+      f.Joke(c.name, c.bytes);
+      if (c.delimiter)
+        f.Joke(std::string(c.name) + ".dat", IndexWith(c.delimiter, c.bytes));
+    });
+    rig.Show(c.line);
+    ASSERT_TRUE(rig.Press());
+    EXPECT_TRUE(rig.keeper->OnDisplayIsKept());
+    ASSERT_TRUE(rig.Press());
+    EXPECT_EQ(ParseKeptFile(*rig.store.file), std::vector<KeptJoke>{});
+    EXPECT_FALSE(rig.keeper->OnDisplayIsKept());
+
+    // Played from the kept file itself, the joke is found kept and forgotten the same way.
+    ASSERT_TRUE(rig.Press());
+    rig.f.tree.File("kept/kept", *rig.store.file);
+    rig.f.tree.File("kept/kept.dat", *rig.store.index);
+    ASSERT_TRUE(rig.f.Do([&] { rig.f.Main().SwitchLibrary(rig.f.tree.Path("kept") + "/"); }));
+    ASSERT_EQ(rig.f.CurrentName(), "kept");
+    rig.Show(1);
+    EXPECT_TRUE(rig.keeper->OnDisplayIsKept());
+    ASSERT_TRUE(rig.Press());
+    EXPECT_EQ(ParseKeptFile(*rig.store.file), std::vector<KeptJoke>{});
+    EXPECT_EQ(rig.store.writes, 4);
+  }
 }
 
 TEST(KeeperTest, AFailureSaysSoAndLeavesTheFileAsItWas) {

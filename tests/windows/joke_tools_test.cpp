@@ -302,8 +302,14 @@ TEST(KeepJokeTest, CtrlDKeepsAndForgetsAndKeptJokesPlaysTheFile) {
   EXPECT_EQ(files->item(0)->text(), "kept");
   k.rig.ClickRow("entryList", 2);
   EXPECT_EQ(k.rig.Text("jokePanel"), "One\n-- from a.txt");
-  QTest::keyClick(&k.rig.Window(), Qt::Key_D, Qt::ControlModifier);
+  // Find, open over the kept jokes, loses the forgotten one as well.
+  k.rig.Trigger("findItem");
+  auto *find = k.rig.Window().findChild<FindWindow *>("findWindow");
+  QTest::keyClicks(find->findChild<QLineEdit *>("findEdit"), "one");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(find).size() == 1; }));
+  k.rig.Trigger("keepItem");
   EXPECT_EQ(Slurp(k.Kept()), "Two\n-- from a.txt\n%\n");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(find).isEmpty(); }));
 }
 
 // ---- The kept file on disk, written by other processes ---------------------------------------

@@ -206,12 +206,10 @@ void JokePanel::paintEvent(QPaintEvent *event) {
   painter.setClipRect(area);
   const Qt::Alignment horizontal = VisualAlignment() & Qt::AlignHorizontal_Mask;
   if (Columns()) {
-    // The block takes the panel's alignment; its lines keep their columns.
+    // The block stands where the text's direction puts it; its lines keep their columns.
     QRectF block = TextRect();
-    const qreal spare = std::max<qreal>(0, block.width() - std::ceil(layout_->Width()));
-    block.setLeft(block.left() + ((horizontal & Qt::AlignHCenter) ? spare / 2
-                                  : (horizontal & Qt::AlignRight) ? spare
-                                                                  : 0));
+    if (horizontal & Qt::AlignRight)
+      block.setLeft(block.left() + std::max<qreal>(0, block.width() - std::ceil(layout_->Width())));
     block.setWidth(std::ceil(layout_->Width()));
     layout_->Draw(painter, block, Qt::AlignLeft | Qt::AlignTop);
     return;

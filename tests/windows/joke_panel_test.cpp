@@ -11,8 +11,11 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,46 @@ TEST(JokePanelColumns, ArtIsSetInTheFixedWidthFaceWithItsLinesKept) {
   rig.Click("nextLineButton");
   EXPECT_FALSE(panel->Columns()) << "a quote with its author stays in the chosen font";
   EXPECT_EQ(panel->ShownFont().family(), chosen.family());
+}
+
+// The columns of ink in the panel's text box: [first, last], or nothing when it is blank.
+std::pair<int, int> InkColumns(JokePanel *panel) {
+  const QImage image = panel->grab().toImage();
+  const QRect area = panel->TextArea();
+  const QRgb background = image.pixel(area.topLeft());
+  int first = INT_MAX, last = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixel(x, y) != background) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  return {first, last};
+}
+
+// A picture narrower than the panel starts where its text starts, as any joke does; one written
+// right to left ends at the right, as such text does.
+TEST(JokePanelColumns, APictureStandsWhereTheTextDirectionPutsIt) {
+  const std::string row = "+" + std::string(20, '=') + "+";
+  const std::string ltr = row + "\n|  (o o)" + std::string(13, ' ') + "|\n" + row;
+  const std::string rtl =
+      row + "\n|  \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" + std::string(16, ' ') + "|\n" + row;
+  WindowRig rig;
+  rig.Joke("art", ltr + "\n%\n" + rtl + "\n%\n");
+  ASSERT_TRUE(rig.Start());
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  const int cell = QFontMetrics(panel->font()).horizontalAdvance(QLatin1Char('x'));
+  rig.Click("nextLineButton");
+  ASSERT_TRUE(panel->Columns());
+  auto [first, last] = InkColumns(panel);
+  EXPECT_LE(first, panel->TextRect().left() + cell);
+  EXPECT_LT(last, panel->TextRect().right() - cell);
+
+  rig.Click("nextLineButton");
+  ASSERT_TRUE(panel->Columns());
+  std::tie(first, last) = InkColumns(panel);
+  EXPECT_GE(last, panel->TextRect().right() - cell);
+  EXPECT_GT(first, panel->TextRect().left() + cell);
 }
 
 // The face for columns is the first whose characters all advance alike, not the first named.

@@ -300,6 +300,41 @@ std::vector<Row> ScanMemoryRows(const Options &o) {
            "≤ 2×", ratio <= 2}};
 }
 
+// What Find leaves behind after searching Debian's fortune collections and following the switch
+// to the sample library, against a process that loaded every file of the collections (the same
+// code, no index) before the same switch and search.
+std::vector<Row> FindMemoryRows(const Options &o) {
+  if (!std::filesystem::is_directory(kCookieCollections))
+    return {};
+  // Appended rather than joined with +: GCC 12 reads a false overlap into the joined form.
+  std::string big = kCookieCollections, sample = o.examples;
+  big += '/';
+  sample += "/jokes/";
+  std::vector<double> rss, peerRss, heap, peerHeap;
+  for (int run = 0; run < o.runs; ++run) {
+    std::fprintf(stderr, "find memory, run %d of %d\n", run + 1, o.runs);
+    const ChildResult after = Run(o, "quibbix_bench_find", {big, sample});
+    const ChildResult peer = Run(o, "quibbix_bench_find", {"--load-first", big, sample});
+    if (!after.ok || !peer.ok)
+      continue;
+    rss.push_back(Reported(after, "rss"));
+    peerRss.push_back(Reported(peer, "rss"));
+    heap.push_back(Reported(after, "heap"));
+    peerHeap.push_back(Reported(peer, "heap"));
+  }
+  const Figure r = Summarise(rss), pr = Summarise(peerRss), h = Summarise(heap),
+               ph = Summarise(peerHeap);
+  const std::string peerName = "the collections only loaded: ";
+  return {
+      {"Resident memory after Find read the fortune collections and the library switched to the "
+       "sample",
+       r, "MB", peerName + FormatFigure(pr, 2) + " MB", r.median / pr.median, "≤ 1.2×",
+       r.median <= 1.2 * pr.median},
+      {"Context: heap in use after the same", h, "MB", peerName + FormatFigure(ph, 3) + " MB",
+       h.median / ph.median, "", -1},
+  };
+}
+
 std::vector<Row> StartUpRows(const Options &o) {
   std::vector<double> ours, bare, oursMb, bareMb, cookies, cookiesMb;
   const bool haveCookies = std::filesystem::is_directory(kCookieCollections);
@@ -452,6 +487,8 @@ int main(int argc, char *argv[]) {
   }
   if (wanted("find")) {
     std::fprintf(stderr, "find\n");
+    for (Row &row : FindMemoryRows(options))
+      rows.push_back(row);
     for (Row &row : SearchRows(options.runs))
       rows.push_back(row);
     for (Row &row : TypingRows(options))

@@ -180,7 +180,16 @@ void Reader::SwitchLibrary(const std::string &folder) {
   fileList.SetListIndex(0);
   entryList.SetListIndex(0);
   ColourStatusLabels();
+  for (LibraryFollower *follower : std::vector<LibraryFollower *>(followers_))
+    follower->switched_();
 }
+
+LibraryFollower::LibraryFollower(Reader &reader, std::function<void()> switched)
+    : reader_(reader), switched_(std::move(switched)) {
+  reader_.followers_.push_back(this);
+}
+
+LibraryFollower::~LibraryFollower() { std::erase(reader_.followers_, this); }
 
 void Reader::OpenLibraryCommand() {
   const std::optional<std::string> chosen = services_.dialogs.ChooseLibraryFolder(LibraryPath());

@@ -33,6 +33,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/library_view.h"
 #include "engine/model.h"
@@ -41,6 +42,22 @@
 #include "platform/services.h"
 
 namespace quibbix {
+
+class Reader;
+
+// Runs a function after every switch of a reader's library, for as long as it lives.
+class LibraryFollower {
+public:
+  LibraryFollower(Reader &reader, std::function<void()> switched);
+  ~LibraryFollower();
+  LibraryFollower(const LibraryFollower &) = delete;
+  LibraryFollower &operator=(const LibraryFollower &) = delete;
+
+private:
+  friend class Reader;
+  Reader &reader_;
+  std::function<void()> switched_;
+};
 
 class Reader {
 public:
@@ -166,6 +183,8 @@ private:
   SharedState &shared_;
   ReaderState state_;
   Services services_;
+  friend class LibraryFollower;
+  std::vector<LibraryFollower *> followers_;
   EventGate gate_;
   LibraryView library_;
 };

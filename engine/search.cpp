@@ -6,6 +6,9 @@
 #include <array>
 #include <cstring>
 #include <string.h> // memmem
+#ifdef __GLIBC__
+#include <malloc.h> // malloc_trim
+#endif
 #include <utility>
 
 #include "engine/byte_scan.h"
@@ -207,10 +210,18 @@ std::string FoldForSearch(std::string_view utf8) {
 
 void JokeIndex::Clear() {
   // Emptied and given back: a large library's index must not stay behind a small one's.
+  const bool held = !texts_.empty();
   std::vector<Joke>().swap(jokes_);
   std::vector<std::string>().swap(texts_);
   std::string().swap(folded_);
   std::vector<std::size_t>().swap(starts_);
+#ifdef __GLIBC__
+  // The jokes' texts are many small blocks, which the allocator keeps for itself once freed.
+  if (held)
+    malloc_trim(0);
+#else
+  (void)held;
+#endif
 }
 
 std::size_t JokeIndex::HeldBytes() const {
@@ -290,7 +301,11 @@ std::vector<std::size_t> JokeIndex::Find(std::string_view query, std::size_t fro
 
 // ---- The finder -----------------------------------------------------------------------------
 
-JokeFinder::JokeFinder(Reader &reader) : reader_(reader) {}
+JokeFinder::JokeFinder(Reader &reader)
+    : reader_(reader),
+      follower_(std::make_unique<LibraryFollower>(reader, [this] { FollowLibrary(); })) {}
+
+JokeFinder::~JokeFinder() = default;
 
 void JokeFinder::FollowLibrary() {
   const ReaderState &state = reader_.State();

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 
 namespace quibbix {
 
+class LibraryFollower;
 class Reader;
 
 // Text as a search compares it: lower case, accents and other combining marks dropped (Latin,
@@ -64,6 +66,7 @@ private:
 class JokeFinder {
 public:
   explicit JokeFinder(Reader &reader);
+  ~JokeFinder();
   JokeFinder(const JokeFinder &) = delete;
   JokeFinder &operator=(const JokeFinder &) = delete;
 
@@ -103,6 +106,9 @@ private:
   void ShowCount();
 
   Reader &reader_;
+  // What was read of a library is given back as soon as the reader leaves it, whether the
+  // window is open or not.
+  std::unique_ptr<LibraryFollower> follower_;
   JokeIndex index_;
   std::uint64_t catalogueScan_ = 0; // the scan whose catalogue the index reads
   std::size_t fileCount_ = 0;       // and its number of files

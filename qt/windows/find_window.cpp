@@ -80,7 +80,8 @@ LabelLook PlainLook(bool announce) {
 FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
     : QDialog(parent), reader_(reader), finder_(finder), binder_(GateOf(reader)),
       findEdit_(new QLineEdit(this)), resultList_(new QListView(this)),
-      model_(new ResultModel(finder, this)), reading_(new QTimer(this)), watch_(new QTimer(this)) {
+      model_(new ResultModel(finder, this)), reading_(new QTimer(this)), watch_(new QTimer(this)),
+      release_(new QTimer(this)) {
   setObjectName(QStringLiteral("findWindow"));
   setWindowTitle(QStringLiteral("Find"));
   setModal(false);
@@ -137,6 +138,13 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
     if (!reading_->isActive() && !finder_.Complete())
       Search();
   });
+  release_->setObjectName(QStringLiteral("releaseTimer"));
+  release_->setSingleShot(true);
+  release_->setInterval(kReleaseMs);
+  connect(release_, &QTimer::timeout, this, [this] {
+    finder_.Invalidate();
+    model_->Follow();
+  });
 }
 
 FindWindow::~FindWindow() = default;
@@ -162,6 +170,7 @@ void FindWindow::Open() {
 void FindWindow::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   // The library may have been switched, or the kept jokes changed, while the window was closed.
+  release_->stop();
   Search();
   watch_->start();
 }
@@ -169,6 +178,7 @@ void FindWindow::showEvent(QShowEvent *event) {
 void FindWindow::hideEvent(QHideEvent *event) {
   reading_->stop();
   watch_->stop();
+  release_->start();
   QDialog::hideEvent(event);
 }
 

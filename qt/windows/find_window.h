@@ -23,6 +23,9 @@ public:
   static constexpr int kSliceMs = 8;
   // How often a shown window looks whether the library it searches is still the reader's.
   static constexpr int kWatchMs = 300;
+  // How long a closed window keeps what it read of the library, so that reopening it soon finds
+  // at once; then the memory goes back.
+  static constexpr int kReleaseMs = 60000;
   // Between the main window's frame and this one's, when it opens beside it.
   static constexpr int kGap = 8;
   // The smallest the window is made to fit beside the main window: rows still readable.
@@ -53,6 +56,7 @@ private:
   ResultModel *model_;
   QTimer *reading_;
   QTimer *watch_;
+  QTimer *release_;
   bool placed_ = false;
 };
 

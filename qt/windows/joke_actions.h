@@ -38,6 +38,7 @@ public:
 
   // Where kept jokes go; tests point it at a folder of their own.
   void SetKeptFolder(const QString &folder);
+  const JokeFinder &Finder() const { return finder_; }
 
   const Command findCommand, copyCommand, keepCommand, keptJokesCommand;
   MenuItem findItem, copyItem, keepItem, keptJokesItem;

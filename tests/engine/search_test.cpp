@@ -268,6 +268,8 @@ TEST(JokeFinderTest, ASwitchedLibraryIsReadAfresh) {
   ASSERT_EQ(finder.ResultCount(), 1u);
 
   ASSERT_TRUE(f.Do([&] { m.SwitchLibrary(f.tree.Path("other")); }));
+  // The old library's index goes with the switch, before anything asks the finder.
+  EXPECT_EQ(finder.Index().Size(), 0u);
   finder.Refresh();
   EXPECT_EQ(finder.ResultCount(), 0u);
   finder.Open(0); // a result of the old library opens nothing

@@ -172,6 +172,30 @@ TEST(FindWindowTest, AHiddenWindowWatchesNothingAndWatchesAgainOnceShown) {
       << ResultRows(window).join(" | ").toStdString();
 }
 
+// A window closed for a while gives back what it read; reopened, it reads the library again.
+TEST(FindWindowTest, AWindowClosedForAWhileGivesItsIndexBack) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "a cat", "a dog"}));
+  FindWindow *window = FindTyped(rig, "cat", 1);
+  const JokeFinder &finder = rig.Window().Actions().Finder();
+  ASSERT_EQ(finder.Index().Size(), 2u);
+  auto *release = window->findChild<QTimer *>("releaseTimer");
+  ASSERT_NE(release, nullptr);
+  EXPECT_FALSE(release->isActive());
+  QTest::keyClick(window->findChild<QLineEdit *>("findEdit"), Qt::Key_Escape);
+  EXPECT_TRUE(release->isActive());
+  EXPECT_EQ(release->interval(), FindWindow::kReleaseMs);
+  release->setInterval(0);
+  release->start();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return finder.Index().Size() == 0; }));
+  EXPECT_LT(finder.Index().HeldBytes(), 64u);
+  EXPECT_EQ(finder.ResultCount(), 0u);
+
+  rig.Trigger("findItem");
+  EXPECT_FALSE(release->isActive());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 1; }));
+}
+
 TEST(FindWindowTest, TheResultCountIsAnnouncedAsTheUserTypes) {
   WindowRig rig;
   rig.Joke("a.txt", WindowRig::Entries({"Alpha", "a cat", "a dog"}));

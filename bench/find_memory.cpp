@@ -1,0 +1,65 @@
+// Find's index in a process of its own, so the runner can read what the process holds after it:
+// quibbix_bench_find [--load-first] LIBRARY... reads each library in turn as the Find window
+// does, switching the main window's engine to the next, and prints the resident memory and the
+// heap in use once the last is read. With --load-first the first library is only loaded, every
+// file of it once, as the peer that touches the same code and builds no index.
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bench/bench_services.h"
+#include "engine/library.h"
+#include "engine/search.h"
+
+using namespace quibbix;
+
+namespace {
+
+double ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+      resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  const bool loadFirst = argc >= 2 && std::strcmp(argv[1], "--load-first") == 0;
+  const int first = loadFirst ? 2 : 1;
+  if (argc <= first) {
+    std::fprintf(stderr, "usage: quibbix_bench_find [--load-first] LIBRARY...\n");
+    return 2;
+  }
+  bench::ReaderBench bench("/", argv[first]);
+  JokeFinder finder(bench.reader);
+  finder.SetQuery("the");
+  std::size_t jokes = 0;
+  for (int library = first; library < argc; ++library) {
+    if (library > first)
+      bench.Do([&] { bench.reader.SwitchLibrary(argv[library]); });
+    if (loadFirst && library == first) {
+      const ReaderState &state = bench.reader.State();
+      for (int file = 0; file < state.FileCount; ++file)
+        jokes += ReadJokeFile(bench.reader.Library().files,
+                              state.Catalogue[static_cast<std::size_t>(file)])
+                     .entries.size();
+      continue;
+    }
+    while (finder.ReadStep()) {
+    }
+    finder.Refresh();
+    jokes = finder.Index().Size();
+  }
+  const struct mallinfo2 heap = mallinfo2();
+  std::printf("jokes %zu\nrss %.3f\nheap %.3f\n", jokes, ResidentMegabytes(),
+              static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0);
+  return jokes > 0 ? 0 : 1;
+}

@@ -119,7 +119,8 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
   layout->addWidget(countBox);
   layout->addWidget(resultList_, 1);
   layout->addWidget(readingNote);
-  resize(560, 420);
+  resize(kDesignSize);
+  OnFrameChange(this, [this] { RefitToFrame(); });
 
   // The count is news, heard wherever the focus is, as each new joke in the panel is.
   binder_.BindLabel(finder_.resultCount, resultCount, PlainLook(true));
@@ -142,21 +143,34 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
 FindWindow::~FindWindow() = default;
 
 void FindWindow::Open() {
-  show();
+  // Placed before it shows, so it appears where it belongs.
   if (!placed_ && parentWidget()) {
-    // Beside the main window, so the joke it opens stays in view as much as the screen allows.
     placed_ = true;
-    const QRect frame = frameGeometry();
-    const QRect place =
-        PlaceBeside(parentWidget()->frameGeometry(), frame.size(),
-                    parentWidget()->screen()->availableGeometry(), kGap, kMinimumSize);
-    resize(size() + place.size() - frame.size());
-    move(place.topLeft());
+    PlaceBesideOwner();
   }
+  show();
   raise();
   activateWindow();
   findEdit_->setFocus(Qt::ShortcutFocusReason);
   findEdit_->selectAll();
+}
+
+void FindWindow::PlaceBesideOwner() {
+  const QWidget *owner = parentWidget()->window();
+  const QScreen *screen = owner->screen();
+  if (!screen)
+    return;
+  placedFrame_ = ExpectedFrame(this);
+  SetFrameGeometry(this, PlaceBeside(owner->frameGeometry(), kDesignSize.grownBy(placedFrame_),
+                                     screen->availableGeometry(), kGap, kMinimumSize));
+}
+
+void FindWindow::RefitToFrame() {
+  // A resizable window's frame may differ from the main window's it was first placed with.
+  if (placed_ && ExpectedFrame(this) != placedFrame_)
+    PlaceBesideOwner();
+  else
+    KeepOnScreen(this);
 }
 
 void FindWindow::showEvent(QShowEvent *event) {

@@ -5,6 +5,7 @@
 // the main window, Escape closes the window.
 
 #include <QDialog>
+#include <QMargins>
 
 #include "engine/search.h"
 #include "qt/binding/binding.h"
@@ -27,6 +28,8 @@ public:
   static constexpr int kGap = 8;
   // The smallest the window is made to fit beside the main window: rows still readable.
   static constexpr QSize kMinimumSize{360, 240};
+  // Its client area where the screen has room for it.
+  static constexpr QSize kDesignSize{560, 420};
 
   FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent);
   ~FindWindow() override;
@@ -42,6 +45,10 @@ protected:
   void hideEvent(QHideEvent *event) override;
 
 private:
+  // Beside the main window, so the joke it opens stays in view as much as the screen allows.
+  void PlaceBesideOwner();
+  // Places the window again when its frame turns out other than the one it was placed with.
+  void RefitToFrame();
   void Search();
   void ReadSlice();
 
@@ -54,6 +61,8 @@ private:
   QTimer *reading_;
   QTimer *watch_;
   bool placed_ = false;
+  // The frame PlaceBesideOwner last placed the window with.
+  QMargins placedFrame_;
 };
 
 } // namespace quibbix

@@ -173,8 +173,15 @@ void FindWindow::RefitToFrame() {
     KeepOnScreen(this);
 }
 
+void FindWindow::changeEvent(QEvent *event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && selectWhole_)
+    findEdit_->selectAll();
+}
+
 void FindWindow::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
+  selectWhole_ = true;
   // The library may have been switched, or the kept jokes changed, while the window was closed.
   Search();
   watch_->start();
@@ -215,6 +222,22 @@ void FindWindow::OpenSelected() {
 bool FindWindow::eventFilter(QObject *watched, QEvent *event) {
   if (watched == resultList_ && event->type() == QEvent::FocusIn)
     TellCurrentRow(resultList_);
+  if (watched == findEdit_) {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+      // A click in the field puts the cursor where it lands.
+      if (selectWhole_ && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+        findEdit_->selectAll();
+      break;
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::InputMethod:
+      selectWhole_ = false;
+      break;
+    default:
+      break;
+    }
+  }
   if (event->type() != QEvent::KeyPress)
     return QDialog::eventFilter(watched, event);
   const auto *key = static_cast<QKeyEvent *>(event);

@@ -34,13 +34,15 @@ public:
   FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent);
   ~FindWindow() override;
 
-  // Shows the window with the text field focused and its text selected.
+  // Shows the window with the text field focused and its text selected, so that typing
+  // replaces the last search.
   void Open();
   // Opens a result: the row selected, or the first when none is.
   void OpenSelected();
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void changeEvent(QEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
 
@@ -63,6 +65,9 @@ private:
   bool placed_ = false;
   // The frame PlaceBesideOwner last placed the window with.
   QMargins placedFrame_;
+  // From each show until the user works in the field: whatever gives the field the focus (the
+  // activation, or the focus passing through the window on its way) leaves its text selected.
+  bool selectWhole_ = false;
 };
 
 } // namespace quibbix

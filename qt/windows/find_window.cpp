@@ -120,7 +120,8 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
   layout->addWidget(countBox);
   layout->addWidget(resultList_, 1);
   layout->addWidget(readingNote);
-  resize(560, 420);
+  resize(kDesignSize);
+  OnFrameChange(this, [this] { RefitToFrame(); });
 
   // The count is news, heard wherever the focus is, as each new joke in the panel is.
   binder_.BindLabel(finder_.resultCount, resultCount, PlainLook(true));
@@ -150,25 +151,45 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
 FindWindow::~FindWindow() = default;
 
 void FindWindow::Open() {
-  show();
+  // Placed before it shows, so it appears where it belongs.
   if (!placed_ && parentWidget()) {
-    // Beside the main window, so the joke it opens stays in view as much as the screen allows.
     placed_ = true;
-    const QRect frame = frameGeometry();
-    const QRect place =
-        PlaceBeside(parentWidget()->frameGeometry(), frame.size(),
-                    parentWidget()->screen()->availableGeometry(), kGap, kMinimumSize);
-    resize(size() + place.size() - frame.size());
-    move(place.topLeft());
+    PlaceBesideOwner();
   }
+  show();
   raise();
   activateWindow();
   findEdit_->setFocus(Qt::ShortcutFocusReason);
   findEdit_->selectAll();
 }
 
+void FindWindow::PlaceBesideOwner() {
+  const QWidget *owner = parentWidget()->window();
+  const QScreen *screen = owner->screen();
+  if (!screen)
+    return;
+  placedFrame_ = ExpectedFrame(this);
+  SetFrameGeometry(this, PlaceBeside(owner->frameGeometry(), kDesignSize.grownBy(placedFrame_),
+                                     screen->availableGeometry(), kGap, kMinimumSize));
+}
+
+void FindWindow::RefitToFrame() {
+  // A resizable window's frame may differ from the main window's it was first placed with.
+  if (placed_ && ExpectedFrame(this) != placedFrame_)
+    PlaceBesideOwner();
+  else
+    KeepOnScreen(this);
+}
+
+void FindWindow::changeEvent(QEvent *event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && selectWhole_)
+    findEdit_->selectAll();
+}
+
 void FindWindow::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
+  selectWhole_ = true;
   // The library may have been switched, or the kept jokes changed, while the window was closed.
   release_->stop();
   Search();
@@ -211,6 +232,22 @@ void FindWindow::OpenSelected() {
 bool FindWindow::eventFilter(QObject *watched, QEvent *event) {
   if (watched == resultList_ && event->type() == QEvent::FocusIn)
     TellCurrentRow(resultList_);
+  if (watched == findEdit_) {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+      // A click in the field puts the cursor where it lands.
+      if (selectWhole_ && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+        findEdit_->selectAll();
+      break;
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::InputMethod:
+      selectWhole_ = false;
+      break;
+    default:
+      break;
+    }
+  }
   if (event->type() != QEvent::KeyPress)
     return QDialog::eventFilter(watched, event);
   const auto *key = static_cast<QKeyEvent *>(event);

@@ -5,6 +5,7 @@
 // the main window, Escape closes the window.
 
 #include <QDialog>
+#include <QMargins>
 
 #include "engine/search.h"
 #include "qt/binding/binding.h"
@@ -30,21 +31,29 @@ public:
   static constexpr int kGap = 8;
   // The smallest the window is made to fit beside the main window: rows still readable.
   static constexpr QSize kMinimumSize{360, 240};
+  // Its client area where the screen has room for it.
+  static constexpr QSize kDesignSize{560, 420};
 
   FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent);
   ~FindWindow() override;
 
-  // Shows the window with the text field focused and its text selected.
+  // Shows the window with the text field focused and its text selected, so that typing
+  // replaces the last search.
   void Open();
   // Opens a result: the row selected, or the first when none is.
   void OpenSelected();
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void changeEvent(QEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
 
 private:
+  // Beside the main window, so the joke it opens stays in view as much as the screen allows.
+  void PlaceBesideOwner();
+  // Places the window again when its frame turns out other than the one it was placed with.
+  void RefitToFrame();
   void Search();
   void ReadSlice();
 
@@ -58,6 +67,11 @@ private:
   QTimer *watch_;
   QTimer *release_;
   bool placed_ = false;
+  // The frame PlaceBesideOwner last placed the window with.
+  QMargins placedFrame_;
+  // From each show until the user works in the field: whatever gives the field the focus (the
+  // activation, or the focus passing through the window on its way) leaves its text selected.
+  bool selectWhole_ = false;
 };
 
 } // namespace quibbix

@@ -2,11 +2,13 @@
 
 #include "qt/windows/placement.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
-#include <algorithm>
+#include <utility>
 
 namespace quibbix {
 
@@ -19,6 +21,57 @@ int FittedStart(int start, int size, int first, int last) {
     start = last - size + 1;
   return start < first ? first : start;
 }
+
+// The frame round window as the platform reports it.
+QMargins ReportedFrame(const QWidget *window) {
+  const QRect outer = window->frameGeometry(), inner = window->geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+bool Framed(const QWidget *window) {
+  return window->isWindow() && !(window->windowFlags() & Qt::FramelessWindowHint) &&
+         window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip;
+}
+
+const QScreen *ScreenOf(const QWidget *window) {
+  return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+// Tells its window's owner when the frame round it differs from the one last seen: a window
+// manager reports it once the window is decorated, often with no move of the client area, but
+// always before the window is first exposed.
+class FrameWatch : public QObject {
+public:
+  FrameWatch(QWidget *window, std::function<void()> refit)
+      : QObject(window), window_(window), refit_(std::move(refit)) {
+    window->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == window_ && event->type() == QEvent::Show && window_->windowHandle() &&
+        !handleWatched_) {
+      handleWatched_ = true;
+      window_->windowHandle()->installEventFilter(this);
+    }
+    if (event->type() == QEvent::Move || event->type() == QEvent::Expose ||
+        event->type() == QEvent::Show) {
+      const QMargins frame = ReportedFrame(window_);
+      if (frame != seen_) {
+        seen_ = frame;
+        refit_();
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QWidget *window_;
+  std::function<void()> refit_;
+  QMargins seen_;
+  bool handleWatched_ = false;
+};
 
 } // namespace
 
@@ -40,16 +93,36 @@ QSize FittedClientSize(const QSize &design, const QMargins &frame, const QRect &
   return wanted.boundedTo(room).expandedTo(QSize(1, 1));
 }
 
+QMargins ExpectedFrame(const QWidget *window) {
+  const QMargins reported = ReportedFrame(window);
+  if (!reported.isNull() || !Framed(window))
+    return reported;
+  // The window that owns it first, as the one most likely framed alike.
+  if (const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+      owner && owner->isVisible() && Framed(owner) && !ReportedFrame(owner).isNull())
+    return ReportedFrame(owner);
+  for (const QWidget *other : QApplication::topLevelWidgets())
+    if (other != window && other->isVisible() && Framed(other) && !ReportedFrame(other).isNull())
+      return ReportedFrame(other);
+  return {};
+}
+
+void SetFrameGeometry(QWidget *window, const QRect &frame) {
+  window->setGeometry(frame.marginsRemoved(ExpectedFrame(window)));
+}
+
 void KeepOnScreen(QWidget *window) {
-  const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  const QScreen *screen = ScreenOf(window);
   if (!screen)
     return;
-  const QRect frame = window->frameGeometry();
+  const QRect frame = window->geometry().marginsAdded(ExpectedFrame(window));
   const QPoint fitted = FittedTopLeft(frame, screen->availableGeometry());
-  // Moved through its client geometry: before the window first shows, a move() would place the
-  // frame, still unknown, at the point and shift the client area by the frame's width.
   if (fitted != frame.topLeft())
     window->setGeometry(window->geometry().translated(fitted - frame.topLeft()));
+}
+
+void OnFrameChange(QWidget *window, std::function<void()> refit) {
+  new FrameWatch(window, std::move(refit));
 }
 
 QRect PlaceBeside(const QRect &owner, const QSize &frame, const QRect &available, int gap,
@@ -58,16 +131,21 @@ QRect PlaceBeside(const QRect &owner, const QSize &frame, const QRect &available
   const QPoint below(owner.left(), owner.bottom() + 1 + gap);
   const int rightRoom = available.right() + 1 - right.x();
   const int belowRoom = available.bottom() + 1 - below.y();
+  QRect placed;
   if (rightRoom >= frame.width())
-    return {right, frame};
-  if (belowRoom >= frame.height())
-    return {below, frame};
-  if (rightRoom >= minimum.width())
-    return {right, QSize(rightRoom, frame.height())};
-  if (belowRoom >= minimum.height())
-    return {below, QSize(frame.width(), belowRoom)};
-  return {QPoint(available.right() + 1 - frame.width(), std::max(available.top(), owner.top())),
-          frame};
+    placed = {right, frame};
+  else if (belowRoom >= frame.height())
+    placed = {below, frame};
+  else if (rightRoom >= minimum.width())
+    placed = {right, QSize(rightRoom, frame.height())};
+  else if (belowRoom >= minimum.height())
+    placed = {below, QSize(frame.width(), belowRoom)};
+  else
+    placed = {QPoint(available.right() + 1 - frame.width(), owner.top()), frame};
+  // An owner reaching past the area, or an area smaller than the frame, still leaves it inside.
+  placed.setSize(placed.size().boundedTo(available.size()));
+  placed.moveTopLeft(FittedTopLeft(placed, available));
+  return placed;
 }
 
 } // namespace quibbix

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 
 namespace quibbix {
@@ -25,11 +27,25 @@ QSize FittedClientSize(const QSize &design, const QMargins &frame, const QRect &
 // Where a companion window's frame goes (its top-left and size) beside owner's frame, gap apart,
 // so that what it opens in the owner stays in view: to the right where the available area has
 // room for it, else below; else to the right or below, narrowed or shortened to the room there
-// down to minimum; else against the area's right edge, over the owner.
+// down to minimum; else against the area's right edge, over the owner. The frame always lies
+// within the available area, made smaller where the area is.
 QRect PlaceBeside(const QRect &owner, const QSize &frame, const QRect &available, int gap,
                   const QSize &minimum);
 
-// Moves window so that its frame lies within the available area of its screen.
+// The frame round window's client area. Until a window manager has decorated the window its
+// frame reads as none; it is then taken to be that of the program's other decorated windows,
+// which the same window manager frames alike.
+QMargins ExpectedFrame(const QWidget *window);
+
+// Puts window's frame, as expected, at frame. The client area is placed, since move() takes a
+// window's frame not yet drawn for its client area, and resize() sizes the client area.
+void SetFrameGeometry(QWidget *window, const QRect &frame);
+
+// Moves window so that its frame, as expected, lies within the available area of its screen.
 void KeepOnScreen(QWidget *window);
+
+// Calls refit whenever the frame round window changes, as it does when a window manager first
+// decorates it, after the window has shown.
+void OnFrameChange(QWidget *window, std::function<void()> refit);
 
 } // namespace quibbix

@@ -80,6 +80,8 @@ SettingsWindow::SettingsWindow(Settings &settings, Reader &gate, QWidget *parent
   setFixedSize(kClientGeometry.size());
   setGeometry(kClientGeometry);
   KeepOnScreen(this);
+  // A window manager may tell the frame only after the window has shown.
+  OnFrameChange(this, [this] { KeepOnScreen(this); });
 
   auto *content = new QFrame(this);
   content->setObjectName(QStringLiteral("settingsFrame"));
@@ -194,7 +196,7 @@ void SettingsWindow::BuildFontFrame(QWidget *content) {
 
 void SettingsWindow::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
-  KeepOnScreen(this); // with the frame, once it is known
+  KeepOnScreen(this);
 }
 
 void SettingsWindow::reject() {

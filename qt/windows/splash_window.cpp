@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStringList>
+#include <QStyle>
 
 #include <algorithm>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "qt/binding/qt_text.h"
 #include "qt/services/logo.h"
 #include "qt/windows/geometry.h"
+#include "qt/windows/placement.h"
 
 namespace quibbix {
 
@@ -53,14 +56,29 @@ SplashWindow::SplashWindow(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("splashWindow"));
   // No caption, no control box, not in the task bar.
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-  setFixedSize(kClientSize);
+  // On a screen smaller than the design it fills the available area and its content scrolls,
+  // as the main window's does, rather than shrinking the design's texts.
+  auto *view = new QScrollArea(this);
+  view->setObjectName(QStringLiteral("splashView"));
+  view->setFrameShape(QFrame::NoFrame);
+  view->setFocusPolicy(Qt::NoFocus); // the keys are the splash's own
+  auto *content = new QWidget(view);
+  content->setObjectName(QStringLiteral("splashContent"));
+  content->setFixedSize(kClientSize);
+  view->setWidget(content);
+  QRect place(QPoint(), kClientSize);
   if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-    QRect place(QPoint(), kClientSize);
-    place.moveCenter(screen->geometry().center());
-    setGeometry(place);
+    const QRect available = screen->availableGeometry();
+    place.setSize(FittedClientSize(kClientSize, {}, available,
+                                   style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    place.moveCenter(available.center());
+    place.moveTopLeft(FittedTopLeft(place, available));
   }
+  setFixedSize(place.size());
+  setGeometry(place);
+  view->setGeometry(rect());
 
-  auto *frame = new SplashFrame(this, [this] { done(QDialog::Accepted); });
+  auto *frame = new SplashFrame(content, [this] { done(QDialog::Accepted); });
   frame->setObjectName(QStringLiteral("splashFrame"));
   frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
   frame->setLineWidth(2);

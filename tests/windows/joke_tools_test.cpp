@@ -208,6 +208,47 @@ TEST(FindWindowTest, TheResultCountIsAnnouncedAsTheUserTypes) {
   EXPECT_EQ(events.Announced(), (std::vector<QString>{"1 joke found.", "No joke matches."}));
 }
 
+// However the window goes away and comes back, it comes back with the last words selected
+// whole, so what the user types next replaces them. The keys go where the platform sends them,
+// to the focused control of the active window, and a window manager's part is played here.
+TEST(FindWindowTest, TypingInTheWindowShownAgainReplacesTheLastWords) {
+  const auto type = [](const char *text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+  const auto activate = [](QWidget *window) {
+    window->activateWindow();
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == window; });
+  };
+  // clang-format off
+  const struct {
+    const char *how;
+    std::function<void(FindWindow *)> away, back;
+  } ways[] = {
+      {"Escape, then Ctrl+F",
+       [](FindWindow *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+       [](FindWindow *) {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+       }},
+      {"minimised, then restored",
+       [](FindWindow *window) { window->showMinimized(); },
+       [](FindWindow *window) { window->showNormal(); }},
+  };
+  // clang-format on
+  for (const auto &way : ways) {
+    WindowRig rig;
+    rig.TwoFiles();
+    ASSERT_TRUE(rig.StartActive());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    auto *window = rig.Window().findChild<FindWindow *>("findWindow");
+    ASSERT_TRUE(activate(window));
+    type("nothing like it");
+    way.away(window);
+    ASSERT_TRUE(activate(&rig.Window())) << way.how;
+    way.back(window);
+    ASSERT_TRUE(activate(window)) << way.how;
+    type("two");
+    EXPECT_EQ(window->findChild<QLineEdit *>("findEdit")->text(), "two") << way.how;
+  }
+}
+
 TEST(FindWindowTest, DownAndEnterOrADoubleClickOpenTheSelectedResult) {
   WindowRig rig;
   rig.Joke("a.txt", WindowRig::Entries({"Alpha", "x one", "x two", "x three"}));

@@ -44,10 +44,17 @@ TEST(PlacementTest, ACompanionGoesBesideItsOwnerWhereverTheRoomIs) {
       {{0, 0, 1000, 605}, {0, 0, 1280, 900}, {0, 613, 562, 287},   "shortened below"},
       {{0, 0, 1100, 800}, {0, 0, 1280, 1024}, {718, 0, 562, 445},  "no room: at the right edge"},
       {{0, 0, 1100, 800}, {0, 30, 1280, 994}, {718, 30, 562, 445}, "and below a top panel"},
+      {{0, 700, 770, 300}, {0, 0, 1280, 1024}, {778, 579, 502, 445}, "up from the foot"},
+      {{0, 0, 640, 480},  {0, 0, 640, 480},   {78, 0, 562, 445},    "over an owner filling it"},
+      {{0, 0, 533, 400},  {0, 0, 533, 400},   {0, 0, 533, 400},     "all of a smaller area"},
+      {{-40, -30, 770, 605}, {0, 0, 800, 600}, {238, 0, 562, 445},  "an owner hanging off it"},
   };
   // clang-format on
-  for (const auto &c : cases)
-    EXPECT_EQ(PlaceBeside(c.owner, frame, c.available, 8, minimum), c.placed) << c.why;
+  for (const auto &c : cases) {
+    const QRect placed = PlaceBeside(c.owner, frame, c.available, 8, minimum);
+    EXPECT_EQ(placed, c.placed) << c.why;
+    EXPECT_TRUE(c.available.contains(placed)) << c.why;
+  }
 }
 
 // The main window's design, 768 x 580 with its menu bar, with a window manager's frame of 1 px

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "qt/services/qt_services.h"
+#include "qt/windows/find_window.h"
 #include "tests/windows/test_screen.h"
 #include "tests/windows/window_rig.h"
 
@@ -116,6 +118,52 @@ TEST_F(ScreenTest, WindowsKeepTheirDesignPlaceOrMoveJustEnoughToFit) {
             });
   rig.Click("settingsButton");
   EXPECT_TRUE(seen);
+}
+
+// Every window the program places, from the splash on, lies inside the available area with its
+// frame, however small the screen: the ones it places beside or over another, or centres, too.
+TEST_F(ScreenTest, EveryWindowLiesInsideTheAvailableAreaWithItsFrame) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  QStringList seen;
+  const auto inside = [&](QWidget *window) {
+    seen << window->objectName();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(available.contains(frame))
+        << window->objectName().toStdString() << " at " << frame.x() << "," << frame.y() << " "
+        << frame.width() << "x" << frame.height();
+  };
+  WindowRig rig;
+  rig.TwoFiles();
+  rig.dialogs.RealSplash = true;
+  rig.dialogs.Answer = std::nullopt;
+  WhenModal([](QWidget *w) { return Named(w, "splashWindow"); },
+            [&](QWidget *splash) {
+              inside(splash);
+              QTest::keyClick(splash, 'x');
+            });
+  WhenModal([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+            [&](QWidget *box) {
+              box->setObjectName("disclaimer");
+              inside(box);
+              qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
+            });
+  ASSERT_TRUE(rig.Start());
+  inside(&rig.Window());
+
+  rig.Trigger("findItem");
+  auto *find = rig.Window().findChild<FindWindow *>("findWindow");
+  ASSERT_NE(find, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(find));
+  inside(find);
+
+  WhenModal([](QWidget *w) { return Named(w, "aboutWindow"); },
+            [&](QWidget *about) {
+              inside(about);
+              qobject_cast<QDialog *>(about)->accept();
+            });
+  rig.Trigger("aboutItem");
+  EXPECT_EQ(seen,
+            (QStringList{"splashWindow", "disclaimer", "mainWindow", "findWindow", "aboutWindow"}));
 }
 
 // Where the window is larger than the screen its content scrolls: every control comes into view

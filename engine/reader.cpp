@@ -363,6 +363,13 @@ void Reader::RefreshLineStatus() {
 
 // ---- List clicks and navigation -------------------------------------------------------------
 
+void Reader::LoadFile() {
+  // A library without files has nothing to load: it stays as a fresh start shows it, without a
+  // title, a row or a count, whatever command asked.
+  if (state_.FileCount > 0)
+    LoadCurrentFile(library_);
+}
+
 void Reader::FileListClick() {
   if (fileList.ListIndex() < 0)
     return; // a cleared selection chooses no file
@@ -372,7 +379,7 @@ void Reader::FileListClick() {
   entryList.SetListIndex(0);
   state_.CurrentFile = fileList.ListIndex();
   timingLine.SetCaption(DelayText(shared_));
-  LoadCurrentFile(library_);
+  LoadFile();
   ShowCurrentLine();
 }
 
@@ -395,6 +402,10 @@ void Reader::PreviousLine() {
 }
 
 void Reader::NextLine() {
+  if (state_.FileCount <= 0) {
+    ShowCurrentLine();
+    return;
+  }
   ++state_.CurrentLine;
   ++state_.LinesRead;
   // The last step lands on the empty slot after the file's last entry.
@@ -415,6 +426,10 @@ void Reader::PreviousFile() {
 }
 
 void Reader::NextFile() {
+  if (state_.FileCount <= 0) {
+    ShowCurrentLine();
+    return;
+  }
   ++state_.CurrentFile;
   ++state_.FilesOpened;
   // One step past the last file is reachable: the empty catalogue slot.
@@ -437,7 +452,7 @@ void Reader::ResetFilesCommand() {
   ResetLines(state_, titleLine);
   RefreshFileStatus();
   RefreshLineStatus();
-  LoadCurrentFile(library_);
+  LoadFile();
 }
 
 void Reader::ResetLinesCommand() {
@@ -447,7 +462,7 @@ void Reader::ResetLinesCommand() {
   RefreshLineStatus();
   // A running mode finds the reading time long expired and advances on its next tick.
   shared_.StartTime = 0;
-  LoadCurrentFile(library_);
+  LoadFile();
 }
 
 void Reader::Exit() { gate_.EndProgram(); }
@@ -469,7 +484,7 @@ void Reader::PickRandomFile() {
     ResetOpenedFiles(state_);
     ResetLines(state_, titleLine);
   }
-  LoadCurrentFile(library_);
+  LoadFile();
 }
 
 void Reader::PickRandomLine() {
@@ -508,6 +523,10 @@ void Reader::PickRandomLine() {
 }
 
 void Reader::AdvanceLinear() {
+  if (state_.FileCount <= 0) {
+    ShowCurrentLine(); // the panel's sentence stays up for another reading time
+    return;
+  }
   const LinearStep step = NextInOrder(state_.CurrentFile, state_.CurrentLine,
                                       state_.CurrentLineCount(), state_.FileCount);
   state_.CurrentLine = step.line;
@@ -516,7 +535,7 @@ void Reader::AdvanceLinear() {
   if (step.filesOpened)
     state_.FilesOpened = *step.filesOpened;
   if (step.cameRound)
-    LoadCurrentFile(library_);
+    LoadFile();
   RefreshFileStatus();
   RefreshLineStatus();
   entryList.SetListIndex(state_.CurrentLine);

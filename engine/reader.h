@@ -167,6 +167,8 @@ public:
   ReadAloud readAloud;
 
 private:
+  // Loads Catalogue(CurrentFile), when the library has a file.
+  void LoadFile();
   // What start-up and a library switch share: the scan, a first file drawn, loaded and shown,
   // both modes off and the countdown armed.
   void ReadLibrary();

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/fakes/isolated.h"
 #include "tests/fakes/reader_fixture.h"
+#include "tests/fakes/seen_state.h"
 #include "tests/fakes/unprivileged.h"
 
 namespace quibbix {
@@ -218,25 +220,43 @@ void StartWithNoFiles(NoFiles library) {
   EXPECT_EQ(m.jokePanel.Caption(), sentence);
   EXPECT_EQ(m.State().FileCount, 0);
 
+  // Whatever runs, the window stays as the fresh start left it: no title, no rows, no counts.
+  const auto fresh = Seen(m);
   f.dialogs.SettingsScript = [] {};
-  ASSERT_TRUE(f.Do([&] {
-    m.NextLine();
-    m.PreviousLine();
-    m.NextFile();
-    m.PreviousFile();
-    m.ResetLinesCommand();
-    m.ResetFilesCommand();
-    m.fileList.UserClick(0);
-    m.entryList.UserClick(0);
-    m.entryList.UserClick(1);
-    m.SettingsCommand();
-    m.AboutCommand();
-  }));
+  const struct {
+    const char *what;
+    std::function<void()> command;
+  } commands[] = {
+      {"Next Line", [&] { m.NextLine(); }},
+      {"Previous Line", [&] { m.PreviousLine(); }},
+      {"Next File", [&] { m.NextFile(); }},
+      {"Previous File", [&] { m.PreviousFile(); }},
+      {"Reset Lines", [&] { m.ResetLinesCommand(); }},
+      {"Reset Files", [&] { m.ResetFilesCommand(); }},
+      {"a file row", [&] { m.fileList.UserClick(0); }},
+      {"the title row", [&] { m.entryList.UserClick(0); }},
+      {"a joke row", [&] { m.entryList.UserClick(1); }},
+      {"Settings", [&] { m.SettingsCommand(); }},
+      {"About", [&] { m.AboutCommand(); }},
+  };
+  // Only what differs, so a failure reads in a line or two.
+  const auto changed = [&] {
+    std::string out;
+    for (const auto &[key, value] : Seen(m))
+      if (fresh.at(key) != value)
+        out += key + ": \"" + fresh.at(key) + "\" became \"" + value + "\"; ";
+    return out;
+  };
+  for (const auto &c : commands) {
+    ASSERT_TRUE(f.Do(c.command)) << c.what;
+    EXPECT_EQ(changed(), "") << c.what;
+  }
   for (auto toggle : {&Reader::RandomToggle, &Reader::LinearToggle}) {
     ASSERT_TRUE(f.Do([&] { (m.*toggle)(); }));
     for (int i = 0; i < 3; ++i)
       ASSERT_TRUE(f.TickAfter(100));
     ASSERT_TRUE(f.Do([&] { (m.*toggle)(); }));
+    EXPECT_EQ(changed(), "") << (toggle == &Reader::RandomToggle ? "Random" : "Linear");
   }
   ASSERT_TRUE(f.Do([&] { m.NextLine(); }));
   EXPECT_EQ(m.jokePanel.Caption(), sentence);

@@ -35,6 +35,7 @@ inline std::map<std::string, std::string> Seen(Reader &m) {
       rows += row + "|";
     seen[name] = rows + " selected " + std::to_string(list->ListIndex());
   }
+  seen["title"] = m.mainWindow.Title();
   seen["linearButton"] = m.linearButton.Caption();
   seen["randomButton"] = m.randomButton.Caption();
   seen["countdown"] = m.countdownTimer.Enabled() ? "on" : "off";

@@ -226,7 +226,7 @@ std::string ShownFileName(std::string_view name) {
   for (std::size_t i = 0; i < repaired.size();) {
     const std::size_t start = i;
     const char32_t c = DecodeUtf8(repaired, i);
-    if (!IsDirectionalFormatting(c)) {
+    if (!IsDirectionalFormatting(c) && !IsControl(c)) {
       shown.append(repaired, start, i - start);
       continue;
     }

@@ -80,10 +80,13 @@ constexpr bool IsDirectionalFormatting(char32_t c) {
 std::string Windows1252ToUtf8(std::string_view bytes);
 // Each ill-formed part becomes U+FFFD, so any bytes can be shown as text.
 std::string RepairUtf8(std::string_view bytes);
+// The control characters: C0 (line ends and tabs among them), DEL and C1.
+constexpr bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 // A file name as the windows show it: ill-formed UTF-8 repaired, and each invisible mark that
-// sets the direction of text (embeddings, overrides, isolates, the three directional marks)
-// spelled out as its code point in brackets, "[U+202E]", so no part of a name can turn itself
-// round and pose as another name.
+// sets the direction of text (embeddings, overrides, isolates, the three directional marks) and
+// each control character spelled out as its code point in brackets, "[U+202E]", "[U+000A]", so
+// no part of a name can turn itself round and pose as another name, hide, or push the rest of
+// the name onto a line of its own.
 std::string ShownFileName(std::string_view name);
 // The first maxCharacters characters of UTF-8 text.
 std::string CutToCharacters(std::string text, std::size_t maxCharacters);

@@ -22,6 +22,10 @@ Program::Program(const std::string &libraryFolder, LibraryMemory *memory, bool r
   dialogs_.Attach(reader_, clock_);
   // Every window of the program, the main window first, shows it in title bars and task bars.
   QApplication::setWindowIcon(ProgramIcon());
+  // Title bars show each window's own title and nothing else. The platform adds the display name
+  // to every title, or where none is set shows the program's name in the bar of a window whose
+  // title is empty, as the main window's is over an empty library; an empty one adds nothing.
+  QApplication::setApplicationDisplayName(QStringLiteral(""));
 }
 
 bool Program::Start() {

@@ -16,6 +16,10 @@ QString ToQt(const std::string &utf8) {
 std::string FromQt(const QString &text) { return text.toUtf8().toStdString(); }
 
 QString PlainWindowTitle(const std::string &utf8) {
+  // No title is a null one: the platform takes an empty one for a title that already ends with
+  // the program's display name, and shows the program's name in its place (see Program).
+  if (utf8.empty())
+    return QString();
   // A doubled placeholder is shown as one literal "[*]".
   return ToQt(utf8).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }

@@ -15,6 +15,7 @@ namespace quibbix {
 QString ToQt(const std::string &utf8);
 std::string FromQt(const QString &text);
 // A window title shown exactly as given: Qt treats "[*]" as the modified-marker placeholder.
+// An empty one stays empty in the title bar too.
 QString PlainWindowTitle(const std::string &utf8);
 
 // Font sizes are in points at 96 dots per inch, so they match the pixel layout on any screen.

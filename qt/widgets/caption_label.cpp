@@ -86,6 +86,74 @@ CaptionLayout::Line MeasureLine(const QTextLine &line, const QString &text) {
   return {ascent, descent};
 }
 
+bool FitsOnOneLine(const QString &text, const QFont &font, qreal width,
+                   Qt::LayoutDirection direction) {
+  return CaptionLayout(text, font, width, direction).LineCount() <= 1;
+}
+
+qreal OneLineWidth(const QString &text, const QFont &font, Qt::LayoutDirection direction) {
+  return CaptionLayout(text, font, QWIDGETSIZE_MAX, direction).Width();
+}
+
+// Where the isolate that opens at open ends: at its own pop, past any isolates nested in it;
+// -1 when it is not closed.
+qsizetype IsolateEnd(const QString &text, qsizetype open) {
+  int depth = 0;
+  for (qsizetype i = open + 1; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c >= 0x2066 && c <= 0x2068)
+      ++depth;
+    else if (c == 0x2069 && depth-- == 0)
+      return i;
+  }
+  return -1;
+}
+
+// before + quoted, shortened in mode, + after, as wide as fits in width; empty when even an
+// ellipsis in place of quoted does not fit beside the two.
+QString ShortenQuoted(const QString &before, const QString &quoted, const QString &after,
+                      Qt::TextElideMode mode, const QFont &font, qreal width,
+                      Qt::LayoutDirection direction) {
+  const QFontMetricsF metrics(font);
+  qreal room = width - OneLineWidth(before + after, font, direction);
+  // The font's metrics and the layout measure a little differently (fallback fonts, tabs): the
+  // room narrows by what the layout found too wide until it fits.
+  for (int tries = 0; tries < 8 && room > 0; ++tries) {
+    const QString shortened = metrics.elidedText(quoted, mode, room);
+    if (shortened.isEmpty())
+      break;
+    const QString shown = before + shortened + after;
+    if (FitsOnOneLine(shown, font, width, direction))
+      return shown;
+    room -= std::max<qreal>(1, OneLineWidth(shown, font, direction) - width);
+  }
+  return QString();
+}
+
+// caption on one line no wider than width: its line ends become spaces, and where it is still
+// too wide, the text it quotes between isolates is shortened in mode, or failing that its end.
+QString ShortenToOneLine(const QString &caption, Qt::TextElideMode mode, const QFont &font,
+                         qreal width, Qt::LayoutDirection direction) {
+  QString text = caption;
+  for (QChar &c : text) {
+    if (c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+      c = QLatin1Char(' ');
+  }
+  if (FitsOnOneLine(text, font, width, direction))
+    return text;
+  const qsizetype open = text.indexOf(QChar(0x2068));
+  const qsizetype close = open < 0 ? -1 : IsolateEnd(text, open);
+  if (close > open) {
+    const QString shown = ShortenQuoted(text.left(open + 1), text.mid(open + 1, close - open - 1),
+                                        text.mid(close), mode, font, width, direction);
+    if (!shown.isEmpty())
+      return shown;
+  }
+  const QString shown =
+      ShortenQuoted(QString(), text, QString(), Qt::ElideRight, font, width, direction);
+  return shown.isEmpty() ? text : shown;
+}
+
 } // namespace
 
 CaptionLayout::CaptionLayout(const QString &text, const QFont &font, qreal width,
@@ -153,6 +221,22 @@ CaptionLabel::CaptionLabel(QWidget *parent) : QLabel(parent) {}
 
 void CaptionLabel::ShowCaption(const QString &text) { setText(text); }
 
+void CaptionLabel::SetOneLine(Qt::TextElideMode mode) {
+  oneLine_ = mode;
+  update();
+}
+
+QString CaptionLabel::DrawnText() const {
+  if (oneLine_ == Qt::ElideNone)
+    return text();
+  const int width = TextBox().width();
+  if (shortened_.width != width || shortened_.caption != text() || shortened_.font != font()) {
+    shortened_ = {text(), font(), width,
+                  ShortenToOneLine(text(), oneLine_, font(), width, layoutDirection())};
+  }
+  return shortened_.drawn;
+}
+
 Qt::Alignment CaptionLabel::VisualAlignment() const {
   const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
   return QStyle::visualAlignment(direction, alignment());
@@ -197,7 +281,7 @@ void CaptionLabel::paintEvent(QPaintEvent *event) {
   QPainter painter(this);
   BeginText(painter);
   const QRect box = TextBox();
-  CaptionLayout(text(), font(), box.width(), layoutDirection())
+  CaptionLayout(DrawnText(), font(), box.width(), layoutDirection())
       .Draw(painter, box, VisualAlignment());
 }
 

@@ -2,8 +2,10 @@
 // The label every bound caption shows in. A wrapping one wraps long captions inside its box: at
 // word boundaries where it can; a word no line of the box could hold (a long run of letters, an
 // address) breaks at the box's edge, where it stands, so the first line shows as much of it as
-// fits and no part runs past the edge. The caption itself stays as given, so the text assistive
-// technologies read is the engine's own.
+// fits and no part runs past the edge. A one-line label (a status line) shortens a caption too
+// wide for it instead, with an ellipsis, rather than wrap part of it onto a line its box hides.
+// The caption itself stays as given, so the text assistive technologies read is the engine's
+// own.
 
 #include <QLabel>
 #include <QRect>
@@ -22,6 +24,7 @@ class CaptionLayout {
 public:
   CaptionLayout(const QString &text, const QFont &font, qreal width, Qt::LayoutDirection direction);
   qreal Height() const { return height_; }
+  int LineCount() const { return static_cast<int>(lines_.size()); }
   // The widest line's width.
   qreal Width() const { return width_; }
   // Draws the lines in box, aligned as given; lines below the box are not drawn.
@@ -50,6 +53,12 @@ public:
   // the caption it belongs to. Only the joke panel shows such captions differently.
   bool Columns() const { return columns_; }
   void SetColumns(bool columns) { columns_ = columns; }
+  // Makes the label a one-line one, shortening in mode a caption too wide for it; Qt::ElideNone
+  // (the default) has it wrap. Where the caption quotes a text between isolates (a name, a
+  // title), only that is shortened, and the label's own words around it stay whole.
+  void SetOneLine(Qt::TextElideMode mode);
+  // What the label draws: the caption, shortened where a one-line label cannot hold it.
+  QString DrawnText() const;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -67,6 +76,15 @@ protected:
 
 private:
   bool columns_ = false;
+  Qt::TextElideMode oneLine_ = Qt::ElideNone;
+  // The last shortening, kept for the paints that follow it: a status line repaints often.
+  struct Shortened {
+    QString caption;
+    QFont font;
+    int width = -1;
+    QString drawn;
+  };
+  mutable Shortened shortened_;
 };
 
 } // namespace quibbix

@@ -247,6 +247,11 @@ void MainWindow::BuildLabels(QWidget *client) {
     label->setGeometry(TwipsRect(place.twips));
     // The accessible name stays the live caption, so a screen reader reads the text itself.
     label->setAccessibleDescription(QLatin1String(place.role));
+    // Every label but the panel is one line high. A file name keeps its start and its extension
+    // where it must be shortened; a title, as a line of text, its start.
+    if (place.label != &Reader::jokePanel)
+      label->SetOneLine(place.label == &Reader::currentFileLabel ? Qt::ElideMiddle
+                                                                 : Qt::ElideRight);
     Label &model = reader_.*place.label;
     LabelLook look; // captions, fonts and frames are the control's own
     look.transparent = place.transparent;

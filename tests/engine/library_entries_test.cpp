@@ -194,7 +194,7 @@ TEST(RepairUtf8, ReplacesEachBadPartAndKeepsGoodText) {
   EXPECT_EQ(RepairUtf8("\xC3"), "\xEF\xBF\xBD");
 }
 
-TEST(ShownFileName, SpellsOutEveryDirectionMarkAndKeepsAllElse) {
+TEST(ShownFileName, SpellsOutEveryDirectionMarkAndControlAndKeepsAllElse) {
   const struct {
     const char *name;
     const char *shown;
@@ -203,6 +203,10 @@ TEST(ShownFileName, SpellsOutEveryDirectionMarkAndKeepsAllElse) {
       {"\u202A\u202B\u202C\u202D", "[U+202A][U+202B][U+202C][U+202D]"},
       {"a\u2066b\u2067c\u2068d\u2069", "a[U+2066]b[U+2067]c[U+2068]d[U+2069]"},
       {"\u200E\u200F\u061C.txt", "[U+200E][U+200F][U+061C].txt"},
+      // Controls: C0 with the line end and the tab, DEL, and C1 at both of its ends.
+      {"a\nb\tc\x01\x1F.txt", "a[U+000A]b[U+0009]c[U+0001][U+001F].txt"},
+      {"del\x7F\u0080\u009F", "del[U+007F][U+0080][U+009F]"},
+      {"\x20\x7E\u00A0", "\x20\x7E\u00A0"}, // the printable ones next to them
       // Neighbours of the marks, and right-to-left letters themselves, stay as they are.
       {"\u2029\u202F\u2065\u206A\u200D\u061B", "\u2029\u202F\u2065\u206A\u200D\u061B"},
       {"\u05E9\u05DC\u05D5\u05DD.txt", "\u05E9\u05DC\u05D5\u05DD.txt"},

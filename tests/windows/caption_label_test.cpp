@@ -178,6 +178,58 @@ TEST(CaptionLabelTest, TheLongestTextOfEveryOneLineLabelKeepsAllItsInkInside) {
   }
 }
 
+// A one-line label shortens what it cannot hold, where wrapping would hide the rest on a second
+// line: the text it quotes between isolates in the label's mode, its own words whole around it,
+// or, quoting none, its end. All of what it draws then shows inside the box.
+TEST(CaptionLabelTest, AOneLineLabelShortensACaptionTooWideForIt) {
+  const QString fsi(QChar(0x2068)), pdi(QChar(0x2069)), ellipsis(QChar(0x2026));
+  const struct {
+    const char *box;
+    Qt::TextElideMode mode;
+    QString caption;
+    QString start; // what the drawn text starts and ends with
+    QString end;
+    bool shortened = true;
+  } cases[] = {
+      // clang-format off
+      {"currentFileLabel", Qt::ElideMiddle, "Current File   : " + fsi + "favourite_knock_knock_jokes.txt" + pdi,
+       "Current File   : " + fsi + "fa", "txt" + pdi},
+      {"currentFileLabel", Qt::ElideMiddle, "Current File   : " + fsi + "evil[U+202E]txt.exe" + pdi,
+       "Current File   : " + fsi + "ev", ".exe" + pdi},
+      {"titleLine", Qt::ElideRight, "Title  [" + fsi + kLongRun + pdi + "]   (1920x1080)",
+       "Title  [" + fsi + "HaHa", ellipsis + pdi + "]   (1920x1080)"},
+      // A title holding isolates of its own: the one round all of it is the one shortened.
+      {"titleLine", Qt::ElideRight, "Title  [" + fsi + "a" + fsi + "b" + pdi + kLongRun + pdi + "]   (1920x1080)",
+       "Title  [" + fsi + "a" + fsi + "b" + pdi + "Ha", ellipsis + pdi + "]   (1920x1080)"},
+      {"panelLineNote", Qt::ElideRight, "Line :  " + kLongRun, "Line :  Ha", ellipsis},
+      // Its line ends become spaces; one that fits is drawn as it is.
+      {"currentFileLabel", Qt::ElideMiddle, "Current File   : a\nb", "Current File   : a b", "a b", false},
+      {"currentFileLabel", Qt::ElideMiddle, "Current File   : a.txt", "Current File   : a.txt", "a.txt", false},
+      // clang-format on
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.box) + ": " + c.caption.toStdString());
+    const Box &box = *std::find_if(std::begin(kBoxes), std::end(kBoxes),
+                                   [&](const Box &b) { return std::string(b.name) == c.box; });
+    auto label = MakeLabel<CaptionLabel>(box.font, box.size, box.frame);
+    auto *oneLine = static_cast<CaptionLabel *>(label.get());
+    oneLine->SetOneLine(c.mode);
+    label->setText(c.caption);
+    const QString drawn = oneLine->DrawnText();
+    EXPECT_EQ(label->text(), c.caption) << "the caption stays whole";
+    EXPECT_TRUE(drawn.startsWith(c.start)) << drawn.toStdString();
+    EXPECT_TRUE(drawn.endsWith(c.end)) << drawn.toStdString();
+    EXPECT_EQ(drawn.count(ellipsis), c.shortened ? 1 : 0);
+
+    // Drawn where nothing can cut it, the drawn text puts down no more ink than in the box.
+    auto free = MakeLabel<CaptionLabel>(box.font, {2000, 200}, box.frame);
+    const double all = TextInk(*free, drawn);
+    const double shown = TextInk(*label, c.caption);
+    EXPECT_GT(all, 0);
+    EXPECT_NEAR(shown, all, 0.01 * all) << "part of the drawn text is hidden";
+  }
+}
+
 // Jokes hold emoji, which only the colour emoji font the program recommends has: a thumb with a
 // skin tone shows as one picture, in colour, not as a box or a thumb beside a swatch.
 TEST(CaptionLabelTest, AnEmojiSequenceShowsAsOneColouredPicture) {

@@ -18,12 +18,14 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <qpa/qplatformwindow.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the AddressSanitizer runtime, which keeps the heap itself.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
+#include "qt/program.h"
 #include "tests/windows/window_rig.h"
 
 namespace quibbix {
@@ -322,6 +324,36 @@ TEST(MainWindowTest, TextThatLooksLikeMarkupIsShownAsWritten) {
   EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + QIso("R&D [*].txt"));
   EXPECT_EQ(rig.Find<QListWidget>("fileList")->item(0)->text(), "R&D [*].txt");
   EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [" + QIso("R&D [*].txt") + "]  ");
+}
+
+// What a title bar shows for a window's title: the platforms (xcb, Wayland) make it with this.
+struct TitleBar : QPlatformWindow {
+  using QPlatformWindow::formatWindowTitle;
+};
+
+// The title bar shows the main window's title as it is: none over an empty library, where the
+// platform would put the program's name, and nothing added to a title there is. What the bar
+// shows is what the platform makes of the window's title (the offscreen one shows no bar).
+TEST(MainWindowTest, AnEmptyTitleStaysEmptyInTheTitleBar) {
+  Program program;
+  MainWindow &window = program.mainWindow();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const auto titleBar = [&] {
+    return TitleBar::formatWindowTitle(window.windowHandle()->title(),
+                                       QString::fromUtf8(" \u2014 "));
+  };
+  EXPECT_EQ(window.windowTitle(), "");
+  EXPECT_EQ(titleBar(), "");
+  program.reader().mainWindow.SetTitle("Quibbix  [a.txt]  ");
+  EXPECT_EQ(titleBar(), "Quibbix  [a.txt]  ");
+  program.reader().mainWindow.SetTitle("");
+  EXPECT_EQ(titleBar(), "") << "emptied again, as when an empty library is opened";
+  QWidget other;
+  other.setWindowTitle(QStringLiteral("About"));
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  EXPECT_EQ(TitleBar::formatWindowTitle(other.windowHandle()->title(), " - "), "About");
 }
 
 TEST(MainWindowTest, AssistiveTechnologiesReadCaptionsListsAndButtons) {

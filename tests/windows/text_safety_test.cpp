@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qt/widgets/caption_label.h"
 #include "tests/windows/window_rig.h"
 
 namespace quibbix {
@@ -136,6 +137,65 @@ TEST(TextSafety, ADirectionOverrideInANameShowsAndOneInATitleStaysInsideIt) {
   ExpectNameStaysInside(rig.Find<QLabel>("jokePanel"), name);
   const int shown = static_cast<int>(notice.size()) - 2;
   EXPECT_EQ(rig.Text("timingLine"), QString("TimeDelay  : %1").arg(3333 + 33 * shown));
+}
+
+// How many pixels of the right part of a label's line differ from its background.
+int InkOnTheRight(QLabel *label) {
+  const QImage image = label->grab().toImage();
+  const QRect contents = label->contentsRect();
+  const QColor background = label->palette().color(label->backgroundRole());
+  int inked = 0;
+  for (int y = contents.top(); y <= contents.bottom(); ++y)
+    for (int x = contents.left() + contents.width() * 2 / 3; x <= contents.right(); ++x)
+      inked += QColor(image.pixel(x, y)) != background;
+  return inked;
+}
+
+// A name or title too long for its line is shortened there, never left blank: a name in the
+// middle, so its extension shows, a title at its end; the captions assistive technologies read
+// stay whole. A control character in a name shows as a mark wherever the name is shown.
+TEST(TextSafety, ANameOrTitleTooLongForItsLineIsShortenedAndControlsInNamesShow) {
+  const QString fsi(QChar(0x2068)), pdi(QChar(0x2069)), ellipsis(QChar(0x2026));
+  const std::string longTitle = "A title " + std::string(150, 'x');
+  const struct {
+    const char *file;
+    const char *title;
+    QString name; // as it is shown
+    QString end;  // how it ends on the status line
+  } cases[] = {
+      {"favourite_knock_knock_jokes.txt", longTitle.c_str(), "favourite_knock_knock_jokes.txt",
+       ".txt"},
+      {"evil\u202Etxt.exe", "Evil", "evil[U+202E]txt.exe", "txt.exe"},
+      {"two\nlines\tand a tab.txt", "Two", "two[U+000A]lines[U+0009]and a tab.txt", ".txt"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    WindowRig rig;
+    rig.Joke(c.file, WindowRig::Entries({c.title, "A joke"}));
+    ASSERT_TRUE(rig.Start());
+    auto *status = rig.Find<CaptionLabel>("currentFileLabel");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), "Current File   : " + QIso(c.name));
+    const QString drawn = status->DrawnText();
+    EXPECT_TRUE(drawn.startsWith("Current File   : " + fsi + c.name.left(2)))
+        << drawn.toStdString();
+    EXPECT_TRUE(drawn.endsWith(c.end + pdi)) << drawn.toStdString();
+    EXPECT_EQ(drawn.count(ellipsis), 1) << drawn.toStdString();
+    EXPECT_GT(InkOnTheRight(status), 20) << "the name is not on the line";
+    EXPECT_EQ(rig.Find<QListWidget>("fileList")->item(0)->text(), c.name);
+    EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [" + QIso(c.name) + "]  ");
+
+    auto *title = rig.Find<CaptionLabel>("titleLine");
+    const QString titleText = "Title  [" + QIso(QString::fromUtf8(c.title)) + "]   (1024x768)";
+    EXPECT_EQ(title->text(), titleText);
+    if (c.title == longTitle.c_str()) {
+      EXPECT_TRUE(title->DrawnText().startsWith("Title  [" + fsi + "A title x"));
+      EXPECT_TRUE(title->DrawnText().endsWith(ellipsis + pdi + "]   (1024x768)"))
+          << title->DrawnText().toStdString();
+    } else {
+      EXPECT_EQ(title->DrawnText(), titleText) << "one that fits is drawn whole";
+    }
+  }
 }
 
 } // namespace

@@ -195,7 +195,10 @@ bool Keeper::OnDisplayIsKept() {
 
 bool Keeper::KeepOrForget() {
   const std::optional<Display> display = OnDisplay();
-  return display && Change(*display);
+  if (!display || !Change(*display))
+    return false;
+  ShowKeptFileAgain();
+  return true;
 }
 
 bool Keeper::Change(const Display &display) {
@@ -254,8 +257,30 @@ bool Keeper::Change(const Display &display) {
   return true;
 }
 
-void Keeper::Notice(const std::string &text) { reader_.jokePanel.SetCaption(text); }
+void Keeper::Notice(const std::string &text) { reader_.ShowNotice(text); }
 
-void Keeper::OpenKept() { reader_.SwitchLibrary(store_.Folder()); }
+void Keeper::ShowKeptFileAgain() {
+  const ReaderState &state = reader_.State();
+  if (state.CurrentPath != store_.Location())
+    return;
+  // As if the user clicked the file's row and stepped back to the joke's place: the joke after
+  // the forgotten one, or the empty slot after the last.
+  const int line = state.CurrentLine;
+  reader_.fileList.UserClick(state.CurrentFile);
+  reader_.entryList.SetListIndex(std::min(line, reader_.State().CurrentLineCount()));
+}
+
+void Keeper::OpenKept() {
+  const KeptFileRead read = store_.Read();
+  const std::optional<std::vector<KeptJoke>> kept =
+      read.status == KeptFileRead::Status::Read ? ParseKeptFile(read.bytes) : std::nullopt;
+  // A library of nothing kept would only say its folder holds no joke files; the library on
+  // screen stays. A kept file that cannot be read is opened, so the panel says why.
+  if (read.status == KeptFileRead::Status::Missing || (kept && kept->empty())) {
+    Notice("No jokes have been kept yet.");
+    return;
+  }
+  reader_.SwitchLibrary(store_.Folder());
+}
 
 } // namespace quibbix

@@ -52,7 +52,8 @@ public:
   // Keeps the joke on display, or forgets it when it is kept. What went wrong shows in the
   // joke panel; the file is then as it was. True when the file was changed.
   bool KeepOrForget();
-  // Reads the kept file's folder as the library.
+  // Reads the kept file's folder as the library; with nothing kept yet, the library stays and
+  // the panel says so.
   void OpenKept();
 
 private:
@@ -77,6 +78,8 @@ private:
   // nothing was written.
   bool Change(const Display &display);
   void Notice(const std::string &text);
+  // Shows the kept file afresh after a change, when it is the file on display.
+  void ShowKeptFileAgain();
 
   Reader &reader_;
   KeptStore &store_;

@@ -318,6 +318,14 @@ void Reader::ShowCurrentLine() {
   readAloud.Shown(state_.FileCount > 0 && state_.CurrentLine > 0, jokePanel.Caption());
 }
 
+void Reader::ShowNotice(const std::string &text) {
+  shared_.StartTime = services_.clock.SecondsSinceMidnight();
+  jokePanel.SetCaption(text);
+  ComputePanelTimeDelay();
+  timingLine.SetCaption(DelayText(shared_));
+  readAloud.Shown(false, jokePanel.Caption());
+}
+
 void Reader::RefreshFileStatus() {
   if (state_.CurrentFile < 0 || state_.CurrentFile >= state_.FileCount)
     return;

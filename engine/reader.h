@@ -114,6 +114,8 @@ public:
   void ComputePanelTimeDelay();
 
   // Operations.
+  // Puts a notice in the joke panel in place of the entry, with a reading time as an entry has.
+  void ShowNotice(const std::string &text);
   void ShowCurrentLine();
   void RefreshFileStatus();
   void RefreshLineStatus();

@@ -209,10 +209,29 @@ TEST(KeeperTest, AFailureSaysSoAndLeavesTheFileAsItWas) {
     rig.store.file = "Old\n-- from x\n%\n";
     rig.store.*c.error = "No space left on device";
     rig.Show(1);
+    rig.f.clock.Advance(5);
     EXPECT_FALSE(rig.Press()) << c.what;
     EXPECT_EQ(rig.store.file, "Old\n-- from x\n%\n") << c.what;
     EXPECT_NE(rig.f.Main().jokePanel.Caption().find(c.notice), std::string::npos)
         << c.what << ": " << rig.f.Main().jokePanel.Caption();
+    // The notice is read as a joke is: its own reading time, from now.
+    EXPECT_EQ(rig.f.shared.StartTime, static_cast<float>(rig.f.clock.Now())) << c.what;
+    EXPECT_GT(rig.f.shared.TimeDelay, 3333 + 33 * 40) << c.what;
+  }
+}
+
+TEST(KeeperTest, KeptJokesWithNothingKeptLeavesTheLibraryAndSaysSo) {
+  for (const std::optional<std::string> &file :
+       {std::optional<std::string>(), {""}, {"%\n \n%\n"}}) {
+    KeepRig rig;
+    rig.store.file = file;
+    Reader &m = rig.f.Main();
+    const std::string library = m.LibraryPath();
+    ASSERT_TRUE(rig.f.Do([&] { rig.keeper->OpenKept(); }));
+    EXPECT_EQ(m.LibraryPath(), library);
+    EXPECT_EQ(m.State().FileCount, 1);
+    EXPECT_EQ(m.jokePanel.Caption(), "No jokes have been kept yet.");
+    EXPECT_EQ(rig.f.shared.TimeDelay, 3333 + 33 * 28);
   }
 }
 

@@ -375,6 +375,20 @@ TEST(KeepJokeTest, CtrlDKeepsAndForgetsAndKeptJokesPlaysTheFile) {
   k.rig.Trigger("keepItem");
   EXPECT_EQ(Slurp(k.Kept()), "Two\n-- from a.txt\n%\n");
   EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(find).isEmpty(); }));
+  // The forgotten joke leaves the panel and the lists: the empty slot after the last joke shows,
+  // as stepping there would show it, and the counts follow the file.
+  EXPECT_EQ(k.rig.Text("jokePanel"), "");
+  EXPECT_EQ(k.rig.Find<QListWidget>("entryList")->count(), 3);
+  EXPECT_EQ(k.rig.Find<QListWidget>("entryList")->currentRow(), 2);
+  EXPECT_EQ(k.rig.Text("jokeCountLabel"), "Jokes in File  : 2");
+  // Forgetting the first of two shows the one after it in its place.
+  k.rig.ClickRow("entryList", 1);
+  k.rig.Trigger("keepItem");
+  EXPECT_EQ(Slurp(k.Kept()), "");
+  EXPECT_EQ(k.rig.Text("jokePanel"), "");
+  EXPECT_EQ(k.rig.Text("jokeCountLabel"), "Jokes in File  : 1");
+  k.rig.Trigger("keptJokesItem");
+  EXPECT_EQ(k.rig.Text("jokePanel"), "No jokes have been kept yet.");
 }
 
 // ---- The kept file on disk, written by other processes ---------------------------------------

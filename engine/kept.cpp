@@ -158,22 +158,66 @@ bool Keeper::OnDisplayIsKept() {
   return std::find(knownTexts_.begin(), knownTexts_.end(), joke->text) != knownTexts_.end();
 }
 
+namespace {
+
+constexpr std::string_view kInUse = "The kept jokes are in use by another program.";
+
+// Holds the store's lock until it goes.
+struct Unlock {
+  KeptStore &store;
+  ~Unlock() { store.Unlock(); }
+};
+
+} // namespace
+
 bool Keeper::KeepOrForget() {
   const std::optional<KeptJoke> joke = JokeOnDisplay();
-  return joke && Change(*joke);
+  if (!joke)
+    return false;
+  // Behind changes that wait, a new one waits too, so they are made in the order asked.
+  std::string error;
+  const KeptLock lock = waiting_.empty() ? store_.Lock(error) : KeptLock::Busy;
+  if (lock == KeptLock::Failed) {
+    Notice("The joke could not be kept: " + error + ".");
+    return false;
+  }
+  if (lock == KeptLock::Busy) {
+    if (std::find(waiting_.begin(), waiting_.end(), *joke) == waiting_.end())
+      waiting_.push_back(*joke);
+    Notice(std::string(kInUse));
+    return false;
+  }
+  const Unlock unlock{store_};
+  store_.RemoveLeftovers();
+  return Change(*joke);
+}
+
+bool Keeper::ApplyWaiting() {
+  if (waiting_.empty())
+    return false;
+  std::string error;
+  const KeptLock lock = store_.Lock(error);
+  if (lock == KeptLock::Busy)
+    return false;
+  const std::vector<KeptJoke> waiting = std::move(waiting_);
+  waiting_.clear();
+  if (lock == KeptLock::Failed) {
+    Notice("The joke could not be kept: " + error + ".");
+    return false;
+  }
+  const Unlock unlock{store_};
+  store_.RemoveLeftovers();
+  // The joke shows again in place of the notice that its change waits.
+  if (reader_.jokePanel.Caption() == kInUse)
+    reader_.ShowCurrentLine();
+  bool changed = false;
+  for (const KeptJoke &joke : waiting)
+    changed = Change(joke) || changed;
+  return changed;
 }
 
 bool Keeper::Change(const KeptJoke &joke) {
   std::string error;
-  if (!store_.Lock(error)) {
-    Notice("The joke could not be kept: " + error + ".");
-    return false;
-  }
-  struct Unlock {
-    KeptStore &store;
-    ~Unlock() { store.Unlock(); }
-  } unlock{store_};
-
   const std::string where = Isolated(store_.Location());
   const KeptFileRead read = store_.Read();
   if (read.status == KeptFileRead::Status::Failed) {
@@ -221,6 +265,14 @@ bool Keeper::Change(const KeptJoke &joke) {
 
 void Keeper::Notice(const std::string &text) { reader_.jokePanel.SetCaption(text); }
 
-void Keeper::OpenKept() { reader_.SwitchLibrary(store_.Folder()); }
+void Keeper::OpenKept() {
+  // When busy, the leftovers go at the next change; the listing passes over ours meanwhile.
+  std::string error;
+  if (store_.Lock(error) == KeptLock::Had) {
+    const Unlock unlock{store_};
+    store_.RemoveLeftovers();
+  }
+  reader_.SwitchLibrary(store_.Folder());
+}
 
 } // namespace quibbix

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -39,6 +40,9 @@ public:
   // Where kept jokes go; tests point it at a folder of their own.
   void SetKeptFolder(const QString &folder);
 
+  // How often a change that waits for the kept jokes tries them again.
+  static constexpr int kKeptRetryMilliseconds = 250;
+
   const Command findCommand, copyCommand, keepCommand, keptJokesCommand;
   MenuItem findItem, copyItem, keepItem, keptJokesItem;
 
@@ -47,6 +51,10 @@ protected:
 
 private:
   void UpdateKeepCaption();
+  // After a change: the next search reads the kept file again when it is the library, and
+  // changes that wait are tried again until they are made.
+  void KeptChanged(bool changed);
+  void RetryKept();
 
   Reader &reader_;
   QWidget *window_;
@@ -54,6 +62,7 @@ private:
   std::unique_ptr<KeptFile> kept_;
   std::unique_ptr<Keeper> keeper_;
   QPointer<FindWindow> findWindow_;
+  QTimer keptRetryTimer_;
 };
 
 } // namespace quibbix

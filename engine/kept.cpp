@@ -193,25 +193,76 @@ bool Keeper::OnDisplayIsKept() {
                      [&](const Forms &kept) { return display->Is(kept); });
 }
 
+namespace {
+
+constexpr std::string_view kInUse = "The kept jokes are in use by another program.";
+
+// Holds the store's lock until it goes.
+struct Unlock {
+  KeptStore &store;
+  ~Unlock() { store.Unlock(); }
+};
+
+} // namespace
+
 bool Keeper::KeepOrForget() {
   const std::optional<Display> display = OnDisplay();
-  if (!display || !Change(*display))
+  if (!display)
     return false;
-  ShowKeptFileAgain();
-  return true;
+  // Behind changes that wait, a new one waits too, so they are made in the order asked.
+  std::string error;
+  const KeptLock lock = waiting_.empty() ? store_.Lock(error) : KeptLock::Busy;
+  if (lock == KeptLock::Failed) {
+    Notice("The joke could not be kept: " + error + ".");
+    return false;
+  }
+  if (lock == KeptLock::Busy) {
+    if (std::find(waiting_.begin(), waiting_.end(), *display) == waiting_.end())
+      waiting_.push_back(*display);
+    Notice(std::string(kInUse));
+    return false;
+  }
+  bool changed = false;
+  {
+    const Unlock unlock{store_};
+    store_.RemoveLeftovers();
+    changed = Change(*display);
+  }
+  if (changed)
+    ShowKeptFileAgain();
+  return changed;
+}
+
+bool Keeper::ApplyWaiting() {
+  if (waiting_.empty())
+    return false;
+  std::string error;
+  const KeptLock lock = store_.Lock(error);
+  if (lock == KeptLock::Busy)
+    return false;
+  const std::vector<Display> waiting = std::move(waiting_);
+  waiting_.clear();
+  if (lock == KeptLock::Failed) {
+    Notice("The joke could not be kept: " + error + ".");
+    return false;
+  }
+  bool changed = false;
+  {
+    const Unlock unlock{store_};
+    store_.RemoveLeftovers();
+    // The joke shows again in place of the notice that its change waits.
+    if (reader_.jokePanel.Caption() == kInUse)
+      reader_.ShowCurrentLine();
+    for (const Display &display : waiting)
+      changed = Change(display) || changed;
+  }
+  if (changed)
+    ShowKeptFileAgain();
+  return changed;
 }
 
 bool Keeper::Change(const Display &display) {
   std::string error;
-  if (!store_.Lock(error)) {
-    Notice("The joke could not be kept: " + error + ".");
-    return false;
-  }
-  struct Unlock {
-    KeptStore &store;
-    ~Unlock() { store.Unlock(); }
-  } unlock{store_};
-
   const std::string where = Isolated(store_.Location());
   const KeptFileRead read = store_.Read();
   if (read.status == KeptFileRead::Status::Failed) {
@@ -271,6 +322,12 @@ void Keeper::ShowKeptFileAgain() {
 }
 
 void Keeper::OpenKept() {
+  // When busy, the leftovers go at the next change; the listing passes over ours meanwhile.
+  std::string error;
+  if (store_.Lock(error) == KeptLock::Had) {
+    const Unlock unlock{store_};
+    store_.RemoveLeftovers();
+  }
   const KeptFileRead read = store_.Read();
   const std::optional<std::vector<KeptJoke>> kept =
       read.status == KeptFileRead::Status::Read ? ParseKeptFile(read.bytes) : std::nullopt;

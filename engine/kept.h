@@ -50,10 +50,18 @@ public:
   // its stamp says it changed since it was last read.
   bool OnDisplayIsKept();
   // Keeps the joke on display, or forgets it when it is kept. What went wrong shows in the
-  // joke panel; the file is then as it was. True when the file was changed.
+  // joke panel; the file is then as it was. True when the file was changed. While another
+  // program holds the kept jokes, the change waits: the panel says so, and ApplyWaiting makes it
+  // once they are free. A press on a joke whose change already waits is that same change and
+  // adds nothing, so each joke is kept or forgotten once however often it was pressed meanwhile.
   bool KeepOrForget();
-  // Reads the kept file's folder as the library; with nothing kept yet, the library stays and
-  // the panel says so.
+  // Whether changes wait for the kept jokes to be free.
+  bool Waiting() const { return !waiting_.empty(); }
+  // Makes the changes that wait, in the order they were asked for, when the kept jokes are free
+  // now; true when the file was changed.
+  bool ApplyWaiting();
+  // Reads the kept file's folder as the library, rid of what a change cut short left in it; with
+  // nothing kept yet, the library stays and the panel says so.
   void OpenKept();
 
 private:
@@ -70,11 +78,12 @@ private:
     std::string entry;
     std::string stored;
     bool Is(const Forms &kept) const { return kept.stored == stored || kept.shown == entry; }
+    bool operator==(const Display &) const = default;
   };
 
   static Forms FormsOf(const KeptJoke &joke);
   std::optional<Display> OnDisplay();
-  // Forgets the joke on display when it is kept, else keeps it, under the lock; false when
+  // Forgets the joke on display when it is kept, else keeps it; the lock is held. False when
   // nothing was written.
   bool Change(const Display &display);
   void Notice(const std::string &text);
@@ -86,6 +95,8 @@ private:
   // The jokes the file held when its stamp was knownStamp_.
   std::optional<KeptFileStamp> knownStamp_;
   std::vector<Forms> known_;
+  // The changes asked for while another program held the kept jokes.
+  std::vector<Display> waiting_;
 };
 
 } // namespace quibbix

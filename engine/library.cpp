@@ -34,6 +34,9 @@ std::string EntryName(const FindData &data) {
 
 bool IsDotEntry(const std::string &name) { return name == "." || name == ".."; }
 
+// A file in the middle of being written, or one a write cut short left, is no file of the library.
+bool IsBeingWritten(const std::string &name) { return name.starts_with(kWritePrefix); }
+
 constexpr const char *kUtf8TwinSuffix = ".u8";
 
 // Names that may be part of a cookie collection rather than files of their own.
@@ -94,7 +97,7 @@ ListedEntries ListEntries(DirectoryListing &directory, const std::string &path,
   bool more = handle != nullptr;
   for (int rows = 0; more; more = handle->FindNextFile(data)) {
     std::string name = EntryName(data);
-    if (IsDotEntry(name))
+    if (IsDotEntry(name) || IsBeingWritten(name))
       continue;
     if (!IsCollectionPartName(name) && ++rows > room)
       break;

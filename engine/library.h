@@ -18,6 +18,11 @@ namespace quibbix {
 inline constexpr const char *kLibraryFolder = "jokes/";
 inline constexpr const char *kAllEntries = "*.*";
 
+// What Quibbix names a file while writing it beside the one it replaces, in the instant between
+// linking the new bytes in and renaming them over the old file (or, on a file system without
+// unnamed files, for the whole write). Such a file is never a joke file, and a listing skips it.
+inline constexpr const char *kWritePrefix = ".quibbix-tmp-";
+
 // Longer entries are cut here; the reading time then stays bounded as well.
 inline constexpr std::size_t kMaxEntryCharacters = 10000;
 // Reading a file stops after this many bytes, so any file loads in bounded time.

@@ -27,6 +27,8 @@ struct KeptFileRead {
   std::string error; // Failed: why, in a few words
 };
 
+enum class KeptLock { Had, Busy, Failed };
+
 class KeptStore {
 public:
   virtual ~KeptStore() = default;
@@ -34,10 +36,13 @@ public:
   virtual std::string Location() = 0;
   // The folder it lies in, which is read as a library of its own.
   virtual std::string Folder() = 0;
-  // Waits for the lock, creating the folder if need be; false, with error set, when neither can
-  // be had. Unlock releases it.
-  virtual bool Lock(std::string &error) = 0;
+  // Takes the lock, creating the folder if need be, waiting for it no longer than a moment a
+  // window may stand still: Busy while another program holds it, Failed with error set when the
+  // folder or the lock cannot be had. Unlock releases it.
+  virtual KeptLock Lock(std::string &error) = 0;
   virtual void Unlock() = 0;
+  // Removes what a change cut short by a kill left beside the file; only under the lock.
+  virtual void RemoveLeftovers() {}
   virtual KeptFileRead Read() = 0;
   // The file's stamp now. Nothing when it is missing, is no plain file, or was written so lately
   // that a second write within the same tick of the file system's clock could leave the stamp as

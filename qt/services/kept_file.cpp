@@ -12,10 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
+#include "engine/cookie_format.h"
+#include "engine/kept.h"
 #include "engine/state.h"
 #include "qt/binding/qt_text.h"
 #include "qt/services/base_folders.h"
@@ -31,6 +34,10 @@ std::string ErrorText(int error) { return std::strerror(error); }
 // times count whole seconds or two (FAT, older file systems): a write sets them to the present,
 // which has moved past the old ones by then.
 constexpr time_t kSettledSeconds = 2;
+
+// The lock is tried this often, a pause apart, before it counts as busy: 8 ms in all, half a frame.
+constexpr int kLockTries = 5;
+constexpr long kLockPauseNanoseconds = 2'000'000;
 
 std::int64_t Nanoseconds(const timespec &t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -61,29 +68,37 @@ std::string KeptFile::Location() { return FromQt(KeptPath()); }
 
 std::string KeptFile::Folder() { return FromQt(folder_); }
 
-bool KeptFile::Lock(std::string &error) {
+KeptLock KeptFile::Lock(std::string &error) {
   if (lock_ >= 0)
-    return true;
+    return KeptLock::Had;
   if (!QDir().mkpath(folder_)) {
     error = "the folder " + Isolated(FromQt(folder_)) + " could not be made";
-    return false;
+    return KeptLock::Failed;
   }
   const QByteArray folder = QFile::encodeName(folder_);
   lock_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lock_ < 0) {
     error = ErrorText(errno);
-    return false;
+    return KeptLock::Failed;
   }
-  int locked;
-  do
-    locked = ::flock(lock_, LOCK_EX);
-  while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    error = ErrorText(errno);
-    Unlock();
-    return false;
+  // The window waits here: another program that holds the lock for long leaves it busy, never
+  // frozen. A change of ours takes far less than these few milliseconds.
+  for (int tries = 0;;) {
+    if (::flock(lock_, LOCK_EX | LOCK_NB) == 0)
+      return KeptLock::Had;
+    if (errno == EINTR)
+      continue;
+    if (errno != EWOULDBLOCK || ++tries == kLockTries)
+      break;
+    const timespec pause{0, kLockPauseNanoseconds};
+    ::nanosleep(&pause, nullptr);
   }
-  return true;
+  const int why = errno;
+  Unlock();
+  if (why == EWOULDBLOCK)
+    return KeptLock::Busy;
+  error = ErrorText(why);
+  return KeptLock::Failed;
 }
 
 void KeptFile::Unlock() {
@@ -131,6 +146,48 @@ std::string KeptFile::Write(const std::string &text, const std::string &index) {
   if (error.empty())
     error = WriteKeptFile(folder_ + QStringLiteral("/kept.dat"), index, beforeCommit);
   return error;
+}
+
+namespace {
+
+// What QSaveFile, which older versions wrote through, named its temporary file beside NAME:
+// NAME, a dot and six random letters and digits. A kill before its rename left a copy of the kept
+// jokes there, a second file in Kept Jokes. A file is taken for one only when nothing else would
+// be so named and so made: six letters that are not all small ones (as a word like "backup" is),
+// a plain file of this user's with no other link, holding exactly what Quibbix writes there.
+bool IsOldWriteLeftover(const QString &path, const QString &name, bool index) {
+  const QStringView letters = QStringView(name).right(6);
+  const auto letter = [](QChar c) { return c.isDigit() || (c.isLetter() && c.unicode() < 128); };
+  if (!std::all_of(letters.begin(), letters.end(), letter) ||
+      std::all_of(letters.begin(), letters.end(), [](QChar c) { return c.isLower(); }))
+    return false;
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_nlink != 1 || info.st_uid != ::geteuid() || info.st_size > KeptFile::kMaxBytes)
+    return false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const std::string bytes = file.readAll().toStdString();
+  if (index)
+    return ParseCookieIndex(bytes).has_value();
+  const std::optional<std::vector<KeptJoke>> jokes = ParseKeptFile(bytes);
+  return jokes && KeptFileText(*jokes) == bytes &&
+         std::none_of(jokes->begin(), jokes->end(),
+                      [](const KeptJoke &j) { return j.from.empty(); });
+}
+
+} // namespace
+
+void KeptFile::RemoveLeftovers() {
+  RemoveWriteLeftovers(folder_);
+  const QDir dir(folder_);
+  const QStringList names =
+      dir.entryList({QStringLiteral("kept.??????"), QStringLiteral("kept.dat.??????")},
+                    QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+  for (const QString &name : names)
+    if (IsOldWriteLeftover(dir.filePath(name), name, name.startsWith(QLatin1String("kept.dat."))))
+      QFile::remove(dir.filePath(name));
 }
 
 std::string KeptFile::MoveAside(std::string &error) {

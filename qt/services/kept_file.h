@@ -1,8 +1,9 @@
 #pragma once
 // The kept jokes on disk: $XDG_DATA_HOME/quibbix/kept (~/.local/share/quibbix/kept) and its index
-// kept.dat. Each file is replaced through a temporary file and a rename, so a kill at any moment
-// leaves the old or the new one whole; the lock is an flock on the folder, which exists anyway
-// and is never replaced, so nothing is left behind for it.
+// kept.dat. Each file is replaced through an unnamed temporary file, a link and a rename, so a
+// kill at any moment leaves the old or the new one whole, and what a kill between link and rename
+// leaves is removed under the lock. The lock is an flock on the folder, which exists anyway and is
+// never replaced, so nothing is left behind for it; it is only tried, never waited for.
 
 #include <QString>
 
@@ -27,8 +28,9 @@ public:
 
   std::string Location() override;
   std::string Folder() override;
-  bool Lock(std::string &error) override;
+  KeptLock Lock(std::string &error) override;
   void Unlock() override;
+  void RemoveLeftovers() override;
   KeptFileRead Read() override;
   std::optional<KeptFileStamp> Stamp() override;
   std::string Write(const std::string &text, const std::string &index) override;

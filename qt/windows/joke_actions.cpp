@@ -22,6 +22,9 @@ JokeActions::JokeActions(Reader &reader, QWidget *window, QWidget *panel)
       reader_(reader), window_(window), finder_(reader), kept_(std::make_unique<KeptFile>()),
       keeper_(std::make_unique<Keeper>(reader, *kept_)) {
   panel->installEventFilter(this);
+  keptRetryTimer_.setObjectName(QStringLiteral("keptRetryTimer"));
+  keptRetryTimer_.setInterval(kKeptRetryMilliseconds);
+  connect(&keptRetryTimer_, &QTimer::timeout, this, [this] { RetryKept(); });
 }
 
 void JokeActions::FollowMenu(QMenu *menu) {
@@ -41,6 +44,7 @@ bool JokeActions::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void JokeActions::SetKeptFolder(const QString &folder) {
+  keptRetryTimer_.stop();
   kept_ = std::make_unique<KeptFile>(folder);
   keeper_ = std::make_unique<Keeper>(reader_, *kept_);
 }
@@ -66,9 +70,23 @@ void JokeActions::Copy() {
 void JokeActions::KeepOrForget() {
   bool changed = false;
   reader_.Deliver([&] { changed = keeper_->KeepOrForget(); });
+  KeptChanged(changed);
+}
+
+void JokeActions::RetryKept() {
+  bool changed = false;
+  reader_.Deliver([&] { changed = keeper_->ApplyWaiting(); });
+  KeptChanged(changed);
+}
+
+void JokeActions::KeptChanged(bool changed) {
   // Jokes found in the kept file are as it was; the next search reads it again.
   if (changed && reader_.LibraryPath() == kept_->Folder())
     finder_.Invalidate();
+  if (!keeper_->Waiting())
+    keptRetryTimer_.stop();
+  else if (!keptRetryTimer_.isActive())
+    keptRetryTimer_.start();
   UpdateKeepCaption();
 }
 

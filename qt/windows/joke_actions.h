@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -40,6 +41,9 @@ public:
   void SetKeptFolder(const QString &folder);
   const JokeFinder &Finder() const { return finder_; }
 
+  // How often a change that waits for the kept jokes tries them again.
+  static constexpr int kKeptRetryMilliseconds = 250;
+
   const Command findCommand, copyCommand, keepCommand, keptJokesCommand;
   MenuItem findItem, copyItem, keepItem, keptJokesItem;
 
@@ -48,6 +52,10 @@ protected:
 
 private:
   void UpdateKeepCaption();
+  // After a change: the next search reads the kept file again when it is the library, and
+  // changes that wait are tried again until they are made.
+  void KeptChanged(bool changed);
+  void RetryKept();
 
   Reader &reader_;
   QWidget *window_;
@@ -55,6 +63,7 @@ private:
   std::unique_ptr<KeptFile> kept_;
   std::unique_ptr<Keeper> keeper_;
   QPointer<FindWindow> findWindow_;
+  QTimer keptRetryTimer_;
 };
 
 } // namespace quibbix

@@ -235,6 +235,35 @@ TEST(KeeperTest, KeptJokesWithNothingKeptLeavesTheLibraryAndSaysSo) {
   }
 }
 
+TEST(KeeperTest, WhileAnotherProgramHoldsTheKeptJokesAChangeWaitsAndIsMadeOnce) {
+  KeepRig rig;
+  rig.store.busy = true;
+  rig.Show(1);
+  EXPECT_FALSE(rig.Press());
+  EXPECT_EQ(rig.f.Main().jokePanel.Caption(), "The kept jokes are in use by another program.");
+  rig.Show(1); // pressed again meanwhile: the same change
+  EXPECT_FALSE(rig.Press());
+  rig.Show(2); // another joke waits behind it
+  EXPECT_FALSE(rig.Press());
+  bool changed = true;
+  EXPECT_TRUE(rig.f.Do([&] { changed = rig.keeper->ApplyWaiting(); }));
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(rig.store.writes, 0);
+  EXPECT_TRUE(rig.keeper->Waiting());
+
+  rig.store.busy = false;
+  EXPECT_TRUE(rig.f.Do([&] { changed = rig.keeper->ApplyWaiting(); }));
+  EXPECT_TRUE(changed);
+  EXPECT_FALSE(rig.store.locked);
+  EXPECT_EQ(rig.store.file, "Cats purr\n-- from a.txt\n%\nDogs bark\n-- from a.txt\n%\n");
+  // The notice gives way to the joke on display again.
+  EXPECT_EQ(rig.f.Main().jokePanel.Caption(), "Dogs bark");
+  EXPECT_FALSE(rig.keeper->Waiting());
+  EXPECT_TRUE(rig.f.Do([&] { changed = rig.keeper->ApplyWaiting(); }));
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(rig.store.writes, 2); // one a change, and none more
+}
+
 TEST(KeeperTest, ADamagedFileIsMovedAsideNeverOverwritten) {
   KeepRig rig;
   const std::string damaged("Old\n%\n\0\0\0", 9);

@@ -13,15 +13,18 @@ public:
   std::optional<std::string> file, index; // nothing: not there
   std::string lockError, readError, writeError, moveError;
   std::optional<std::string> movedAside; // what MoveAside took away
+  bool busy = false;                     // another program holds the lock
   bool locked = false;
   int writes = 0;
 
   std::string Location() override { return "/data/quibbix/kept"; }
   std::string Folder() override { return "/data/quibbix"; }
-  bool Lock(std::string &error) override {
+  KeptLock Lock(std::string &error) override {
+    if (busy)
+      return KeptLock::Busy;
     error = lockError;
     locked = lockError.empty();
-    return locked;
+    return locked ? KeptLock::Had : KeptLock::Failed;
   }
   void Unlock() override { locked = false; }
   KeptFileRead Read() override {

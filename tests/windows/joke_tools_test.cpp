@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -391,6 +392,82 @@ TEST(KeepJokeTest, CtrlDKeepsAndForgetsAndKeptJokesPlaysTheFile) {
   EXPECT_EQ(k.rig.Text("jokePanel"), "No jokes have been kept yet.");
 }
 
+// The files in folder, those whose names start with a dot too.
+QStringList FilesIn(const QString &folder) {
+  QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  names.sort();
+  return names;
+}
+
+// The rows of the file list, sorted.
+QStringList Rows(WindowRig &rig) {
+  QStringList rows;
+  auto *files = rig.Find<QListWidget>("fileList");
+  for (int row = 0; row < files->count(); ++row)
+    rows << files->item(row)->text();
+  rows.sort();
+  return rows;
+}
+
+// Holds the kept folder's lock from another process, as flock(1) does, until Release (or five
+// seconds, so that a window that waits for it fails the test rather than hanging it).
+struct LockHolder {
+  QProcess process;
+  bool held = false;
+  explicit LockHolder(const QString &folder) {
+    process.start(QStringLiteral("flock"),
+                  {folder, QStringLiteral("-c"), QStringLiteral("echo held; exec timeout 5 cat")});
+    held = process.waitForReadyRead(10000) && process.readAll() == "held\n";
+  }
+  void Release() {
+    process.closeWriteChannel();
+    process.waitForFinished(10000);
+  }
+  ~LockHolder() {
+    process.kill();
+    process.waitForFinished(10000);
+  }
+};
+
+TEST(KeepJokeTest, WhileAnotherProgramHoldsTheKeptJokesTheWindowGoesOnAndTheKeepLandsOnce) {
+  KeepingRig k;
+  ASSERT_TRUE(k.Start());
+  k.rig.ClickRow("entryList", 2);
+  k.rig.Trigger("keepItem");
+  const QByteArray two = "Two\n-- from a.txt\n%\n";
+  ASSERT_EQ(Slurp(k.Kept()), two);
+  WriteFile(k.data.path() + "/.quibbix-tmp-kept-Ab12Cd", two); // a write cut short
+  LockHolder holder(k.data.path());
+  ASSERT_TRUE(holder.held);
+
+  QElapsedTimer clock;
+  clock.start();
+  k.rig.ClickRow("entryList", 1);
+  QTest::keyClick(&k.rig.Window(), Qt::Key_D, Qt::ControlModifier);
+  EXPECT_LT(clock.elapsed(), 500);
+  EXPECT_EQ(k.rig.Text("jokePanel"), "The kept jokes are in use by another program.");
+  // Pressed again meanwhile, the same joke's change is still the one change.
+  k.rig.ClickRow("entryList", 1);
+  QTest::keyClick(&k.rig.Window(), Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(k.rig.Text("jokePanel"), "The kept jokes are in use by another program.");
+  QTest::qWait(3 * JokeActions::kKeptRetryMilliseconds);
+  EXPECT_EQ(Slurp(k.Kept()), two);
+  // Kept Jokes opens at once too; the listing passes over the leftover it cannot remove yet.
+  clock.restart();
+  k.rig.Trigger("keptJokesItem");
+  EXPECT_LT(clock.elapsed(), 500);
+  EXPECT_EQ(Rows(k.rig), QStringList{"kept"});
+
+  holder.Release();
+  const QByteArray both = two + "One\n-- from a.txt\n%\n";
+  for (int waited = 0; Slurp(k.Kept()) != both && waited < 5000; waited += 50)
+    QTest::qWait(50);
+  EXPECT_EQ(Slurp(k.Kept()), both);
+  QTest::qWait(3 * JokeActions::kKeptRetryMilliseconds);
+  EXPECT_EQ(Slurp(k.Kept()), both);
+  EXPECT_EQ(FilesIn(k.data.path()), (QStringList{"kept", "kept.dat"}));
+}
+
 // ---- The kept file on disk, written by other processes ---------------------------------------
 
 constexpr const char *kChildFolder = "QUIBBIX_KEPT_CHILD";
@@ -455,7 +532,12 @@ TEST(DISABLED_KeptChild, Keeps) {
   Keeper keeper(f.Main(), store);
   for (int line = 1; line <= jokes; ++line) {
     ASSERT_TRUE(f.Do([&] { f.Main().entryList.UserClick(line); }));
-    const bool kept = keeper.KeepOrForget();
+    bool kept = keeper.KeepOrForget();
+    // While the other process holds the lock the keep waits, and is tried again as a window does.
+    while (!kept && keeper.Waiting()) {
+      usleep(1000);
+      kept = keeper.ApplyWaiting();
+    }
     if (mode == "small-files") {
       EXPECT_FALSE(kept);
       EXPECT_EQ(f.Main().jokePanel.Caption().rfind("The joke could not be kept: ", 0), 0u)
@@ -468,7 +550,7 @@ TEST(DISABLED_KeptChild, Keeps) {
 
 const QByteArray kOldKept = "Old one\n-- from old.txt\n%\nOld two\n-- from old.txt\n%\n";
 
-TEST(KeptFileTest, AKillAtAnyMomentLeavesEachFileWhole) {
+TEST(KeptFileTest, AKillAtAnyMomentLeavesEachFileWholeAndKeptJokesShowsOneFile) {
   const QByteArray newKept = kOldKept + "The new joke\n-- from new.txt\n%\n";
   const struct {
     const char *mode;
@@ -479,6 +561,7 @@ TEST(KeptFileTest, AKillAtAnyMomentLeavesEachFileWhole) {
       {"die-3", newKept, QByteArray::fromStdString(StrfileIndex(newKept.toStdString()))},
   };
   for (const auto &c : cases) {
+    SCOPED_TRACE(c.mode);
     QTemporaryDir data, scratch;
     WriteFile(data.path() + "/kept", kOldKept);
     WriteFile(data.path() + "/kept.dat",
@@ -487,14 +570,55 @@ TEST(KeptFileTest, AKillAtAnyMomentLeavesEachFileWhole) {
     child->waitForFinished(60000);
     const bool killed = child->exitStatus() == QProcess::CrashExit;
     delete child;
-    EXPECT_EQ(killed, std::string(c.mode) != "die-3") << c.mode;
-    EXPECT_EQ(Slurp(data.path() + "/kept"), c.kept) << c.mode;
-    EXPECT_EQ(Slurp(data.path() + "/kept.dat"), c.index) << c.mode;
-    // Nor is a temporary file left behind to show up in Kept Jokes.
-    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"kept", "kept.dat"}))
-        << c.mode;
+    EXPECT_EQ(killed, std::string(c.mode) != "die-3");
+    EXPECT_EQ(Slurp(data.path() + "/kept"), c.kept);
+    EXPECT_EQ(Slurp(data.path() + "/kept.dat"), c.index);
+    // The kill came after the new bytes were named, before the rename: at most that name stays.
+    for (const QString &name : FilesIn(data.path()))
+      EXPECT_TRUE(name == "kept" || name == "kept.dat" || name.startsWith(".quibbix-tmp-kept"))
+          << name.toStdString();
+
+    // Kept Jokes lists the kept file alone, and nothing is left beside it.
+    KeepingRig k;
+    ASSERT_TRUE(k.Start());
+    k.rig.Window().Actions().SetKeptFolder(data.path());
+    k.rig.Trigger("keptJokesItem");
+    EXPECT_EQ(Rows(k.rig), QStringList{"kept"});
+    EXPECT_EQ(FilesIn(data.path()), (QStringList{"kept", "kept.dat"}));
   }
+}
+
+TEST(KeptFileTest, WhatAnOlderWriteLeftGoesWhenItIsCertainlyALeftover) {
+  const QByteArray newKept = kOldKept + "The new joke\n-- from new.txt\n%\n";
+  const QByteArray index = QByteArray::fromStdString(StrfileIndex(newKept.toStdString()));
+  // clang-format off
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    bool leftover;
+  } cases[] = {
+      {".quibbix-tmp-kept-Ab12Cd",     newKept,       true},  // ours, named before the rename
+      {".quibbix-tmp-kept.dat-x7QpLm", index,         true},
+      {"kept.nBuEIW",                  newKept,       true},  // QSaveFile's, as older versions left it
+      {"kept.dat.x7QpLm",              index,         true},
+      {"kept.backup",                  newKept,       false}, // a word: the user's copy
+      {"kept.Notes1",                  "my notes\n", false}, // not what Quibbix writes
+      {"kept.dat.Zz9zz9",              "no index",    false},
+  };
+  // clang-format on
+  KeepingRig k;
+  ASSERT_TRUE(k.Start());
+  WriteFile(k.Kept(), kOldKept);
+  QStringList stays{"kept"};
+  for (const auto &c : cases) {
+    WriteFile(k.data.path() + "/" + c.name, c.bytes);
+    if (!c.leftover)
+      stays << c.name;
+  }
+  stays.sort();
+  k.rig.Trigger("keptJokesItem");
+  EXPECT_EQ(FilesIn(k.data.path()), stays);
+  EXPECT_EQ(Rows(k.rig), stays);
 }
 
 TEST(KeptFileTest, TwoProcessesKeepingAtOnceLoseNeithersJokes) {

@@ -416,19 +416,31 @@ void JokeFinder::Open(std::size_t result) {
     return;
   const JokeIndex::Joke joke = Result(result);
   const std::string text = index_.Text(results_[result]);
+  // The joke's place in the entries as loaded: at its old line, or else wherever it moved.
+  const auto lineOf = [&]() {
+    const ReaderState &state = reader_.State();
+    const int count = state.CurrentLineCount();
+    if (joke.line < count && state.Lines[static_cast<std::size_t>(joke.line)] == text)
+      return joke.line;
+    for (int l = 1; l < count; ++l)
+      if (state.Lines[static_cast<std::size_t>(l)] == text)
+        return l;
+    return -1;
+  };
+  // A joke of the file on display is only selected: reading the file again would start its
+  // entries over and forget what random mode drew of them.
+  const ReaderState &state = reader_.State();
+  const JokeFile *shown = state.Current();
+  if (joke.file == state.CurrentFile && shown && shown->Path + shown->Name == state.CurrentPath) {
+    if (const int line = lineOf(); line > 0) {
+      reader_.entryList.UserClick(line);
+      return;
+    }
+  }
   reader_.fileList.UserClick(joke.file);
   if (reader_.Ended())
     return;
-  // The file as it is now: the joke at its old place, or else wherever it moved.
-  const ReaderState &state = reader_.State();
-  const int count = state.CurrentLineCount();
-  int line = -1;
-  if (joke.line < count && state.Lines[static_cast<std::size_t>(joke.line)] == text)
-    line = joke.line;
-  for (int l = 1; line < 0 && l < count; ++l)
-    if (state.Lines[static_cast<std::size_t>(l)] == text)
-      line = l;
-  if (line > 0)
+  if (const int line = lineOf(); line > 0)
     reader_.entryList.UserClick(line);
 }
 

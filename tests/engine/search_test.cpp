@@ -296,45 +296,76 @@ struct TwinReaders {
   }
 };
 
+// A result of another file opens as clicking its file's row and then its row would; one of the
+// file on display only as clicking its row, so what random mode drew of the file stays drawn.
 TEST(JokeFinderTest, OpeningAResultLeavesTheStateTheListClicksLeave) {
-  TwinReaders twins;
-  twins.Joke("a.txt", ReaderFixture::Entries({"A", "one", "two", "the needle"}));
-  twins.Joke("b.txt", ReaderFixture::Entries({"B", "three"}));
-  twins.Start();
-  JokeFinder finder(twins.found.Main());
-  ReadAll(finder);
-  finder.SetQuery("needle");
-  ASSERT_EQ(finder.ResultCount(), 1u);
-  const int file = twins.clicked.IndexOf("a.txt");
-  ASSERT_EQ(finder.Result(0).file, file);
+  for (const bool onDisplay : {false, true}) {
+    SCOPED_TRACE(onDisplay ? "the file on display" : "another file");
+    TwinReaders twins;
+    twins.Joke("a.txt", ReaderFixture::Entries({"A", "one", "two", "the needle"}));
+    twins.Joke("b.txt", ReaderFixture::Entries({"B", "three", "a needle"}));
+    twins.Start();
+    Reader &c = twins.clicked.Main();
+    const std::string shown = twins.clicked.CurrentName();
+    const std::string wanted = onDisplay == (shown == "a.txt") ? "a.txt" : "b.txt";
+    JokeFinder finder(twins.found.Main());
+    ReadAll(finder);
+    finder.SetQuery(wanted == "a.txt" ? "the needle" : "a needle");
+    ASSERT_EQ(finder.ResultCount(), 1u);
+    const int file = twins.clicked.IndexOf(wanted);
+    ASSERT_EQ(finder.Result(0).file, file);
+    const int line = finder.Result(0).line;
+    const std::string drawn = c.State().LinesDrawn.to_string();
 
-  ASSERT_TRUE(twins.found.Do([&] { finder.Open(0); }));
-  Reader &c = twins.clicked.Main();
-  ASSERT_TRUE(twins.clicked.Do([&] { c.fileList.UserClick(file); }));
-  ASSERT_TRUE(twins.clicked.Do([&] { c.entryList.UserClick(3); }));
-  EXPECT_EQ(twins.found.Main().jokePanel.Caption(), "the needle");
-  EXPECT_EQ(Seen(twins.found.Main()), Seen(c));
+    ASSERT_TRUE(twins.found.Do([&] { finder.Open(0); }));
+    if (!onDisplay) {
+      ASSERT_TRUE(twins.clicked.Do([&] { c.fileList.UserClick(file); }));
+    }
+    ASSERT_TRUE(twins.clicked.Do([&] { c.entryList.UserClick(line); }));
+    EXPECT_EQ(twins.found.Main().jokePanel.Caption(),
+              wanted == "a.txt" ? "the needle" : "a needle");
+    EXPECT_EQ(Seen(twins.found.Main()), Seen(c));
+    if (onDisplay) {
+      EXPECT_EQ(twins.found.Main().State().LinesDrawn.to_string(), drawn);
+    }
+  }
 }
 
 TEST(JokeFinderTest, AFileChangedSinceReadingIsLoadedAfresh) {
   ReaderFixture f;
   f.Joke("a.txt", ReaderFixture::Entries({"A", "one", "the needle", "last"}));
+  f.Joke("b.txt", ReaderFixture::Entries({"B", "other"}));
   const auto found = ReadAndFind(f, "needle");
   JokeFinder &finder = *found;
   Reader &m = f.Main();
   ASSERT_EQ(finder.ResultCount(), 1u);
+  const auto showB = [&] { ASSERT_TRUE(f.Do([&] { m.fileList.UserClick(f.IndexOf("b.txt")); })); };
 
   // Moved down a line: found at its new place.
+  showB();
   f.Joke("a.txt", ReaderFixture::Entries({"A", "new", "one", "the needle"}));
   ASSERT_TRUE(f.Do([&] { finder.Open(0); }));
   EXPECT_EQ(m.State().CurrentLine, 3);
   EXPECT_EQ(m.jokePanel.Caption(), "the needle");
 
   // Gone: the file shows at its title, read as it is now.
+  showB();
   f.Joke("a.txt", ReaderFixture::Entries({"A", "one", "the pin"}));
   ASSERT_TRUE(f.Do([&] { finder.Open(0); }));
   EXPECT_EQ(m.State().CurrentLine, 0);
   EXPECT_EQ(m.jokePanel.Caption(), "A");
+  EXPECT_EQ(m.entryList.ListCount(), 4);
+
+  // On display, a joke the file held when it was read shows without reading it again.
+  showB();
+  f.Joke("a.txt", ReaderFixture::Entries({"A", "the needle", "one"}));
+  ASSERT_TRUE(f.Do([&] { finder.Open(0); }));
+  ASSERT_EQ(m.State().CurrentLine, 1);
+  f.Joke("a.txt", ReaderFixture::Entries({"A", "gone"}));
+  ASSERT_TRUE(f.Do([&] { m.entryList.UserClick(2); }));
+  ASSERT_TRUE(f.Do([&] { finder.Open(0); }));
+  EXPECT_EQ(m.State().CurrentLine, 1);
+  EXPECT_EQ(m.jokePanel.Caption(), "the needle");
   EXPECT_EQ(m.entryList.ListCount(), 4);
 }
 

@@ -250,4 +250,19 @@ std::string CutToCharacters(std::string text, std::size_t maxCharacters) {
   return text;
 }
 
+std::string CutNote(std::size_t maxCharacters) {
+  std::string count = std::to_string(maxCharacters);
+  for (std::size_t at = count.size(); at > 3; at -= 3)
+    count.insert(at - 3, ",");
+  return "\n[Cut here: the entry goes on past " + count + " characters.]";
+}
+
+std::string CutEntry(std::string text, std::size_t maxCharacters) {
+  const std::size_t size = text.size();
+  text = CutToCharacters(std::move(text), maxCharacters);
+  if (text.size() < size)
+    text += CutNote(maxCharacters);
+  return text;
+}
+
 } // namespace quibbix

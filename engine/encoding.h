@@ -90,5 +90,9 @@ constexpr bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9
 std::string ShownFileName(std::string_view name);
 // The first maxCharacters characters of UTF-8 text.
 std::string CutToCharacters(std::string text, std::size_t maxCharacters);
+// The line a cut entry ends with, so that nobody takes what is left for the whole.
+std::string CutNote(std::size_t maxCharacters);
+// text cut to maxCharacters and, when that left anything out, ended with CutNote.
+std::string CutEntry(std::string text, std::size_t maxCharacters);
 
 } // namespace quibbix

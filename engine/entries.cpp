@@ -305,9 +305,9 @@ std::vector<std::string> EntryReader::Finish(bool reachedEnd) {
         utf8_ && raw.size() <= limits_.maxCharacters && !(brokenAtEnd && k + 1 == raw_.size());
     std::string text = asItIs ? std::move(raw) : utf8_ ? RepairUtf8(raw) : Windows1252ToUtf8(raw);
     if (cookieFormat_ && NeedsLayout(text))
-      text = CutToCharacters(ShownCookie(text), limits_.maxCharacters);
+      text = CutEntry(ShownCookie(text), limits_.maxCharacters);
     else if (!asItIs)
-      text = CutToCharacters(std::move(text), limits_.maxCharacters);
+      text = CutEntry(std::move(text), limits_.maxCharacters);
     entries.push_back(std::move(text));
     raw.clear();
     raw.shrink_to_fit();

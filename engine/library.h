@@ -23,8 +23,9 @@ inline constexpr const char *kAllEntries = "*.*";
 // unnamed files, for the whole write). Such a file is never a joke file, and a listing skips it.
 inline constexpr const char *kWritePrefix = ".quibbix-tmp-";
 
-// Longer entries are cut here; the reading time then stays bounded as well.
-inline constexpr std::size_t kMaxEntryCharacters = 10000;
+// Longer entries are cut here, and say so at their end: far past any joke (the longest of
+// Debian's fortune collections is some 13,000), so only a file that is no joke file is cut.
+inline constexpr std::size_t kMaxEntryCharacters = 1'000'000;
 // Reading a file stops after this many bytes, so any file loads in bounded time.
 inline constexpr std::size_t kMaxFileBytes = 64u << 20;
 // Entries kept per file: far more than any joke file holds, so that a file of nothing but

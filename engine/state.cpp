@@ -75,7 +75,12 @@ int CharacterCount(const std::string &utf8, bool countLineBreaks) {
 }
 
 void ComputeTimeDelay(SharedState &shared, const std::string &text, bool countLineBreaks) {
-  shared.TimeDelay = shared.BaseDelay + CharacterCount(text, countLineBreaks) * shared.PerCharDelay;
+  // In 64 bits: a million characters at the longest delay per character would overflow.
+  const std::int64_t delay =
+      std::int64_t{shared.BaseDelay} +
+      std::int64_t{CharacterCount(text, countLineBreaks)} * shared.PerCharDelay;
+  shared.TimeDelay =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(delay, INT32_MIN, INT32_MAX));
 }
 
 void ResetLines(ReaderState &state, Label &titleLine) {

@@ -128,7 +128,7 @@ Entries ReferenceText(std::string_view in, std::size_t textStart, EntryLimits li
   Entries entries;
   for (const std::string &r : raw) {
     std::string text = utf8 ? quibbix::RepairUtf8(r) : quibbix::Windows1252ToUtf8(r);
-    entries.push_back(quibbix::CutToCharacters(std::move(text), limits.maxCharacters));
+    entries.push_back(quibbix::CutEntry(std::move(text), limits.maxCharacters));
   }
   return entries;
 }
@@ -277,7 +277,7 @@ std::optional<Entries> ReferenceCookies(std::string_view in, EntryLimits limits,
     if (format.rotated)
       quibbix::Rot13(r);
     const std::string text = utf8 ? quibbix::RepairUtf8(r) : quibbix::Windows1252ToUtf8(r);
-    entries.push_back(quibbix::CutToCharacters(quibbix::ShownCookie(text), limits.maxCharacters));
+    entries.push_back(quibbix::CutEntry(quibbix::ShownCookie(text), limits.maxCharacters));
   }
   return entries;
 }
@@ -370,7 +370,8 @@ Entries Chunked(std::string_view in, EntryLimits limits, std::uint32_t seed) {
   return ChunkedRead(in, limits, seed, std::nullopt).entries;
 }
 
-// At most maxEntries entries, each valid UTF-8 of at most maxCharacters characters, none holding
+// At most maxEntries entries, each valid UTF-8 of at most maxCharacters characters (and the note of
+// a cut), none holding
 // a character of banned.
 void CheckLimits(const Entries &entries, EntryLimits limits, const std::string &banned) {
   if (entries.size() > limits.maxEntries)
@@ -379,7 +380,8 @@ void CheckLimits(const Entries &entries, EntryLimits limits, const std::string &
     const std::string &entry = entries[k];
     if (!WellFormedUtf8(entry))
       Fail("an entry is not valid UTF-8", k);
-    if (Characters(entry) > limits.maxCharacters)
+    if (Characters(entry) >
+        limits.maxCharacters + Characters(quibbix::CutNote(limits.maxCharacters)))
       Fail("an entry is longer than the limit", k);
     if (entry.find_first_of(banned) != std::string::npos)
       Fail("an entry holds a NUL or CR (or, read as cookies, a backspace or tab)", k);

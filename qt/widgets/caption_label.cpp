@@ -24,31 +24,55 @@ QString WithLineSeparators(QString text) {
   return text.replace(QLatin1Char('\n'), QChar::LineSeparator);
 }
 
-// Where the next line break opportunity after from lies. The finder analyses the whole text
-// when it is made, so one serves every line of a layout.
-qsizetype NextBreak(std::optional<QTextBoundaryFinder> &finder, const QString &text,
-                    qsizetype from) {
-  if (!finder)
-    finder.emplace(QTextBoundaryFinder::Line, text);
-  finder->setPosition(from);
-  const qsizetype next = finder->toNextBoundary();
-  return next < 0 ? text.size() : next;
+// Where the next line break opportunity after a position lies. The finder analyses the whole
+// text when it is made, so one serves every line of a layout; the last answer is kept, as every
+// line inside one long word asks for the same break, which the finder would seek anew each time.
+class LineBreaks {
+public:
+  explicit LineBreaks(const QString &text) : text_(text) {}
+  qsizetype After(qsizetype from) {
+    if (from >= asked_ && from < next_)
+      return next_;
+    if (!finder_)
+      finder_.emplace(QTextBoundaryFinder::Line, text_);
+    finder_->setPosition(from);
+    const qsizetype next = finder_->toNextBoundary();
+    asked_ = from;
+    next_ = next < 0 ? text_.size() : next;
+    return next_;
+  }
+
+private:
+  const QString &text_;
+  std::optional<QTextBoundaryFinder> finder_;
+  qsizetype asked_ = -1, next_ = -1;
+};
+
+// Whether the word at from, up to the next break opportunity, is wider than width. Only as much
+// of it is measured as can tell, so a word of a million letters costs no more than a short one.
+bool WordWiderThan(const QString &text, qsizetype from, qreal width, const QFontMetricsF &metrics,
+                   LineBreaks &breaks) {
+  constexpr qsizetype kEnoughToTell = 512;
+  const qsizetype length = breaks.After(from) - from;
+  if (metrics.horizontalAdvance(text.mid(from, std::min(length, kEnoughToTell)).trimmed()) > width)
+    return true;
+  return length > kEnoughToTell &&
+         metrics.horizontalAdvance(text.mid(from, length).trimmed()) > width;
 }
 
 // Lays out line: at word boundaries, unless the line would start with, or be followed by, a word
 // wider than any line; then it breaks that word at the edge.
 void LayOutLine(QTextLayout &layout, QTextLine &line, qreal width, const QFontMetricsF &metrics,
-                std::optional<QTextBoundaryFinder> &breaks) {
-  QTextOption option = layout.textOption();
-  option.setWrapMode(QTextOption::WordWrap);
-  layout.setTextOption(option);
-  line.setLineWidth(width);
-  bool breakWord = line.naturalTextWidth() > width;
-  const qsizetype end = line.textStart() + line.textLength();
+                LineBreaks &breaks) {
   const QString &text = layout.text();
-  if (!breakWord && end < text.size()) {
-    const qsizetype next = NextBreak(breaks, text, end);
-    breakWord = metrics.horizontalAdvance(text.mid(end, next - end).trimmed()) > width;
+  QTextOption option = layout.textOption();
+  bool breakWord = WordWiderThan(text, line.textStart(), width, metrics, breaks);
+  if (!breakWord) {
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    line.setLineWidth(width);
+    const qsizetype end = line.textStart() + line.textLength();
+    breakWord = end < text.size() && WordWiderThan(text, end, width, metrics, breaks);
   }
   if (breakWord) {
     option.setWrapMode(QTextOption::WrapAnywhere);
@@ -171,7 +195,7 @@ CaptionLayout::CaptionLayout(const QString &text, const QFont &font, qreal width
   // Spaced as the toolkit spaces a label: the font's leading between lines, each line on a
   // whole pixel.
   qreal y = -leading;
-  std::optional<QTextBoundaryFinder> breaks;
+  LineBreaks breaks(layout_->text());
   layout_->beginLayout();
   for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
     LayOutLine(*layout_, line, std::max<qreal>(0, width), metrics, breaks);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/cookie_format.h"
+#include "engine/encoding.h"
 #include "engine/library.h"
 #include "tests/engine/tree_library.h"
 #include "tests/fakes/isolated.h"
@@ -265,8 +266,8 @@ TEST(CookieFormat, TableOfCases) {
        {"c", "Q: why?\n\n    -- Anon"}},
       {"tabs to every eighth column", "a\tb\n\tcd\te\n%\n", {"c", "a       b\n        cd      e"}},
       {"tabs expanded, then cut to the longest entry",
-       Repeat("x\t", 1500) + "\n%\n",
-       {"c", Repeat("x       ", kMaxEntryCharacters / 8)}},
+       Repeat("x\t", kMaxEntryCharacters / 8 + 1500) + "\n%\n",
+       {"c", Repeat("x       ", kMaxEntryCharacters / 8) + CutNote(kMaxEntryCharacters)}},
       {"overstrikes", "_\bH_\bi, B\bBo\bol\bld\bd\nab\b\b__ x\b_\n%\n", {"c", "Hi, Bold\nab x"}},
       {"backspace at a line's start", "\bq\n%\n", {"c", "q"}},
       {"accents struck over letters",

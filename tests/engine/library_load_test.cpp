@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "engine/encoding.h"
 #include "engine/entries.h"
 #include "tests/engine/tree_library.h"
 #include "tests/fakes/isolated.h"
@@ -255,7 +256,8 @@ TEST(ReadJokeFile, CutsAnEnormousLineToTheEntryLimit) {
 
   const LoadedFile loaded = library.Read(catalogue.files.at(0));
 
-  EXPECT_EQ(loaded.entries, (Names{std::string(kMaxEntryCharacters, 'x'), "tail"}));
+  EXPECT_EQ(loaded.entries,
+            (Names{std::string(kMaxEntryCharacters, 'x') + CutNote(kMaxEntryCharacters), "tail"}));
 }
 
 TEST(ReadJokeFile, StopsReadingAfterTheByteLimit) {

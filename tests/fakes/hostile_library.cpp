@@ -1,6 +1,8 @@
 // The hostile libraries and the consistency check their tests share.
 
 #include "tests/fakes/hostile_library.h"
+#include "engine/encoding.h"
+#include "engine/library.h"
 #include "tests/fakes/isolated.h"
 #include "tests/fakes/unprivileged.h"
 
@@ -101,7 +103,7 @@ std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree) {
       {"jokes/folder", Quoted("folder") + " is a folder, not a joke file."},
       {"jokes/here", Quoted("here") + " is a folder, not a joke file."},
       {"jokes/invalid-utf8.txt", "Caf\xC3\xA9"},
-      {"jokes/long-line.txt", std::string(10000, 'x')},
+      {"jokes/long-line.txt", std::string(kMaxEntryCharacters, 'x') + CutNote(kMaxEntryCharacters)},
   };
   if (procMem)
     expected.push_back({"jokes/mem", Quoted("mem") + " could not be read."});

@@ -1,8 +1,9 @@
 // The reading-time formula counts characters, not bytes.
 
-#include <gtest/gtest.h>
-
+#include <cstdint>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/state.h"
 
@@ -28,6 +29,10 @@ TEST(ComputeTimeDelay, AddsTheDelayPerCharacterToTheBase) {
     ComputeTimeDelay(shared, c.text);
     EXPECT_EQ(shared.TimeDelay, 3333 + 33 * c.characters) << c.text;
   }
+  // The longest entry at the longest delay a character does not overflow the reading time.
+  shared.PerCharDelay = INT16_MAX;
+  ComputeTimeDelay(shared, std::string(1'000'000, 'x'));
+  EXPECT_EQ(shared.TimeDelay, INT32_MAX);
 }
 
 } // namespace

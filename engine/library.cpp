@@ -194,6 +194,9 @@ std::string FailureNotice(OpenFailure failure, const std::string &shownName) {
     return quoted + " is a folder, not a joke file.";
   case OpenFailure::NotRegular:
     return quoted + " is not a plain file.";
+  case OpenFailure::TooLong:
+    // The walk cannot enter such a folder either, so this row is all that shows of it.
+    return quoted + " lies too deep to be opened: its path is longer than the system allows.";
   case OpenFailure::Unreadable:
   case OpenFailure::None:
     break;

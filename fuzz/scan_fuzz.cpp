@@ -521,6 +521,9 @@ ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
   if (stat(fullPath.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR)
       return {quoted + " is no longer there.", {}};
+    if (errno == ENAMETOOLONG)
+      return {quoted + " lies too deep to be opened: its path is longer than the system allows.",
+              {}};
     return {quoted + " could not be read.", {}};
   }
   if (S_ISDIR(info.st_mode))

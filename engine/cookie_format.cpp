@@ -133,7 +133,8 @@ void CookieEvidenceScan::EndLine() {
   const bool delimiter = line == Line::Delimiter;
   if (delimiter) {
     delimiters_ = std::min(delimiters_ + 1, 2);
-    decided_ = delimiters_ == 2 || !textBefore_ || indentedFirst_;
+    if (delimiters_ == 2 || !textBefore_ || indentedFirst_)
+      decided_ = true;
   } else if (line == Line::Indented && delimiters_ == 0) {
     indentedFirst_ = true;
   }

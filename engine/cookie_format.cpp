@@ -3,6 +3,7 @@
 #include "engine/cookie_format.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/byte_scan.h"
 
@@ -78,36 +79,73 @@ std::optional<CookieIndex> ReadCookieIndex(TextFileSource &files, const std::str
   return ParseCookieIndex(bytes);
 }
 
-void DelimiterLineScan::Take(std::string_view text) {
-  if (found_ || text.empty())
+void CookieEvidenceScan::Take(std::string_view text) {
+  for (std::size_t i = 0; i < text.size() && !decided_;) {
+    const char c = text[i];
+    if (afterCr_) {
+      afterCr_ = false;
+      if (c == '\n') {
+        ++i;
+        continue;
+      }
+    }
+    if (IsLineEnd(c)) {
+      afterCr_ = c == '\r';
+      EndLine();
+      ++i;
+      continue;
+    }
+    // The rest of the line; a NUL stops the run and is taken as text.
+    std::size_t end = SpanWithout(text, i, '\n', '\r', '\n');
+    end += end == i;
+    Extend(text.substr(i, end - i));
+    i = end;
+  }
+}
+
+void CookieEvidenceScan::Extend(std::string_view piece) {
+  const auto blanks = [](std::string_view s) { return s.find_first_not_of(" \t") == s.npos; };
+  switch (line_) {
+  case Line::Empty:
+    if (piece == std::string_view(&kCookieDelimiter, 1))
+      line_ = Line::Delimiter;
+    else if (piece[0] == ' ' || piece[0] == '\t')
+      line_ = blanks(piece) ? Line::Blank : Line::Indented;
+    else
+      line_ = Line::Text;
+    break;
+  case Line::Delimiter:
+    line_ = Line::Text;
+    break;
+  case Line::Blank:
+    line_ = blanks(piece) ? Line::Blank : Line::Indented;
+    break;
+  case Line::Indented:
+  case Line::Text:
+    break;
+  }
+}
+
+void CookieEvidenceScan::EndLine() {
+  const Line line = std::exchange(line_, Line::Empty);
+  if (line == Line::Empty || line == Line::Blank)
     return;
-  if (pending_) {
-    if (IsLineEnd(text[0])) {
-      found_ = true;
-      return;
-    }
-    pending_ = false;
+  const bool delimiter = line == Line::Delimiter;
+  if (delimiter) {
+    delimiters_ = std::min(delimiters_ + 1, 2);
+    if (delimiters_ == 2 || !textBefore_ || indentedFirst_)
+      decided_ = true;
+  } else if (line == Line::Indented && delimiters_ == 0) {
+    indentedFirst_ = true;
   }
-  std::size_t from = 0;
-  while (from < text.size()) {
-    const std::size_t at = text.find(kCookieDelimiter, from);
-    if (at == std::string_view::npos)
-      break;
-    const bool startsLine = at == 0 ? atLineStart_ : IsLineEnd(text[at - 1]);
-    if (startsLine) {
-      if (at + 1 == text.size()) {
-        pending_ = true;
-        atLineStart_ = false;
-        return;
-      }
-      if (IsLineEnd(text[at + 1])) {
-        found_ = true;
-        return;
-      }
-    }
-    from = at + 1;
-  }
-  atLineStart_ = IsLineEnd(text.back());
+  textBefore_ = true;
+  lastIsDelimiter_ = delimiter;
+}
+
+void CookieEvidenceScan::Finish() {
+  if (line_ != Line::Empty)
+    EndLine();
+  finished_ = true;
 }
 
 std::size_t CookieSplitter::Take(std::string_view text, std::vector<std::string> &out,

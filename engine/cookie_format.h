@@ -42,17 +42,35 @@ std::optional<CookieIndex> ParseCookieIndex(std::string_view bytes);
 // The index beside textPath, when there is a valid one.
 std::optional<CookieIndex> ReadCookieIndex(TextFileSource &files, const std::string &textPath);
 
-// Tells whether a text holds a line of only "%", a piece at a time. Lines end at LF, CR LF or a
-// lone CR; the last line needs no line end.
-class DelimiterLineScan {
+// Tells, a piece at a time, whether a text without an index is a cookie file: it holds a line of
+// only "%" and evidence no comma file gives. A comma file's first line is its title and every
+// line after it an entry, so one "%" line among them is an entry like the others; a cookie file
+// holds two or more such lines, or has one before its first cookie or after its last (nothing
+// but blank lines before it or after it), or indents a line of its first cookie (the comma format
+// drops such spaces and tabs, so a comma file has no use for them). Lines end at LF, CR LF or a
+// lone CR; the last needs no line end.
+class CookieEvidenceScan {
 public:
   void Take(std::string_view text);
-  bool Found() const { return found_ || pending_; }
+  // The text ended here, so its last line is complete.
+  void Finish();
+  // True for good once true; the end of the text can still make it so until Finish.
+  bool Cookies() const { return decided_ || (finished_ && delimiters_ > 0 && lastIsDelimiter_); }
 
 private:
-  bool found_ = false;
-  bool atLineStart_ = true; // the next character starts a line
-  bool pending_ = false;    // the last character was a "%" that started its line
+  // What the line read so far holds.
+  enum class Line { Empty, Delimiter, Blank, Indented, Text };
+  void Extend(std::string_view piece);
+  void EndLine();
+
+  Line line_ = Line::Empty;
+  bool afterCr_ = false;         // an LF right now belongs to the CR before it
+  int delimiters_ = 0;           // delimiter lines, counted to two
+  bool textBefore_ = false;      // a line that is not blank came before
+  bool indentedFirst_ = false;   // a line before the first delimiter line is indented
+  bool lastIsDelimiter_ = false; // the last line that is not blank is a delimiter line
+  bool decided_ = false;
+  bool finished_ = false;
 };
 
 // Splits a text into raw cookies, a piece at a time: the lines between delimiter lines, joined by

@@ -129,7 +129,7 @@ void EntryReader::Parse(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && !Full())
     i += TakeRun(text.substr(i));
-  delimiterLines_.Take(text.substr(0, i));
+  cookieEvidence_.Take(text.substr(0, i));
 }
 
 std::size_t EntryReader::TakeRun(std::string_view bytes) {
@@ -285,8 +285,12 @@ std::vector<std::string> EntryReader::Finish(bool reachedEnd) {
   if (cookies_) {
     if (!Full())
       cookies_->Finish(raw_);
-  } else if (!Full() && !afterLineEnd_) {
-    EndEntry(where_ == Where::Unquoted);
+  } else {
+    if (!Full() && !afterLineEnd_)
+      EndEntry(where_ == Where::Unquoted);
+    // Only a text seen to its end has a last line.
+    if (readToEnd)
+      cookieEvidence_.Finish();
   }
 
   utf8_ = check_.Valid(readToEnd);

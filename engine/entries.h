@@ -57,9 +57,9 @@ public:
   bool ReadAsUtf16() const { return form_ == Form::Utf16; }
   // Known after Finish.
   bool ReadAsUtf8() const { return utf8_; }
-  // Read as the comma format, the text holds a line of only "%" (so far): it may be a cookie
-  // file without an index.
-  bool SawCookieDelimiter() const { return !binary_ && delimiterLines_.Found(); }
+  // Read as the comma format, the text shows itself a cookie file, as it would without an index
+  // (CookieEvidenceScan): true for good once true, and settled by Finish.
+  bool LooksLikeCookies() const { return !binary_ && cookieEvidence_.Cookies(); }
 
 private:
   enum class Where { BeforeEntry, Unquoted, Quoted, AfterQuote };
@@ -101,7 +101,7 @@ private:
   bool utf8_ = true;
   std::optional<CookieFormat> cookieFormat_;
   std::optional<CookieSplitter> cookies_;
-  DelimiterLineScan delimiterLines_;
+  CookieEvidenceScan cookieEvidence_;
 };
 
 // The whole input at once.

@@ -197,6 +197,9 @@ std::string FailureNotice(OpenFailure failure, const std::string &shownName) {
     return quoted + " is a folder, not a joke file.";
   case OpenFailure::NotRegular:
     return quoted + " is not a plain file.";
+  case OpenFailure::TooLong:
+    // The walk cannot enter such a folder either, so this row is all that shows of it.
+    return quoted + " lies too deep to be opened: its path is longer than the system allows.";
   case OpenFailure::Unreadable:
   case OpenFailure::None:
     break;
@@ -207,10 +210,10 @@ std::string FailureNotice(OpenFailure failure, const std::string &shownName) {
 struct ReadOutcome {
   std::vector<std::string> entries;
   OpenFailure failure = OpenFailure::None;
-  bool binary = false;  // read, but not text: no entries to show
-  bool cookies = false; // read as a cookie file: the entries are its cookies
-  bool sawCookieDelimiter = false;
-  std::size_t bytes = 0; // bytes read
+  bool binary = false;           // read, but not text: no entries to show
+  bool cookies = false;          // read as a cookie file: the entries are its cookies
+  bool looksLikeCookies = false; // read as a comma file, it showed itself a cookie file
+  std::size_t bytes = 0;         // bytes read
 };
 
 // Reads at most kMaxFileBytes through the entry reader, a chunk at a time.
@@ -238,20 +241,21 @@ ReadOutcome ReadAs(TextFileSource &files, const std::string &path,
     total += static_cast<std::size_t>(got);
     if (!reader.Feed({buffer.data(), static_cast<std::size_t>(got)}))
       break;
-    // A line of only "%" makes it a cookie file, read again as one: the comma reading is thrown
+    // A text that shows itself a cookie file is read again as one: the comma reading is thrown
     // away, so it goes on only until the binary rule has seen its bytes.
-    if (!cookies && reader.SawCookieDelimiter() && total >= kBinaryWindow)
+    if (!cookies && reader.LooksLikeCookies() && total >= kBinaryWindow)
       break;
   }
   opened.stream.reset(); // closed before the entries are handed on
   std::vector<std::string> entries = reader.Finish(reachedEnd);
-  return {std::move(entries),  OpenFailure::None,           reader.Binary(),
-          cookies.has_value(), reader.SawCookieDelimiter(), total};
+  return {std::move(entries),  OpenFailure::None,         reader.Binary(),
+          cookies.has_value(), reader.LooksLikeCookies(), total};
 }
 
 // A file is a cookie file when a valid index stands beside it that was made of this text, or else
-// when a line of only "%" appears in it; otherwise it is a comma file. A file whose format its
-// text alone tells is read as a comma file only until it does.
+// when its text gives evidence no comma file gives (CookieEvidenceScan); otherwise it is a comma
+// file, "%" lines and all. A file whose format its text alone tells is read as a comma file only
+// until it does.
 ReadOutcome ReadInItsFormat(TextFileSource &files, const std::string &path) {
   if (const std::optional<CookieIndex> index = ReadCookieIndex(files, path)) {
     ReadOutcome outcome = ReadAs(files, path, CookieFormat{index->delimiter, index->Rotated()});
@@ -260,7 +264,7 @@ ReadOutcome ReadInItsFormat(TextFileSource &files, const std::string &path) {
       return outcome;
   }
   ReadOutcome outcome = ReadAs(files, path, std::nullopt);
-  if (outcome.failure == OpenFailure::None && !outcome.binary && outcome.sawCookieDelimiter)
+  if (outcome.failure == OpenFailure::None && !outcome.binary && outcome.looksLikeCookies)
     return ReadAs(files, path, CookieFormat{});
   return outcome;
 }

@@ -8,6 +8,7 @@
 //
 // Input: one byte that steers the chunk sizes and a second limit pair, then the file's bytes.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -282,18 +283,34 @@ std::optional<Entries> ReferenceCookies(std::string_view in, EntryLimits limits,
   return entries;
 }
 
-// Whether the text, read as the comma format up to where that reading stops, has a line of only
-// "%" in it.
-bool ReferenceDelimiterLine(std::string_view text) {
+// Whether a text read to its end shows itself a cookie file: it has a line of only "%", and
+// two of them, or one with nothing but blank lines before it or after it, or one after an
+// indented line.
+bool ReferenceLooksLikeCookies(std::string_view text) {
+  std::vector<std::string_view> lines;
   std::size_t start = 0;
   for (std::size_t k = 0; k <= text.size(); ++k) {
     if (k == text.size() || text[k] == '\n' || text[k] == '\r') {
-      if (text.substr(start, k - start) == "%")
-        return true;
+      lines.push_back(text.substr(start, k - start));
       start = k + 1;
     }
   }
-  return false;
+  const auto blank = [](std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+  };
+  std::vector<std::string_view> filled;
+  for (const std::string_view line : lines)
+    if (!blank(line))
+      filled.push_back(line);
+  const auto first = std::find(filled.begin(), filled.end(), "%");
+  if (first == filled.end())
+    return false;
+  if (std::count(filled.begin(), filled.end(), "%") >= 2 || first == filled.begin() ||
+      filled.back() == "%")
+    return true;
+  return std::any_of(filled.begin(), first, [](std::string_view line) {
+    return line.front() == ' ' || line.front() == '\t';
+  });
 }
 
 // Checked here from first principles rather than with the engine's own checker.
@@ -345,7 +362,7 @@ std::size_t Characters(const std::string &s) {
 // loader stops: when Feed says nothing more can change the result.
 struct ChunkedResult {
   Entries entries;
-  bool sawDelimiter = false;
+  bool looksLikeCookies = false;
 };
 
 ChunkedResult ChunkedRead(std::string_view in, EntryLimits limits, std::uint32_t seed,
@@ -363,7 +380,7 @@ ChunkedResult ChunkedRead(std::string_view in, EntryLimits limits, std::uint32_t
     more = reader.Feed(chunk);
   }
   Entries entries = reader.Finish(more);
-  return {std::move(entries), reader.SawCookieDelimiter()};
+  return {std::move(entries), reader.LooksLikeCookies()};
 }
 
 Entries Chunked(std::string_view in, EntryLimits limits, std::uint32_t seed) {
@@ -412,16 +429,16 @@ void Check(std::string_view in, EntryLimits limits, std::uint32_t seed) {
     Fail("a second chunking differs from reading the whole input");
   if (Reference(in, limits) != whole)
     Fail("the entries differ from the byte-at-a-time reading");
-  const bool sawDelimiter = ChunkedRead(in, limits, seed, std::nullopt).sawDelimiter;
-  if (ChunkedRead(in, limits, seed + 7, std::nullopt).sawDelimiter != sawDelimiter)
-    Fail("whether a line of only % appeared depends on the chunking");
+  const bool cookies = ChunkedRead(in, limits, seed, std::nullopt).looksLikeCookies;
+  if (ChunkedRead(in, limits, seed + 7, std::nullopt).looksLikeCookies != cookies)
+    Fail("whether the text looks like a cookie file depends on the chunking");
   // Without a mark, no NUL and the whole text read, the verdict is the text's own.
   const bool plainText = !in.starts_with("\xFF\xFE") && !in.starts_with("\xFE\xFF") &&
                          in.find('\0') == std::string_view::npos &&
                          whole.size() < limits.maxEntries;
   const std::string_view text = in.starts_with("\xEF\xBB\xBF") ? in.substr(3) : in;
-  if (plainText && sawDelimiter != ReferenceDelimiterLine(text))
-    Fail("a line of only % was missed or made up");
+  if (plainText && cookies != ReferenceLooksLikeCookies(text))
+    Fail("the evidence of a cookie file was missed or made up");
   CheckLimits(whole, limits, std::string("\0\r", 2));
 }
 

@@ -521,6 +521,9 @@ ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
   if (stat(fullPath.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR)
       return {quoted + " is no longer there.", {}};
+    if (errno == ENAMETOOLONG)
+      return {quoted + " lies too deep to be opened: its path is longer than the system allows.",
+              {}};
     return {quoted + " could not be read.", {}};
   }
   if (S_ISDIR(info.st_mode))
@@ -540,7 +543,7 @@ ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
   const bool utf16 = head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF");
   if (!utf16 && head.find('\0') != std::string_view::npos)
     return {quoted + " is not a text file.", {}};
-  // A cookie file by an index made of exactly this text, or else by a line of only "%". Which
+  // A cookie file by an index made of exactly this text, or else by what its text shows. Which
   // UTF-16 is binary the entries fuzzer checks; here the reader says.
   bool binary = false;
   const auto read = [&](std::optional<CookieFormat> format) {
@@ -550,7 +553,7 @@ ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
     binary = reader.Binary();
     if (format)
       entries.insert(entries.begin(), Shown(name));
-    return std::make_pair(entries, reader.SawCookieDelimiter());
+    return std::make_pair(entries, reader.LooksLikeCookies());
   };
   const std::optional<CookieIndex> index = IndexAt(fullPath + ".dat");
   if (index && index->textSize == bytes.size()) {
@@ -559,10 +562,10 @@ ExpectedLoad Expected(const std::string &fullPath, const std::string &name) {
       return {quoted + " is not a text file.", {}};
     return {{}, std::move(cookies)};
   }
-  const auto [entries, sawDelimiter] = read(std::nullopt);
+  const auto [entries, looksLikeCookies] = read(std::nullopt);
   if (utf16 && binary)
     return {quoted + " is not a text file.", {}};
-  return {{}, sawDelimiter ? read(CookieFormat{}).first : entries};
+  return {{}, looksLikeCookies ? read(CookieFormat{}).first : entries};
 }
 
 // Reads catalogue slot index (-1 and the slot past the last file name nothing) and checks what

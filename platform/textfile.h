@@ -20,6 +20,7 @@ enum class OpenFailure {
   Missing,    // the entry no longer exists (or a link points nowhere)
   Folder,     // the entry is a folder
   NotRegular, // a FIFO, socket or device
+  TooLong,    // its path is longer than the system lets a program open, as deep in a tree can be
   Unreadable, // no permission or any other error
 };
 

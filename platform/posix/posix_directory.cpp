@@ -188,6 +188,10 @@ std::unique_ptr<FindHandle> PosixDirectoryListing::FindFirstFile(const std::stri
   auto listing = std::make_shared<Listing>();
   listing->prefix = prefix;
   listing->resolved = ResolveAgainst(root_, prefix);
+  // Without its last "/", a folder's path is as long as its row's: a folder too deep to be listed
+  // is exactly one too deep to be opened, and its row says so.
+  if (listing->resolved.size() > 1 && listing->resolved.back() == '/')
+    listing->resolved.pop_back();
 
   const std::shared_ptr<const FolderRead> read = Read(listing->resolved);
   if (!read)

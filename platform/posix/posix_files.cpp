@@ -43,6 +43,8 @@ OpenFailure FailureOf(int error) {
   case ENXIO: // a socket, or a device with nothing behind it, put in place after the check
   case ENODEV:
     return OpenFailure::NotRegular;
+  case ENAMETOOLONG:
+    return OpenFailure::TooLong;
   default:
     return OpenFailure::Unreadable;
   }

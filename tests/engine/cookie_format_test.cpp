@@ -70,6 +70,16 @@ Delimited TextsBetweenDelimiters(const std::string &text, char delimiter) {
   return delimited;
 }
 
+// Whether a line of a text is only "%" (CR LF line ends too).
+bool HoldsDelimiterLine(const std::string &text) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line == "%" || line == "%\r")
+      return true;
+  }
+  return false;
+}
+
 // Whether a text holds a control character other than tab and line ends.
 bool HoldsControl(const std::string &text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
@@ -166,6 +176,57 @@ TEST(CookieCollections, EveryInstalledCollectionReadsAsItsIndexCountsIt) {
   EXPECT_GE(collections, 43) << "fortunes-min and fortunes hold 43 collections";
 }
 
+// The files as they are, with every strfile index hidden.
+struct WithoutIndexes : TextFileSource {
+  OpenResult Open(const std::string &path) override {
+    if (path.ends_with(kCookieIndexSuffix))
+      return {nullptr, OpenFailure::Missing};
+    return files.Open(path);
+  }
+  PosixTextFiles files{"/"};
+};
+
+// What the loader makes of a text without its index is what it makes of it with one: every
+// installed collection, and those Debian ships without an index, reads as cookies on its text
+// alone when it holds a line of only "%" (the few that do not hold one cookie and nothing to
+// split it from).
+TEST(CookieCollections, EveryInstalledCollectionReadsTheSameWithoutItsIndex) {
+  PosixTextFiles files("/");
+  WithoutIndexes hidden;
+  int read = 0, unindexed = 0;
+  for (const fs::directory_entry &entry : fs::recursive_directory_iterator(kSystemCollections)) {
+    const fs::path text = entry.path();
+    if (entry.is_symlink() || !entry.is_regular_file() || text.extension() == ".dat" ||
+        text.extension() == ".u8")
+      continue;
+    SCOPED_TRACE(text.string());
+    const JokeFile file{text.parent_path().string() + "/", text.filename().string(), std::nullopt};
+    const LoadedFile alone = ReadJokeFile(hidden, file);
+    const std::string bytes = Slurp(text);
+    if (!HoldsDelimiterLine(bytes)) {
+      EXPECT_FALSE(alone.cookies);
+      continue;
+    }
+    const Delimited delimited = TextsBetweenDelimiters(bytes, '%');
+    ++read;
+    EXPECT_TRUE(alone.cookies);
+    ASSERT_EQ(alone.entries.size(), delimited.texts.size() + 1);
+    if (!fs::exists(text.string() + ".dat")) {
+      ++unindexed;
+      continue;
+    }
+    const LoadedFile indexed = ReadJokeFile(files, file);
+    ASSERT_TRUE(indexed.cookies);
+    const std::string index = Slurp(text.string() + ".dat");
+    if ((BigEndianAt(index, 16) & 0x4) == 0 && index[20] == '%') {
+      EXPECT_EQ(alone.entries, indexed.entries);
+    }
+  }
+  EXPECT_GE(read, 43) << "fortunes-min and fortunes hold 43 collections";
+  RecordProperty("collections", read);
+  RecordProperty("withoutIndex", unindexed);
+}
+
 TEST(CookieCollections, TheSystemFolderListsOneRowACollection) {
   TempTree tree;
   TreeLibrary library(tree);
@@ -253,11 +314,11 @@ TEST(CookieFormat, TableOfCases) {
   const Case cases[] = {
       {"trailing delimiter", "a\n%\nb\n%\n", {"c", "a", "b"}},
       {"leading delimiter", "%\na\n%\nb\n", {"c", "a", "b"}},
-      {"no final line end", "a\n%\nb", {"c", "a", "b"}},
+      {"no final line end", "a\n%\nb\n%\nc", {"c", "a", "b", "c"}},
       {"delimiter as the very last line", "a\n%", {"c", "a"}},
-      {"CR LF", "one\r\ntwo\r\n%\r\nthree\r\n", {"c", "one\ntwo", "three"}},
+      {"CR LF", "one\r\ntwo\r\n%\r\nthree\r\n%\r\n", {"c", "one\ntwo", "three"}},
       {"blank cookies", "a\n%\n \t\n\n%\n%\nb\n", {"c", "a", "b"}},
-      {"percent inside a line", "50% off\n%\n100%\n %\n", {"c", "50% off", "100%\n %"}},
+      {"percent inside a line", "50% off\n%\n100%\n %\n%\n", {"c", "50% off", "100%\n %"}},
       {"a line that only starts with the delimiter",
        "one\n%s%%\ntwo\n%\n",
        {"c", "one\n%s%%\ntwo"}},
@@ -278,8 +339,8 @@ TEST(CookieFormat, TableOfCases) {
        {"c", "Green tea\n        -- poet, for  a song[1;"}},
       {"only delimiters", "%\n%\n", {"c"}},
       {"a comma file stays one", "Title\nx, y\n", {"Title", "x", "y"}},
-      {"commas inside cookies", "a, b\n%\n\"c\"\n", {"c", "a, b", "\"c\""}},
-      {"UTF-16", Utf16Le(u"caf\u00e9\r\n%\r\nb\r\n"), {"c", "caf\xC3\xA9", "b"}},
+      {"commas inside cookies", "a, b\n%\n\"c\"\n%\n", {"c", "a, b", "\"c\""}},
+      {"UTF-16", Utf16Le(u"caf\u00e9\r\n%\r\nb\r\n%\r\n"), {"c", "caf\xC3\xA9", "b"}},
       {"Windows-1252", "caf\xE9\n%\n", {"c", "caf\xC3\xA9"}},
       {"the index's delimiter",
        "a\n%\nb\n@\nc\n",
@@ -290,7 +351,7 @@ TEST(CookieFormat, TableOfCases) {
        {"c", "Hello, world"},
        [](TempTree &tree, const std::string &text) { IndexOf(tree, "c", text, "-x"); }},
       {"an index of an earlier text: its lines decide",
-       "x\n%\ny\n@\nz\n",
+       "x\n%\ny\n@\nz\n%\n",
        {"c", "x", "y\n@\nz"},
        [](TempTree &tree, const std::string &) { IndexOf(tree, "c", "a\n@\nb\n", "-c @"); }},
       {"an index of another text with no % line: commas",
@@ -306,7 +367,7 @@ TEST(CookieFormat, TableOfCases) {
          tree.File("jokes/c.dat", whole.substr(0, whole.size() - 1));
        }},
       {"an index that is a folder",
-       "a\n%\nb\n",
+       "a\n%\nb\n%\n",
        {"c", "a", "b"},
        [](TempTree &tree, const std::string &) { tree.Folder("jokes/c.dat"); }},
       {"a matching index of an empty text", "", {"c"}, indexOfText},
@@ -321,6 +382,53 @@ TEST(CookieFormat, TableOfCases) {
     const LoadedFile loaded = library.Read({"jokes/", "c", std::nullopt});
     EXPECT_EQ(loaded.notice, "");
     EXPECT_EQ(loaded.entries, c.entries);
+  }
+}
+
+// Without an index, a line of only "%" alone does not make a cookie file: a comma file may hold
+// one as an entry. Only what no comma file gives does: two such lines, one before the first cookie
+// or after the last, or an indented line before it.
+TEST(CookieFormat, WithoutAnIndexOnlyWhatNoCommaFileGivesMakesCookies) {
+  const struct {
+    const char *what;
+    std::string text;
+    Names entries; // "c" first: read as cookies
+  } cases[] = {
+      {"a % line between jokes",
+       "Percent jokes\nHow much is a half, in percent\n%\n50\n",
+       {"Percent jokes", "How much is a half", "in percent", "%", "50"}},
+      {"% as the first joke",
+       "Signs\n%\nA sign of the times\n",
+       {"Signs", "%", "A sign of the times"}},
+      {"CR LF", "Signs\r\nHalf\r\n%\r\n50\r\n", {"Signs", "Half", "%", "50"}},
+      {"after a UTF-8 mark", "\xEF\xBB\xBFSigns\nHalf\n%\n50", {"Signs", "Half", "%", "50"}},
+      {"inside a quoted joke",
+       "Maths\n\"A hundredth?\n%\n\"\n\"Still one\n%\"\n",
+       {"Maths", "A hundredth?\n%\n", "Still one\n%"}},
+      {"a quoted % last", "Signs\n0/0?\n\"%\"\n", {"Signs", "0/0?", "%"}},
+      {"indented only after it", "Signs\nHalf\n%\n   50\n", {"Signs", "Half", "%", "50"}},
+      {"a line of blanks before it", "Signs\n \t\nHalf\n%\n50\n", {"Signs", "", "Half", "%", "50"}},
+      {"lines that only look like one",
+       "Signs\n%%\n% \n%\n %\nlast\n",
+       {"Signs", "%%", "%", "%", "%", "last"}},
+
+      {"two % lines", "a\n%\nb\n%\nc", {"c", "a", "b", "c"}},
+      {"one after the last cookie", "a\nb\n%\n", {"c", "a\nb"}},
+      {"one after the last cookie, blank lines after it", "a\n%\n\n \t\n", {"c", "a"}},
+      {"one before the first cookie", "\n%\na\nb", {"c", "a\nb"}},
+      {"an indented line before it",
+       "Wise words\n\t-- Someone\n%\nMore words\n",
+       {"c", "Wise words\n        -- Someone", "More words"}},
+      {"an indented line in UTF-16", Utf16Le(u"a\r\n b\r\n%\r\nc"), {"c", "a\n b", "c"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    tree.File("jokes/c", c.text);
+    TreeLibrary library(tree);
+    const LoadedFile loaded = library.Read({"jokes/", "c", std::nullopt});
+    EXPECT_EQ(loaded.entries, c.entries);
+    EXPECT_EQ(loaded.cookies, c.entries.front() == "c");
   }
 }
 
@@ -390,16 +498,16 @@ TEST(CookieFormat, ReadingTimeLeavesLineBreaksOut) {
 
 TEST(CookieScan, ACollectionTakesOneRowAndEveryOtherFileKeepsItsOwn) {
   TempTree tree;
-  IndexOf(tree, "c", "a\n%\nb\n");
-  tree.File("jokes/c", "a\n%\nb\n");
+  IndexOf(tree, "c", "a\n%\nb\n%\n");
+  tree.File("jokes/c", "a\n%\nb\n%\n");
   fs::create_symlink("c", tree.Path("jokes/c.u8"));
-  tree.File("other/d", "d1\n%\nd2\n");
+  tree.File("other/d", "d1\n%\nd2\n%\n");
   fs::create_symlink("../other/d", tree.Path("jokes/d.u8")); // another folder's file
   fs::create_symlink("e", tree.Path("jokes/e.u8"));          // to nothing
   IndexOf(tree, "f", "f1\n%\n");                             // an index without its text
   tree.File("jokes/g", "g1,g2\n");
   tree.File("jokes/g.dat", "not an index\n");
-  tree.File("jokes/h", "h1\n%\nh2\n");
+  tree.File("jokes/h", "h1\n%\nh2\n%\n");
   tree.Folder("jokes/h.dat");
   tree.Folder("jokes/sub");
   fs::create_symlink("../c", tree.Path("jokes/sub/c.u8")); // the parent folder's file

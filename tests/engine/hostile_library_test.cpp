@@ -5,6 +5,7 @@
 // cannot be read must say why in the joke panel. Also the faults found by fuzzing, kept as cases.
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -128,6 +129,39 @@ TEST(HostileLibrary, ATreeAThousandFoldersDeepIsCataloguedToItsBottom) {
     Act(f, "loading the bottom", [&] { m.fileList.UserClick(1000); });
     EXPECT_EQ(m.jokePanel.Caption(), "Bottom");
     RunMode(f, 250, [&] { m.linearButton.Click(); });
+  });
+}
+
+// A folder whose path is longer than the system allows can be neither listed nor opened. The walk
+// catalogues the tree down to it, and its row says why nothing below it is listed; the tree, far
+// past the limit, is still removed afterwards.
+TEST(HostileLibrary, AFolderPastThePathLimitTakesARowThatSaysWhyNothingBelowIsListed) {
+  RunUnprivileged([] {
+    const std::string name(200, 'd');
+    std::string root;
+    {
+      ReaderFixture f;
+      root = f.tree.Root();
+      MakeDeepLibrary(f.tree, 1500, name);
+      ASSERT_TRUE(StartWithin(f));
+      Reader &m = f.Main();
+      const ReaderState &s = m.State();
+
+      std::string path = "jokes/";
+      int fitting = 0; // folders whose paths the system takes
+      for (; (root + "/" + path + name).size() < PATH_MAX; path += name + "/")
+        ++fitting;
+      ASSERT_EQ(s.FileCount, fitting + 1);
+      EXPECT_EQ(s.Catalogue[fitting].Path + s.Catalogue[fitting].Name, path + name);
+      Act(f, "the last folder that fits", [&] { m.fileList.UserClick(fitting - 1); });
+      EXPECT_EQ(m.jokePanel.Caption(), Quoted(name) + " is a folder, not a joke file.");
+      Act(f, "the folder past the limit", [&] { m.fileList.UserClick(fitting); });
+      EXPECT_EQ(m.jokePanel.Caption(),
+                Quoted(name) +
+                    " lies too deep to be opened: its path is longer than the system allows.");
+      RunMode(f, 60, [&] { m.linearButton.Click(); });
+    }
+    EXPECT_FALSE(fs::exists(root));
   });
 }
 

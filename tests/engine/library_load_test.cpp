@@ -284,7 +284,7 @@ TEST(ReadJokeFile, StopsReadingAfterTheByteLimit) {
 // file saved by a Windows editor as "Unicode" (UTF-16 LE with its byte order mark).
 TEST(LoadCurrentFile, ReadsUtf16ByItsMarkAndShowsABinaryFileAsNoText) {
   TempTree tree;
-  tree.File("jokes/art", "Art\n%\nA painter walked in.\n");
+  tree.File("jokes/art", "Art\n%\nA painter walked in.\n%\n");
   // An index: version 2, big-endian counts, the delimiter, then offsets.
   tree.File("jokes/art.dat", "\0\0\0\x02\0\0\0\x01\0\0\0\x15\0\0\0\x15"
                              "\0\0\0\0%\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x0C"s);
@@ -313,7 +313,7 @@ TEST(LoadCurrentFile, ReadsUtf16ByItsMarkAndShowsABinaryFileAsNoText) {
   EXPECT_EQ(window.state.FileCount, 3) << "still catalogued";
 
   window.Load(0);
-  // An index that does not fit its size is no index, but the "%" line still makes a cookie file.
+  // An index that does not fit its size is no index, but the "%" lines still make a cookie file.
   EXPECT_EQ(window.Entries(), (Names{"art", "Art", "A painter walked in."}));
   EXPECT_EQ(window.state.LoadNotice, "");
 }

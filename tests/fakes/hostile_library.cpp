@@ -123,14 +123,28 @@ std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree) {
   return expected;
 }
 
-void MakeDeepLibrary(TempTree &tree, int depth) {
+void MakeDeepLibrary(TempTree &tree, int depth, const std::string &name) {
   tree.Folder("jokes");
-  std::string path = tree.Path("jokes");
+  // Made a folder at a time through descriptors: by path, nothing past the system's path limit
+  // can be made.
+  int fd = open(tree.Path("jokes").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Require(fd >= 0, "jokes/");
   for (int i = 0; i < depth; ++i) {
-    path += "/d";
-    Require(mkdir(path.c_str(), 0755) == 0, "a folder " + std::to_string(i) + " deep");
+    const int made = mkdirat(fd, name.c_str(), 0755) == 0
+                         ? openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                         : -1;
+    close(fd);
+    fd = made;
+    Require(fd >= 0, "a folder " + std::to_string(i) + " deep");
   }
-  tree.File(path.substr(tree.Root().size() + 1) + "/bottom.txt", "Bottom\n");
+  const int bottom =
+      openat(fd, "bottom.txt", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  close(fd);
+  Require(bottom >= 0, "the bottom file");
+  const std::string text = "Bottom\n";
+  const bool written = write(bottom, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(bottom);
+  Require(written, "the bottom file");
 }
 
 void MakeCrowdedLibrary(TempTree &tree, int files) {

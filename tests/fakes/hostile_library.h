@@ -29,8 +29,9 @@ std::vector<HostileEntry> MakeHostileLibrary(TempTree &tree);
 // The second line of the hostile library's sparse.txt, which reaches past the binary window.
 std::string SparseFiller();
 
-// jokes/ with a chain of folders this deep, each holding one folder "d", and a joke at the bottom.
-void MakeDeepLibrary(TempTree &tree, int depth);
+// jokes/ with a chain of folders this deep, each holding one folder of this name, and a joke
+// bottom.txt at the bottom. It may reach past the system's path limit.
+void MakeDeepLibrary(TempTree &tree, int depth, const std::string &name = "d");
 // jokes/ with this many empty files in it.
 void MakeCrowdedLibrary(TempTree &tree, int files);
 

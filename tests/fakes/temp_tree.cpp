@@ -4,10 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
-#include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -30,39 +31,105 @@ TempTree::TempTree() {
 
 namespace {
 
-// Gives back the owner's rights on every real folder below, so that a test that took them away
-// still leaves nothing behind. Each folder is opened without following a link and changed
-// through its own descriptor, so a link swapped in for a folder is left alone.
-void RestoreAccess(int parent, const char *name, bool retry = true) {
-  const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// Opens the folder name of parent without following a link, giving back its owner's rights
+// first when they were taken away (without read or search rights it cannot be opened) and then
+// whatever of them it still lacks, so a test that took them away still leaves nothing behind.
+// -1 for anything but a folder.
+int OpenToEmpty(int parent, const char *name) {
+  int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
   if (fd < 0) {
-    if (!retry)
-      return;
-    // A folder without read or search rights cannot be opened: open it as a path, check it is
-    // still a folder, give the rights back and try again.
     const int path = openat(parent, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (path < 0)
-      return;
-    struct stat info {};
+      return -1;
     const bool folder = fstat(path, &info) == 0 && S_ISDIR(info.st_mode);
     close(path);
     if (!folder || fchmodat(parent, name, info.st_mode | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0)
-      return;
-    return RestoreAccess(parent, name, false);
+      return -1;
+    fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+      return -1;
   }
-  struct stat info {};
   if (fstat(fd, &info) == 0 && (info.st_mode & S_IRWXU) != S_IRWXU)
     fchmod(fd, info.st_mode | S_IRWXU);
-  std::error_code error;
-  std::vector<std::string> subfolders;
-  for (fs::directory_iterator it("/proc/self/fd/" + std::to_string(fd), error), end;
-       !error && it != end; it.increment(error)) {
-    if (it->is_directory(error) && !it->is_symlink(error))
-      subfolders.push_back(it->path().filename());
+  return fd;
+}
+
+// Removes every entry of the open folder fd but its subfolders, and names the first of those.
+std::optional<std::string> RemoveAllButSubfolders(int fd) {
+  const int listed = dup(fd);
+  DIR *dir = listed < 0 ? nullptr : fdopendir(listed);
+  if (!dir) {
+    if (listed >= 0)
+      close(listed);
+    return std::nullopt;
   }
-  for (const std::string &subfolder : subfolders)
-    RestoreAccess(fd, subfolder.c_str());
-  close(fd);
+  std::vector<std::string> names;
+  while (const dirent *entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..")
+      names.push_back(name);
+  }
+  closedir(dir);
+  std::optional<std::string> subfolder;
+  for (const std::string &name : names) {
+    struct stat info {};
+    if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+      if (!subfolder)
+        subfolder = name;
+    } else {
+      unlinkat(fd, name.c_str(), 0); // a link goes, never what it leads to
+    }
+  }
+  return subfolder;
+}
+
+// Removes the folder root and everything below it a folder at a time through descriptors, never
+// through a path below root: a tree deeper than the system's path limit goes too, and at most two
+// folders are open at once, however deep it is. The way back up is checked against the folders
+// passed on the way down, so it cannot climb out of the tree.
+void RemoveTree(const std::string &root) {
+  struct Passed {
+    std::string name; // of the folder entered
+    dev_t device;     // of the folder it was entered from
+    ino_t inode;
+  };
+  std::vector<Passed> path;
+  int fd = OpenToEmpty(AT_FDCWD, root.c_str());
+  while (fd >= 0) {
+    if (const std::optional<std::string> subfolder = RemoveAllButSubfolders(fd)) {
+      struct stat here {};
+      const int child = fstat(fd, &here) == 0 ? OpenToEmpty(fd, subfolder->c_str()) : -1;
+      if (child >= 0) {
+        path.push_back({*subfolder, here.st_dev, here.st_ino});
+        close(fd);
+        fd = child;
+        continue;
+      }
+      // A subfolder that cannot be entered stays, and so does everything above it.
+    }
+    if (path.empty())
+      break;
+    const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = -1;
+    struct stat info {};
+    if (parent < 0 || fstat(parent, &info) != 0 || info.st_dev != path.back().device ||
+        info.st_ino != path.back().inode) {
+      if (parent >= 0)
+        close(parent);
+      return;
+    }
+    if (unlinkat(parent, path.back().name.c_str(), AT_REMOVEDIR) != 0) {
+      close(parent);
+      return;
+    }
+    path.pop_back();
+    fd = parent;
+  }
+  if (fd >= 0)
+    close(fd);
+  rmdir(root.c_str());
 }
 
 // True when relative names a place inside the tree: not absolute, no ".." on the way.
@@ -83,12 +150,7 @@ void RequireInside(const std::string &relative) {
 
 } // namespace
 
-TempTree::~TempTree() {
-  RestoreAccess(AT_FDCWD, root_.c_str());
-  // remove_all removes links themselves, never what they point to.
-  std::error_code error;
-  fs::remove_all(root_, error);
-}
+TempTree::~TempTree() { RemoveTree(root_); }
 
 const std::string &TempTree::Root() const { return root_; }
 

@@ -191,6 +191,11 @@ TEST(JokePanelColumns, ArtIsSetInTheFixedWidthFaceWithItsLinesKept) {
         << QFontInfo(panel->ShownFont()).family().toStdString();
   }
   EXPECT_LT(panel->ShownFont().pixelSize(), 24) << "smaller, so that the widest line fits";
+  QFont larger = panel->ShownFont();
+  larger.setPixelSize(larger.pixelSize() + 1);
+  EXPECT_GT(QFontMetricsF(larger).horizontalAdvance(QString::fromStdString(row)),
+            panel->TextArea().width())
+      << "the largest size that keeps every line whole, not a smaller one wrapped";
   EXPECT_EQ(panel->ShownFont().bold(), chosen.bold());
   EXPECT_LT(panel->TextRect().height(), 3.5 * metrics.lineSpacing()) << "three lines, none wrapped";
   EXPECT_FALSE(panel->Scrolls());

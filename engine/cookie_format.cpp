@@ -95,6 +95,13 @@ void CookieEvidenceScan::Take(std::string_view text) {
       ++i;
       continue;
     }
+    if (line_ == Line::Text || line_ == Line::Indented) {
+      // Nothing later in the line can change what it is: on to its end, NULs and all.
+      const std::size_t lf = std::min(text.find('\n', i), text.size());
+      const std::size_t cr = text.substr(i, lf - i).find('\r');
+      i = cr == std::string_view::npos ? lf : i + cr;
+      continue;
+    }
     // The rest of the line; a NUL stops the run and is taken as text.
     std::size_t end = SpanWithout(text, i, '\n', '\r', '\n');
     end += end == i;

@@ -474,7 +474,8 @@ void AgeFolders(const std::string &root) {
 // ---- What a load should give ----
 
 // A name as shown: repaired, each direction mark (U+061C, U+200E, U+200F, U+202A..U+202E,
-// U+2066..U+2069) spelled out as "[U+XXXX]".
+// U+2066..U+2069) and each control character (U+0000..U+001F, U+007F..U+009F) spelled out as
+// "[U+XXXX]".
 std::string Shown(const std::string &name) {
   const std::string text = RepairUtf8(name);
   std::string shown;
@@ -485,7 +486,8 @@ std::string Shown(const std::string &name) {
     for (std::size_t k = 1; k < n; ++k)
       cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     const bool mark = cp == 0x061C || cp == 0x200E || cp == 0x200F ||
-                      (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+                      (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) ||
+                      cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
     if (mark) {
       char spelled[16];
       std::snprintf(spelled, sizeof spelled, "[U+%04X]", static_cast<unsigned>(cp));

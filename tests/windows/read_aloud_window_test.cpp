@@ -372,6 +372,32 @@ TEST(ReadAloudWindowTest, OffAndOnAfterAFailureMakesANewEngineWhoseFailureIsShow
   EXPECT_EQ(engine.Alive(), 0);
 }
 
+// The speech dispatcher ends a few seconds after its last client has gone, so every engine made
+// must be gone with the voice: here after fast switching on jokes that fail and never end, with
+// engines being remade and cut off mid-joke as the window goes.
+TEST(ReadAloudWindowTest, EveryEngineMadeIsGoneWithTheVoiceAfterFastSwitching) {
+  SpeechControl &engine = Engine();
+  engine.Set(SpeechControl::Start::Ready, SpeechControl::Speech::Fail);
+  {
+    const std::unique_ptr<Voice> voice = MakeDesktopVoice(QStringLiteral("quibbix-test"));
+    RealClockRig rig(voice.get());
+    rig.tree.File("jokes/a.txt", WindowRig::Entries({"Alpha", "one", "two", "six"}));
+    ASSERT_TRUE(rig.Start());
+    auto *item = rig.form.findChild<QAction *>(QStringLiteral("readAloudItem"));
+    auto *next = rig.form.findChild<QPushButton *>(QStringLiteral("nextLineButton"));
+    ASSERT_TRUE(item && next);
+    next->click();
+    for (int i = 0; i < 70; ++i) {
+      // Some engines fail their first joke, and so are remade; the others hang in it.
+      engine.SetSpeech(i % 4 < 2 ? SpeechControl::Speech::Fail : SpeechControl::Speech::Hang);
+      item->trigger();
+      QTest::qWait(i % 3 == 0 ? 20 : 1);
+    }
+    EXPECT_GT(engine.Made(), 5) << "a new engine after each failure";
+  }
+  EXPECT_EQ(engine.Alive(), 0);
+}
+
 // Sets an environment variable for as long as it lives.
 class Environment {
 public:

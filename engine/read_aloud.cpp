@@ -68,8 +68,11 @@ void ReadAloud::SwitchOn() {
     return;
   on_ = true;
   readAloudItem.SetChecked(true);
-  if (engine_ == Engine::Unknown) {
+  // A voice that failed may have lost its daemon for good: switching on again makes a new one.
+  if (engine_ == Engine::Unknown || (engine_ == Engine::Ready && voiceFailed_)) {
     engine_ = Engine::Starting;
+    voiceFailed_ = false;
+    failureNoticed_ = false;
     voice_->Start();
   } else if (engine_ == Engine::Ready) {
     SayCurrent();
@@ -158,6 +161,10 @@ void ReadAloud::VoiceFailed(int utterance, const std::string &problem) {
   deliver_([this, utterance, problem] {
     if (utterance == utterance_)
       speaking_ = false;
+    // While a new voice is being made, a failure is the old one's last word.
+    if (engine_ != Engine::Ready)
+      return;
+    voiceFailed_ = true;
     if (!failureNoticed_) {
       failureNoticed_ = true;
       Notice("The voice could not read a joke: " + problem);

@@ -57,7 +57,8 @@ public:
 
   const Command ToggleCommand;
   ToggleItem readAloudItem;
-  // A line at the panel's lower edge that tells what went wrong with the voice, once.
+  // A line at the panel's lower edge that tells what went wrong with the voice, once for each
+  // time it is started.
   Label readAloudNotice;
   Timer noticeTimer;
 
@@ -87,7 +88,8 @@ private:
   int utterance_ = 0;
   bool speaking_ = false; // said and neither finished, failed nor cut off
   int spokenCharacters_ = 0;
-  bool failureNoticed_ = false;
+  bool voiceFailed_ = false;    // since the voice was last started
+  bool failureNoticed_ = false; // the same
 };
 
 } // namespace quibbix

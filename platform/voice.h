@@ -28,7 +28,8 @@ public:
   virtual void SetListener(VoiceListener *listener) = 0;
   // Looks whether a speech engine is installed at all; answers only when none is.
   virtual void Probe() = 0;
-  // Makes the engine unless it is made or being made; answers VoiceReady or VoiceUnavailable.
+  // Makes the engine, in place of one that has failed since it was made; answers VoiceReady or
+  // VoiceUnavailable.
   virtual void Start() = 0;
   // Says text, cutting off whatever is being said. Before VoiceReady nothing is said.
   virtual void Say(int utterance, const std::string &text) = 0;

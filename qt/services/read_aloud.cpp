@@ -65,14 +65,21 @@ struct Speaker {
   // joke that was cut off.
   bool awaitingSpeech = false;
   bool speaking = false;
+  // The engine has reported an error since it was made.
+  bool failed = false;
 
   void Unavailable(const QString &problem) {
     channel->Post([text = problem.toStdString()](VoiceListener &l) { l.VoiceUnavailable(text); });
   }
 
   void Make() {
-    if (engine)
+    if (engine && !failed) {
+      channel->Post([](VoiceListener &l) { l.VoiceReady(); });
       return;
+    }
+    // One that failed may hold a connection to a daemon that is gone: it makes way for a new one.
+    engine.reset();
+    failed = speaking = awaitingSpeech = false;
     if (QTextToSpeech::availableEngines().isEmpty()) {
       Unavailable(QLatin1String(kNoEngine));
       return;
@@ -119,6 +126,7 @@ struct Speaker {
   }
 
   void Failed(const QString &text) {
+    failed = true;
     if (!speaking && !awaitingSpeech)
       return; // already reported
     speaking = awaitingSpeech = false;
@@ -133,6 +141,11 @@ struct Speaker {
     utterance = id;
     awaitingSpeech = true;
     speaking = false;
+    if (engine->state() == QTextToSpeech::Error) {
+      // An engine in error says nothing and reports nothing more: the joke fails at once.
+      Failed(engine->errorString());
+      return;
+    }
     engine->stop();
     engine->say(text);
   }

@@ -249,6 +249,41 @@ TEST(ReadAloudTest, AFailureReleasesTheHoldAndIsNoticedOnce) {
   EXPECT_TRUE(r.readAloudItem.Enabled()) << "the next joke may well be read";
 }
 
+TEST(ReadAloudTest, SwitchingOffAndOnAfterAFailureStartsAFreshVoiceWhoseFailureIsNoticedAgain) {
+  ReaderFixture f;
+  StartReading(f);
+  Reader &m = f.Main();
+  ReadAloud &r = m.readAloud;
+  ASSERT_TRUE(f.Do([&] { m.nextLineButton.Click(); }));
+  f.voice.Fail("the daemon is gone");
+  r.noticeTimer.Tick();
+
+  f.voice.Calls.clear();
+  ASSERT_TRUE(f.Do([&] { r.readAloudItem.Click(); }));
+  ASSERT_TRUE(f.Do([&] { r.readAloudItem.Click(); }));
+  EXPECT_EQ(f.voice.Calls, Texts{"start"}) << "a new voice, nothing said to the old one";
+  EXPECT_TRUE(r.readAloudItem.Checked());
+  // What the old voice says last, while the new one is made, is no news.
+  f.voice.Fail("the daemon is gone");
+  EXPECT_EQ(r.readAloudNotice.Caption(), "");
+  f.voice.Ready();
+  EXPECT_EQ(f.voice.Calls, (Texts{"start", "say 2: one"})) << "the joke on display";
+
+  f.voice.Fail("no sound");
+  EXPECT_EQ(r.readAloudNotice.Caption(), "The voice could not read a joke: no sound");
+  EXPECT_TRUE(r.noticeTimer.Enabled());
+
+  // Off and on after that failure: a new voice again; without a failure since, the one there is.
+  f.voice.Calls.clear();
+  ASSERT_TRUE(f.Do([&] { r.readAloudItem.Click(); }));
+  ASSERT_TRUE(f.Do([&] { r.readAloudItem.Click(); }));
+  f.voice.Ready();
+  ASSERT_TRUE(f.Do([&] { m.nextLineButton.Click(); }));
+  ASSERT_TRUE(f.Do([&] { r.readAloudItem.Click(); }));
+  ASSERT_TRUE(f.Do([&] { r.readAloudItem.Click(); }));
+  EXPECT_EQ(f.voice.Calls, (Texts{"start", "say 3: one", "say 4: two", "stop", "say 5: two"}));
+}
+
 TEST(ReadAloudTest, SwitchingOffStopsTheVoiceAndReleasesTheHoldAndIsRemembered) {
   ReaderFixture f;
   ReadFirstJokeInLinearMode(f);

@@ -28,6 +28,7 @@ struct SpeechControl {
   bool released = false;
   int made = 0;     // engines constructed, blocked ones included
   int finished = 0; // sayings that ended
+  int alive = 0;    // engines constructed and not yet destroyed, over every test
   // "say <text>", "stop", "pause", "resume", "ready" (the engine's own end of a saying).
   std::vector<std::string> log;
 
@@ -48,6 +49,19 @@ struct SpeechControl {
   std::vector<std::string> Log() {
     const std::lock_guard<std::mutex> guard(lock);
     return log;
+  }
+  int Made() {
+    const std::lock_guard<std::mutex> guard(lock);
+    return made;
+  }
+  int Alive() {
+    const std::lock_guard<std::mutex> guard(lock);
+    return alive;
+  }
+  void SetSpeech(Speech sp, int ms = 0) {
+    const std::lock_guard<std::mutex> guard(lock);
+    speech = sp;
+    speakMs = ms;
   }
   void Release() {
     const std::lock_guard<std::mutex> guard(lock);

@@ -25,6 +25,13 @@ public:
     if (start_ == quibbix::SpeechControl::Start::Error)
       state_ = QTextToSpeech::Error;
   }
+  ~TestEngine() override {
+    const std::lock_guard<std::mutex> guard(control.lock);
+    --control.alive;
+    control.changed.notify_all();
+  }
+  TestEngine(const TestEngine &) = delete;
+  TestEngine &operator=(const TestEngine &) = delete;
 
   QList<QLocale> availableLocales() const override { return {QLocale()}; }
   QList<QVoice> availableVoices() const override {
@@ -140,6 +147,7 @@ public:
     control.changed.notify_all();
     if (control.start == quibbix::SpeechControl::Start::Block)
       control.changed.wait_for(guard, kLongestBlock, [] { return control.released; });
+    ++control.alive;
     return new TestEngine(control.start, parent);
   }
 };

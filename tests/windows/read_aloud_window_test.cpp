@@ -1,6 +1,7 @@
 // Read Aloud through Qt TextToSpeech: the desktop voice driving a test engine loaded through
 // Qt's plugin interface (tests/speech), the window staying live while that engine blocks in its
-// constructor, and the real speech dispatcher with espeak-ng reading the sample library.
+// constructor, a new engine after one failed, and the real speech dispatcher with espeak-ng
+// reading the sample library.
 
 #include <QAction>
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QPushButton>
@@ -319,6 +321,81 @@ TEST(ReadAloudWindowTest, AnEngineBlockedInItsConstructorNeverHoldsUpTheWindow) 
   ExpectEachHeardBeforeTheNext(rec);
   for (const qint64 gap : SayGaps(rec))
     EXPECT_GE(gap, 240) << "a joke held for the voice";
+}
+
+// An engine that fails, as one does whose daemon died: Read Aloud switched off and on through
+// its menu item makes a new engine, which reads the joke on display, and a failure of that one
+// is shown again.
+TEST(ReadAloudWindowTest, OffAndOnAfterAFailureMakesANewEngineWhoseFailureIsShownAgain) {
+  SpeechControl &engine = Engine();
+  engine.Set(SpeechControl::Start::Ready, SpeechControl::Speech::Fail);
+  {
+    const std::unique_ptr<Voice> voice = MakeDesktopVoice(QStringLiteral("quibbix-test"));
+    VoiceRecorder rec(*voice);
+    RealClockRig rig(&rec);
+    rig.tree.File("jokes/a.txt", WindowRig::Entries({"Alpha", "one", "two"}));
+    ASSERT_TRUE(rig.Start());
+    auto *item = rig.form.findChild<QAction *>(QStringLiteral("readAloudItem"));
+    auto *notice = rig.form.findChild<QLabel *>(QStringLiteral("readAloudNotice"));
+    auto *next = rig.form.findChild<QPushButton *>(QStringLiteral("nextLineButton"));
+    ASSERT_TRUE(item && notice && next);
+    const auto noticed = [&] { return notice->text().contains("the test engine failed"); };
+    const auto clearNotice = [&] {
+      ASSERT_TRUE(rig.reader.Deliver([&] { rig.reader.readAloud.noticeTimer.Tick(); }));
+      ASSERT_EQ(notice->text(), "");
+    };
+
+    item->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.Has("ready"); }, 5000));
+    next->click();
+    ASSERT_TRUE(QTest::qWaitFor(noticed, 5000)) << "the first failure";
+    clearNotice();
+    // The engine in error fails the next joke at once, and that is no news.
+    next->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.Has("failed 2: the test engine failed"); }, 5000));
+    EXPECT_FALSE(noticed());
+
+    engine.SetSpeech(SpeechControl::Speech::End, 50);
+    item->trigger();
+    item->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.Has("finished 3"); }, 5000));
+    EXPECT_EQ(engine.Made(), 2);
+    EXPECT_EQ(engine.Alive(), 1) << "the failed engine is gone";
+    EXPECT_EQ(rec.What(),
+              (Texts{"ready", "say 1: one", "failed 1: the test engine failed", "say 2: two",
+                     "failed 2: the test engine failed", "ready", "say 3: two", "finished 3"}));
+
+    engine.SetSpeech(SpeechControl::Speech::Fail);
+    rig.form.findChild<QPushButton *>(QStringLiteral("previousLineButton"))->click();
+    EXPECT_TRUE(QTest::qWaitFor(noticed, 5000)) << "the new engine's failure";
+  }
+  EXPECT_EQ(engine.Alive(), 0);
+}
+
+// The speech dispatcher ends a few seconds after its last client has gone, so every engine made
+// must be gone with the voice: here after fast switching on jokes that fail and never end, with
+// engines being remade and cut off mid-joke as the window goes.
+TEST(ReadAloudWindowTest, EveryEngineMadeIsGoneWithTheVoiceAfterFastSwitching) {
+  SpeechControl &engine = Engine();
+  engine.Set(SpeechControl::Start::Ready, SpeechControl::Speech::Fail);
+  {
+    const std::unique_ptr<Voice> voice = MakeDesktopVoice(QStringLiteral("quibbix-test"));
+    RealClockRig rig(voice.get());
+    rig.tree.File("jokes/a.txt", WindowRig::Entries({"Alpha", "one", "two", "six"}));
+    ASSERT_TRUE(rig.Start());
+    auto *item = rig.form.findChild<QAction *>(QStringLiteral("readAloudItem"));
+    auto *next = rig.form.findChild<QPushButton *>(QStringLiteral("nextLineButton"));
+    ASSERT_TRUE(item && next);
+    next->click();
+    for (int i = 0; i < 70; ++i) {
+      // Some engines fail their first joke, and so are remade; the others hang in it.
+      engine.SetSpeech(i % 4 < 2 ? SpeechControl::Speech::Fail : SpeechControl::Speech::Hang);
+      item->trigger();
+      QTest::qWait(i % 3 == 0 ? 20 : 1);
+    }
+    EXPECT_GT(engine.Made(), 5) << "a new engine after each failure";
+  }
+  EXPECT_EQ(engine.Alive(), 0);
 }
 
 // Sets an environment variable for as long as it lives.

@@ -62,7 +62,7 @@ std::vector<std::string> ListSubfolders(DirectoryListing &directory, const std::
   auto handle = directory.FindFirstFile(path + "*", data);
   for (bool more = handle != nullptr; more; more = handle->FindNextFile(data)) {
     std::string name = EntryName(data);
-    if (IsDotEntry(name))
+    if (IsDotEntry(name) || IsBeingWritten(name))
       continue;
     // A collection's index and UTF-8 twin may take no row, so they cannot fill the catalogue.
     if (MatchesEverything(pattern) && !IsCollectionPartName(name) && ++seen > room)

@@ -325,7 +325,8 @@ void ExpectedWalk(const std::string &root, const std::string &path,
   if (DIR *dir = opendir(folder.c_str())) {
     while (const dirent *entry = readdir(dir)) {
       const std::string name = entry->d_name;
-      if (name != "." && name != "..")
+      // A write in progress (or one cut short) names its file so that no listing takes it.
+      if (name != "." && name != ".." && !name.starts_with(kWritePrefix))
         names.push_back(name);
     }
     closedir(dir);

@@ -208,9 +208,12 @@ void CatalogueEntries(DirectoryListing &directory, TextFileSource &files, const 
     }
     if (fileCount < 0)
       break; // a counter handed in below zero counts no file
-    if (const std::optional<FolderId> id = directory.IdentifyFile(path + name);
-        id && !reachedFiles.insert(*id).second)
+    const std::optional<FolderId> id = directory.IdentifyFile(path + name);
+    if (id && !reachedFiles.insert(*id).second)
       continue;
+    const std::uint32_t attributes = id ? 0 : directory.GetFileAttributes(path + name);
+    catalogue.folders.push_back(attributes != kInvalidAttributes &&
+                                (attributes & kAttributeDirectory) != 0);
     catalogue.files.push_back({path, name, std::nullopt});
     ++fileCount;
   }
@@ -352,7 +355,7 @@ LibraryCatalogue ReadCatalogue(DirectoryListing &directory, TextFileSource &file
 LoadedFile ReadJokeFile(TextFileSource &files, const JokeFile &file) {
   LoadedFile loaded;
   loaded.path = file.Path + file.Name;
-  loaded.shownName = ShownFileName(file.Name);
+  loaded.shownName = ShownFileName(file.NameShown());
   if (file.Name.empty()) {
     loaded.notice = "There is no joke file here.";
     return loaded;

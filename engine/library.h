@@ -35,6 +35,7 @@ inline constexpr int kMaxEntries = 100000;
 // What a walk found: the files in catalogue order and the counts it kept.
 struct LibraryCatalogue {
   std::vector<JokeFile> files; // Path and Name; no LineCount until a file is loaded
+  std::vector<bool> folders;   // beside files: the entry is a folder, no joke file
   std::int16_t fileCount = 0;  // catalogued so far; the walk goes on from here
   std::int16_t folderCount = 0;
   // Nothing was found because the folder is there but could not be listed.

@@ -339,7 +339,7 @@ void Reader::RefreshFileStatus() {
   const int unread = s.CurrentLineCount() - s.LinesRead;
   const int unopened = s.FileCount - s.FilesOpened;
   fileCountLabel.SetCaption("Joke Files     : " + Decimal(s.FileCount));
-  currentFileLabel.SetCaption("Current File   : " + Isolated(ShownFileName(file->Name)));
+  currentFileLabel.SetCaption("Current File   : " + Isolated(ShownFileName(file->NameShown())));
   jokeCountLabel.SetCaption("Jokes in File  : " + lineCount);
   currentLineLabel.SetCaption("Current Line   : " + Decimal(s.CurrentLine) + "  of  " + lineCount);
   titleLine.SetCaption("Title  [" + Isolated(s.Lines[0]) + "]   (" + Decimal(s.ScreenWidth) + "x" +

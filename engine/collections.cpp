@@ -172,15 +172,20 @@ bool FitsLength(int characters, JokeLength length, int shortCharacters) {
   return true;
 }
 
-long long CollectionDraws::Left(int c, const JokesOf &jokes) const {
-  if (const auto deck = decks_.find(c); deck != decks_.end())
-    return static_cast<long long>(deck->second.left);
-  return std::max(jokes(c), 0);
+long long CollectionDraws::Left(int c, int weight, const JokesOf &jokes) const {
+  if (const auto deck = decks_.find(c); deck != decks_.end()) {
+    const long long passesAfter = std::max(weight - deck->second.passes - 1, 0);
+    return static_cast<long long>(deck->second.left) +
+           passesAfter * static_cast<long long>(deck->second.lines.size());
+  }
+  return static_cast<long long>(std::max(jokes(c), 0)) * weight;
 }
 
 void CollectionDraws::Gather() {
-  for (auto &[c, deck] : decks_)
+  for (auto &[c, deck] : decks_) {
     deck.left = deck.lines.size();
+    deck.passes = 0;
+  }
 }
 
 std::optional<CollectionDraws::Drawn>
@@ -202,10 +207,10 @@ CollectionDraws::Draw(RandomSource &random, DrawRule rule,
       const auto deck = decks_.find(c);
       if (deck != decks_.end() && !deck->second.lines.empty())
         anyDealt = true;
-      const long long left = Left(c, jokes);
       if (rule == DrawRule::FromAllJokes)
-        weights[static_cast<std::size_t>(c)] = static_cast<double>(left) * collection.weight;
-      else if (deck != decks_.end() ? !deck->second.lines.empty() : left > 0)
+        weights[static_cast<std::size_t>(c)] =
+            static_cast<double>(Left(c, collection.weight, jokes));
+      else if (deck != decks_.end() ? !deck->second.lines.empty() : jokes(c) > 0)
         weights[static_cast<std::size_t>(c)] = collection.weight;
       total += weights[static_cast<std::size_t>(c)];
     }
@@ -235,8 +240,11 @@ CollectionDraws::Draw(RandomSource &random, DrawRule rule,
     }
     if (deck.lines.empty())
       continue;
-    if (deck.left == 0)
-      deck.left = deck.lines.size(); // this collection was all shown: it starts over
+    if (deck.left == 0) {
+      // This collection was all shown: it starts over, in a new order.
+      deck.left = deck.lines.size();
+      ++deck.passes;
+    }
     const std::size_t pick =
         static_cast<std::size_t>(DrawOver(random, static_cast<int>(deck.left)));
     std::swap(deck.lines[pick], deck.lines[deck.left - 1]);

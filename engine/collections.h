@@ -83,10 +83,12 @@ std::vector<double> DrawShares(const std::vector<Collection> &collections, DrawR
 // Whether a joke of characters characters is one the chosen length lets through.
 bool FitsLength(int characters, JokeLength length, int shortCharacters);
 
-// Draws over collections without repetition: From All Jokes shows no joke twice until every joke
-// of the library was shown, Each Collection Equally none of a collection twice until all of it
-// was. Each collection's jokes are taken as a shuffled deck, dealt one at a time, so a draw costs
-// the same whatever is left.
+// Draws over collections without repetition. From All Jokes deals a cycle in which every joke of
+// the library comes as many times as its collection's weight (once, by default, so that no joke
+// comes twice until every one was shown), each time through a collection's jokes in a new order.
+// Each Collection Equally draws a collection by weight and shows none of its jokes twice until
+// all of them were shown. A collection's jokes are a shuffled deck dealt one at a time, so a draw
+// costs the same whatever is left.
 class CollectionDraws {
 public:
   struct Drawn {
@@ -106,12 +108,15 @@ public:
                             const LinesOf &lines);
 
 private:
+  // A collection's jokes, shuffled; a cycle deals them as many times as its weight says.
   struct Deck {
     std::vector<int> lines;
-    std::size_t left = 0;
+    std::size_t left = 0; // still to deal in this pass
+    int passes = 0;       // passes dealt out in this cycle before this one
   };
-  // What is left to draw of c: its deck's rest once dealt, else its count.
-  long long Left(int c, const JokesOf &jokes) const;
+  // What is left to draw of c in this cycle of From All Jokes: the rest of its deck and of its
+  // passes once dealt, else its count as often as its weight.
+  long long Left(int c, int weight, const JokesOf &jokes) const;
   // Every deck dealt again from its start, for a new cycle.
   void Gather();
 

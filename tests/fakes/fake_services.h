@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,6 +118,14 @@ public:
   void Remember(const std::string &folder) override { Remembered.push_back(folder); }
   std::vector<bool> ReadAloudRemembered;
   void RememberReadAloud(bool on) override { ReadAloudRemembered.push_back(on); }
+  std::map<std::string, std::string> Texts;
+  void RememberText(const std::string &key, const std::string &value) override {
+    Texts[key] = value;
+  }
+  std::optional<std::string> RecallText(const std::string &key) override {
+    const auto kept = Texts.find(key);
+    return kept == Texts.end() ? std::nullopt : std::optional<std::string>(kept->second);
+  }
 };
 
 class FakeProgramEnd : public ProgramEnd {

@@ -32,6 +32,7 @@
 #include "qt/services/safe_write.h"
 #include "qt/services/settings_file.h"
 #include "qt/windows/about_window.h"
+#include "qt/windows/collections_window.h"
 #include "qt/windows/settings_window.h"
 #include "qt/windows/splash_window.h"
 
@@ -81,6 +82,14 @@ void QtDialogs::ShowSettingsModal() {
   if (!reader_->Deliver([&settings] { settings.Load(); }))
     return;
   settingsWindow.exec();
+}
+
+void QtDialogs::ShowCollectionsModal() {
+  if (!reader_)
+    return;
+  const ReturnFocus returnFocus;
+  CollectionsWindow collections(*reader_, QApplication::activeWindow());
+  collections.exec();
 }
 
 void QtDialogs::ShowAboutModal() {
@@ -168,6 +177,20 @@ void QtLibraryMemory::Remember(const std::string &folder) {
 void QtLibraryMemory::RememberReadAloud(bool on) {
   Keep("the Read Aloud choice", kReadAloudKey,
        on ? QByteArrayLiteral("true") : QByteArrayLiteral("false"));
+}
+
+void QtLibraryMemory::RememberText(const std::string &key, const std::string &value) {
+  Keep("a choice", key.c_str(), QByteArray::fromStdString(value));
+}
+
+std::optional<std::string> QtLibraryMemory::RecallText(const std::string &key) {
+  const std::optional<QByteArray> file = ReadSmallFile(file_);
+  if (!file)
+    return std::nullopt;
+  const std::optional<QByteArray> value = GeneralValue(*file, QByteArray::fromStdString(key));
+  if (!value)
+    return std::nullopt;
+  return value->toStdString();
 }
 
 bool QtLibraryMemory::ReadAloudWasOn() {

@@ -160,14 +160,19 @@ bool EmptyOrSameBytes(TextFileSource &files, const std::string &twin, const std:
 // folder is one even without NAME), an empty file (Debian ships empty ones for collections that
 // are UTF-8 already), or NAME's bytes again; any other NAME.u8 is a joke file of its own.
 bool IsCollectionPart(DirectoryListing &directory, TextFileSource &files, const std::string &path,
-                      const std::string &name, const std::set<std::string_view> &names) {
+                      const std::string &name, const std::set<std::string_view> &names,
+                      LibraryCatalogue &catalogue) {
   if (name.ends_with(kCookieIndexSuffix)) {
     const std::string text = name.substr(0, name.size() - std::strlen(kCookieIndexSuffix));
     if (text.empty() || !names.contains(text))
       return false;
     const std::uint32_t attributes = directory.GetFileAttributes(path + text);
-    return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) == 0 &&
-           ReadCookieIndex(files, path + text);
+    if (attributes == kInvalidAttributes || (attributes & kAttributeDirectory) != 0)
+      return false;
+    const std::optional<CookieIndex> index = ReadCookieIndex(files, path + text);
+    if (index)
+      catalogue.indexedCookies[path + text] = index->count;
+    return index.has_value();
   }
   if (!name.ends_with(kUtf8TwinSuffix))
     return false;
@@ -203,7 +208,7 @@ void CatalogueEntries(DirectoryListing &directory, TextFileSource &files, const 
         known.emplace(listed.names.begin(), listed.names.end());
         known->insert(listed.textsPastCut.begin(), listed.textsPastCut.end());
       }
-      if (IsCollectionPart(directory, files, path, name, *known))
+      if (IsCollectionPart(directory, files, path, name, *known, catalogue))
         continue;
     }
     if (fileCount < 0)

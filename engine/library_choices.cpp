@@ -42,6 +42,12 @@ constexpr const char *kOffensiveQuestion =
     "Include the offensive collections?";
 constexpr const char *kOffensiveTitle = "Quibbix: Offensive Collections";
 
+constexpr int kMaxShortCharacters = 100000;
+
+std::string BoundCaption(int characters) {
+  return "Short Means at &Most " + Decimal(characters) + " Characters...";
+}
+
 } // namespace
 
 LibraryChoices::LibraryChoices(Reader &reader, const Services &services)
@@ -53,13 +59,14 @@ LibraryChoices::LibraryChoices(Reader &reader, const Services &services)
       LongLengthCommand([this] { SetLength(JokeLength::Long); }),
       OffensiveCommand([this] { SetOffensiveIncluded(!offensiveItem.Checked()); }),
       CollectionsCommand([this] { services_.dialogs.ShowCollectionsModal(); }),
-      fileRuleItem("A &File at a Time", &FileRuleCommand),
+      BoundCommand([this] { AskBound(); }), fileRuleItem("A &File at a Time", &FileRuleCommand),
       jokesRuleItem("From &All Jokes", &JokesRuleCommand),
       collectionRuleItem("&Each Collection Equally", &CollectionRuleCommand),
       anyLengthItem("A&ny", &AnyLengthCommand), shortLengthItem("&Short", &ShortLengthCommand),
       longLengthItem("&Long", &LongLengthCommand),
       offensiveItem("Include &Offensive Collections", &OffensiveCommand),
-      collectionsItem("C&ollections...", &CollectionsCommand), reader_(reader),
+      collectionsItem("C&ollections...", &CollectionsCommand),
+      boundItem(BoundCaption(kShortJokeCharacters), &BoundCommand), reader_(reader),
       services_(services) {
   fileRuleItem.SetTip("Random mode draws a file, then shows every joke of it.");
   jokesRuleItem.SetTip("Random mode draws from every joke of the library, each as likely.");
@@ -85,6 +92,14 @@ void LibraryChoices::ShowRuleAndLength() {
                          " characters.");
   longLengthItem.SetTip("The automatic modes show only jokes of more than " + bound +
                         " characters.");
+  boundItem.SetCaption(BoundCaption(shortCharacters_));
+}
+
+void LibraryChoices::AskBound() {
+  if (const std::optional<int> characters = services_.dialogs.AskNumber(
+          "Short jokes have at most this many characters, long ones more:", "Quibbix: Joke Length",
+          shortCharacters_, 1, kMaxShortCharacters))
+    SetShortCharacters(*characters);
 }
 
 void LibraryChoices::Keep(const char *key, const std::string &value) {
@@ -109,7 +124,8 @@ void LibraryChoices::Recall() {
     int characters = 0;
     const auto [end, error] =
         std::from_chars(bound->data(), bound->data() + bound->size(), characters);
-    if (error == std::errc() && end == bound->data() + bound->size() && characters >= 1)
+    if (error == std::errc() && end == bound->data() + bound->size() && characters >= 1 &&
+        characters <= kMaxShortCharacters)
       shortCharacters_ = characters;
   }
   offensiveConfirmed_ = Kept(kConfirmedKey) == "true";
@@ -153,7 +169,7 @@ void LibraryChoices::SetLength(JokeLength length) {
 }
 
 void LibraryChoices::SetShortCharacters(int characters) {
-  characters = std::max(characters, 1);
+  characters = std::clamp(characters, 1, kMaxShortCharacters);
   if (characters != shortCharacters_) {
     shortCharacters_ = characters;
     reader_.State().Draws.Forget();

@@ -52,11 +52,12 @@ public:
 
   // Preferences items: three for the draw rule, three for the length, checked one at a time, and
   // Include Offensive Collections; Jokes > Collections... opens the window.
+  // Joke Length's last item asks for the bound between short and long.
   const Command FileRuleCommand, JokesRuleCommand, CollectionRuleCommand, AnyLengthCommand,
-      ShortLengthCommand, LongLengthCommand, OffensiveCommand, CollectionsCommand;
+      ShortLengthCommand, LongLengthCommand, OffensiveCommand, CollectionsCommand, BoundCommand;
   ToggleItem fileRuleItem, jokesRuleItem, collectionRuleItem, anyLengthItem, shortLengthItem,
       longLengthItem, offensiveItem;
-  MenuItem collectionsItem;
+  MenuItem collectionsItem, boundItem;
 
   // The items' checks as the choices are, the offensive one as the library's choices say.
   void ShowChoices();
@@ -69,6 +70,7 @@ private:
   // Shows the included collections again after an include or exclude.
   void ApplyIncluded();
   bool ConfirmOffensive();
+  void AskBound();
 
   Reader &reader_;
   Services services_;

@@ -24,6 +24,12 @@ void ShowCatalogue(LibraryView &view, LibraryCatalogue catalogue) {
     collection.relative =
         (file.Path.starts_with(view.folder) ? file.Path.substr(view.folder.size()) : file.Path) +
         file.Name;
+    // A cookie collection's index says how many jokes it holds; a count it got wrong is mended
+    // when the file is loaded.
+    if (const auto indexed = catalogue.indexedCookies.find(file.Path + file.Name);
+        indexed != catalogue.indexedCookies.end())
+      collection.jokes =
+          static_cast<int>(std::min<std::uint32_t>(indexed->second, kMaxEntries - 1));
     collection.folder = std::move(file.Path);
     collection.name = std::move(file.Name);
     collection.offensive = IsOffensivePath(collection.relative);

@@ -59,6 +59,12 @@ public:
   virtual std::optional<std::string> ChooseLibraryFolder(const std::string &current) = 0;
   // The Collections window, modal; returns when it is closed.
   virtual void ShowCollectionsModal() {}
+  // A question for a whole number in minimum..maximum, offered at value; nothing when cancelled.
+  virtual std::optional<int> AskNumber(const std::string &text, const std::string &title, int value,
+                                       int minimum, int maximum) {
+    (void)text, (void)title, (void)value, (void)minimum, (void)maximum;
+    return std::nullopt;
+  }
 };
 
 // Where the library the user last opened is kept between runs. Keeping it may fail (a read-only

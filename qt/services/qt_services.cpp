@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -90,6 +91,15 @@ void QtDialogs::ShowCollectionsModal() {
   const ReturnFocus returnFocus;
   CollectionsWindow collections(*reader_, QApplication::activeWindow());
   collections.exec();
+}
+
+std::optional<int> QtDialogs::AskNumber(const std::string &text, const std::string &title,
+                                        int value, int minimum, int maximum) {
+  const ReturnFocus returnFocus;
+  bool ok = false;
+  const int number = QInputDialog::getInt(QApplication::activeWindow(), ToQt(title), ToQt(text),
+                                          value, minimum, maximum, 1, &ok);
+  return ok ? std::optional<int>(number) : std::nullopt;
 }
 
 void QtDialogs::ShowAboutModal() {

@@ -38,6 +38,8 @@ public:
   std::optional<std::string> ChooseLibraryFolder(const std::string &current) override;
   // A new Collections window over the reader's collections.
   void ShowCollectionsModal() override;
+  std::optional<int> AskNumber(const std::string &text, const std::string &title, int value,
+                               int minimum, int maximum) override;
 
   // The splash window while it is shown, else null.
   SplashWindow *Splash() const { return splash_; }

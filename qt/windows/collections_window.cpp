@@ -326,6 +326,12 @@ void AddCollectionMenus(Binder &binder, Reader &reader, QMenu *jokesMenu, QMenu 
            {{"anyLengthItem", choices.anyLengthItem},
             {"shortLengthItem", choices.shortLengthItem},
             {"longLengthItem", choices.longLengthItem}});
+  if (QMenu *length = preferencesMenu->findChild<QMenu *>(QStringLiteral("jokeLengthMenu"))) {
+    length->addSeparator();
+    QAction *bound = length->addAction(QString());
+    bound->setObjectName(QStringLiteral("boundItem"));
+    binder.BindMenuItem(choices.boundItem, bound);
+  }
   QAction *offensive = preferencesMenu->addAction(QString());
   offensive->setObjectName(QStringLiteral("offensiveItem"));
   binder.BindToggleItem(choices.offensiveItem, offensive);

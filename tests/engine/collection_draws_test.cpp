@@ -250,6 +250,26 @@ TEST(LibraryDraws, ShortAndLongJokesOnlyInTheAutomaticModes) {
   EXPECT_EQ(f.memory.Texts["jokeLength"], "long");
 }
 
+TEST(LibraryDraws, TheBoundBetweenShortAndLongIsTheUsersToChange) {
+  ReaderFixture f;
+  const std::string atBound(40, 's'), pastBound(41, 'l');
+  f.Joke("a", atBound + "\n%\n" + pastBound + "\n%\n");
+  ASSERT_TRUE(f.Start());
+  LibraryChoices &choices = f.Main().choices;
+  EXPECT_EQ(choices.boundItem.Caption(), "Short Means at &Most 160 Characters...");
+  f.dialogs.Number = std::nullopt;
+  ASSERT_TRUE(f.Do([&] { choices.boundItem.Click(); }));
+  EXPECT_EQ(choices.ShortCharacters(), kShortJokeCharacters) << "a cancelled question keeps it";
+  f.dialogs.Number = 40;
+  ASSERT_TRUE(f.Do([&] { choices.boundItem.Click(); }));
+  EXPECT_EQ(choices.ShortCharacters(), 40);
+  EXPECT_EQ(choices.boundItem.Caption(), "Short Means at &Most 40 Characters...");
+  EXPECT_EQ(f.memory.Texts["shortJoke"], "40");
+  ASSERT_TRUE(f.Do([&] { choices.longLengthItem.Click(); }));
+  EXPECT_FALSE(choices.Fits(atBound));
+  EXPECT_TRUE(choices.Fits(pastBound));
+}
+
 TEST(LibraryDraws, AFreshStartKeepsTheDesignedRulesAndAKeptOneComesBack) {
   ReaderFixture fresh;
   fresh.Joke("a", "a1\n%\n");

@@ -3,6 +3,7 @@
 // source that plays a script, a fixed screen, dialogs that run test-supplied scripts in place of
 // their modal windows, and a program end that only counts.
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -87,6 +88,13 @@ public:
   bool Answer = true;
   std::vector<Question> Questions;
   bool AskYesNo(const std::string &text, const std::string &title) override;
+  // What a question for a number yields; nullopt is a cancelled one.
+  std::optional<int> Number;
+  std::optional<int> AskNumber(const std::string &text, const std::string &title, int, int minimum,
+                               int maximum) override {
+    Questions.push_back({text, title});
+    return Number ? std::optional<int>(std::clamp(*Number, minimum, maximum)) : std::nullopt;
+  }
 
   // Runs in place of the settings window, typically building a Settings and pressing it.
   std::function<void()> SettingsScript;

@@ -4,12 +4,15 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QLabel>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "qt/services/qt_services.h"
 #include "qt/windows/collections_window.h"
 #include "tests/windows/window_rig.h"
 
@@ -75,6 +78,25 @@ TEST(CollectionsWindowTest, IncludesAndWeightsApplyAtOnceByKeyboard) {
   EXPECT_TRUE(reader.choices.offensiveItem.Checked());
   EXPECT_EQ(reader.fileList.ListCount(), 5);
   EXPECT_TRUE(window.findChild<QLabel *>("collectionSummary")->text().startsWith("3 of 3"));
+}
+
+// The choices are kept in the settings file beside the library, each under its key, and read
+// back as written, the collections' lines and all; QSettings reads the same values.
+TEST(CollectionsMemoryTest, ChoicesAreKeptInTheSettingsFile) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("quibbix/quibbix.conf");
+  QtLibraryMemory memory(path);
+  EXPECT_EQ(memory.RecallText("randomDraws"), std::nullopt) << "nothing before a choice";
+  const std::string lines = "library /lib/a=b\noffensive\n-es/off/x y\n=7 pl/z\n";
+  memory.RememberText("randomDraws", "jokes");
+  memory.RememberText("collections", lines);
+  memory.RememberReadAloud(true);
+  EXPECT_EQ(memory.RecallText("randomDraws"), "jokes");
+  EXPECT_EQ(memory.RecallText("collections"), lines);
+  EXPECT_TRUE(memory.ReadAloudWasOn());
+  const QSettings settings(path, QSettings::IniFormat);
+  EXPECT_EQ(settings.value("collections").toString().toStdString(), lines);
 }
 
 } // namespace

@@ -43,7 +43,8 @@ public:
   }
 
 private:
-  const QString &text_;
+  // A copy (shared, so cheap): the text handed in may be a temporary, such as a layout's text().
+  const QString text_;
   std::optional<QTextBoundaryFinder> finder_;
   qsizetype asked_ = -1, next_ = -1;
 };

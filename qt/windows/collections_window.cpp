@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "engine/reader.h"
+#include "qt/access/focus_ring.h"
 #include "qt/binding/binding.h"
 #include "qt/binding/qt_text.h"
-#include "qt/windows/placement.h"
 
 namespace quibbix {
 
@@ -210,6 +210,8 @@ CollectionsWindow::CollectionsWindow(Reader &reader, QWidget *parent)
   offensiveCheck_->setObjectName(QStringLiteral("offensiveCheck"));
   table_->setObjectName(QStringLiteral("collectionTable"));
   table_->setAccessibleName(QStringLiteral("Collections"));
+  table_->setAccessibleDescription(
+      QStringLiteral("Space includes or leaves out the current collection; F2 edits its weight."));
   table_->setModel(model_);
   table_->setItemDelegate(new WeightDelegate(table_));
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -235,6 +237,10 @@ CollectionsWindow::CollectionsWindow(Reader &reader, QWidget *parent)
   layout->addWidget(table_, 1);
   layout->addWidget(buttons);
   resize(640, 480);
+  InstallFocusRing(this);
+  // The table first: the keyboard starts on the collections.
+  setTabOrder(table_, buttons);
+  table_->setFocus();
 
   connect(offensiveCheck_, &QCheckBox::clicked, this, [this](bool include) {
     reader_.Deliver([&] { reader_.choices.SetOffensiveIncluded(include); });

@@ -40,7 +40,7 @@ const char *RuleName(DrawRule rule) {
   return "A File at a Time";
 }
 
-// A share as fortune -f prints one: a percentage with two decimals.
+// A share as a percentage with two decimals.
 QString Percent(double share) { return QString::number(share * 100.0, 'f', 2) + QLatin1Char('%'); }
 
 // The weight's editor: a number field of the weights there are, whose every change applies at

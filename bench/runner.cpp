@@ -2,7 +2,8 @@
 // the median of its runs with their spread, each goal against a baseline from the same run.
 //
 //   quibbix_bench --examples DIR [--runs N] [--seconds S]
-//                 [--only advance|jokes|memory|scan-memory|startup|engine|find]
+//                 [--only advance|jokes|memory|scan-memory|startup|engine|find|collections]
+//                 [--peer OTHER_BUILD/bench/quibbix_bench_window]
 //
 // The window benchmarks start the two window programs beside this one, in DIR (which holds the
 // sample library in jokes/), on the X display of the environment; tools/bench runs this under
@@ -39,6 +40,9 @@ struct Options {
   int runs = 5;
   double seconds = 10;
   std::string only; // one part of the table; all of it when empty
+  // Another build's quibbix_bench_window (today's, say), which the collection rows start on the
+  // same library beside this one's; none when empty.
+  std::string peer;
 };
 
 struct ChildResult {
@@ -57,7 +61,8 @@ ChildResult Run(const Options &options, const std::string &program,
   int out[2];
   if (pipe(out) != 0)
     return result;
-  std::vector<std::string> argv{Folder + "/" + program};
+  // A program by its absolute path is another build's (--peer); the others are this one's.
+  std::vector<std::string> argv{program.starts_with('/') ? program : Folder + "/" + program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char *> raw;
   for (std::string &a : argv)
@@ -408,6 +413,110 @@ std::vector<Row> TypingRows(const Options &o) {
   return rows;
 }
 
+// The values of every line of a child's output that starts with key, in order.
+std::vector<double> Values(const ChildResult &child, const std::string &key) {
+  std::vector<double> values;
+  const auto parsed = Parse(child.output);
+  if (const auto found = parsed.find(key); found != parsed.end())
+    for (const auto &line : found->second)
+      if (!line.empty())
+        values.push_back(line.front());
+  return values;
+}
+
+// A row of ratios, one a run, against what the same run measured of its peer.
+Row RatioRow(const std::string &measure, const std::vector<double> &ours,
+             const std::vector<double> &peers, const std::string &unit, const std::string &peer,
+             double goal) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < ours.size() && i < peers.size(); ++i)
+    ratios.push_back(ours[i] / peers[i]);
+  const Figure ratio = Summarise(ratios);
+  char goalText[32];
+  std::snprintf(goalText, sizeof goalText, "≤ %.1f×", goal);
+  return {measure + " (ours " + FormatFigure(Summarise(ours), 2) + " " + unit + ")",
+          ratio,
+          "×",
+          peer + " " + FormatFigure(Summarise(peers), 2) + " " + unit,
+          ratio.median,
+          goalText,
+          ratio.median <= goal};
+}
+
+// Debian's whole fortune tree: the Collections window against the frame it must fit in, random
+// mode's advances under From All Jokes against those under A File at a Time, and, with --peer,
+// start-up and its peak memory against the peer build's on the same tree.
+std::vector<Row> CollectionRows(const Options &o) {
+  std::vector<Row> rows;
+  if (!std::filesystem::is_directory(kCookieCollections)) {
+    std::fprintf(stderr, "no %s: tools/deps bench installs the collections\n", kCookieCollections);
+    return rows;
+  }
+  constexpr double kFrameMs = 16.0;
+  std::vector<double> first, again, weight;
+  for (int run = 0; run < o.runs; ++run) {
+    const ChildResult c = Run(o, "quibbix_bench_window", {"collections", "10"});
+    const std::vector<double> opens = Values(c, "open"), changes = Values(c, "weight");
+    if (opens.empty())
+      continue;
+    first.push_back(opens.front());
+    again.insert(again.end(), opens.begin() + 1, opens.end());
+    weight.insert(weight.end(), changes.begin(), changes.end());
+  }
+  const auto frameRow = [&](const std::string &measure, const std::vector<double> &samples) {
+    const Figure figure = Summarise(samples);
+    return Row{measure,
+               figure,
+               "ms",
+               "one frame 16 ms",
+               figure.median / kFrameMs,
+               "≤ 1 frame",
+               figure.median <= kFrameMs};
+  };
+  rows.push_back(
+      frameRow("Collections window opened and painted, first time (its jokes counted)", first));
+  rows.push_back(frameRow("Collections window opened and painted again", again));
+  rows.push_back(frameRow("A weight changed in it, shares repainted", weight));
+
+  const std::string s = Seconds(o.seconds);
+  std::vector<double> fileCpu, jokesCpu;
+  for (int run = 0; run < o.runs; ++run) {
+    std::fprintf(stderr, "draw rules, run %d of %d\n", run + 1, o.runs);
+    const ChildResult file = Run(o, "quibbix_bench_window", {"advance", s, "250", "0", "fortunes"});
+    const ChildResult jokes =
+        Run(o, "quibbix_bench_window", {"advance", s, "250", "0", "alljokes"});
+    // The same reading time gives both the same number of advances.
+    const double fileAdvances = static_cast<double>(Lateness(file).size());
+    const double jokeAdvances = static_cast<double>(Lateness(jokes).size());
+    if (fileAdvances > 0 && jokeAdvances > 0) {
+      fileCpu.push_back(CpuPercent(file) / fileAdvances);
+      jokesCpu.push_back(CpuPercent(jokes) / jokeAdvances);
+    }
+  }
+  rows.push_back(RatioRow("CPU an advance under From All Jokes, 250 ms", jokesCpu, fileCpu, "%·s",
+                          "A File at a Time", 1.2));
+
+  if (o.peer.empty())
+    return rows;
+  std::vector<double> ours, peer, oursMb, peerMb;
+  const auto shownAfter = [](const ChildResult &child) {
+    const std::vector<double> shown = Values(child, "shown");
+    return shown.empty() ? NAN : (shown.front() - child.started) * 1e3;
+  };
+  for (int run = 0; run < 2 * o.runs; ++run) {
+    const ChildResult q = Run(o, "quibbix_bench_window", {"startup", kCookieCollections});
+    const ChildResult p = Run(o, o.peer, {"startup", kCookieCollections});
+    ours.push_back(shownAfter(q));
+    peer.push_back(shownAfter(p));
+    oursMb.push_back(q.peakMegabytes);
+    peerMb.push_back(p.peakMegabytes);
+  }
+  rows.push_back(RatioRow("Start-up on the whole tree", ours, peer, "ms", "peer build", 1.1));
+  rows.push_back(RatioRow("Peak memory at start-up on the whole tree", oursMb, peerMb, "MB",
+                          "peer build", 1.1));
+  return rows;
+}
+
 std::string Machine() {
   std::string model = "unknown processor";
   if (FILE *cpuinfo = std::fopen("/proc/cpuinfo", "r")) {
@@ -450,6 +559,8 @@ int main(int argc, char *argv[]) {
       options.seconds = std::max(1.0, std::atof(argv[i + 1]));
     else if (flag == "--only")
       options.only = argv[i + 1];
+    else if (flag == "--peer")
+      options.peer = std::filesystem::absolute(argv[i + 1]);
   }
   Folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
   options.examples = std::filesystem::absolute(options.examples);
@@ -484,6 +595,11 @@ int main(int argc, char *argv[]) {
     for (auto part : {LoaderRows, ScanRows, CommandRows})
       for (Row &row : part(options.runs))
         rows.push_back(row);
+  }
+  if (wanted("collections")) {
+    std::fprintf(stderr, "collections\n");
+    for (Row &row : CollectionRows(options))
+      rows.push_back(row);
   }
   if (wanted("find")) {
     std::fprintf(stderr, "find\n");

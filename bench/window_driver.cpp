@@ -6,6 +6,7 @@
 //   quibbix_bench_window jokes SECONDS CHARACTERS
 //   quibbix_bench_window switches COUNT [chooser]
 //   quibbix_bench_window chooser FILES
+//   quibbix_bench_window collections COUNT
 //
 // advance switches random mode on with the mode button and reports the process's CPU time over
 // SECONDS, and for every advance how late it came after its reading time ran out. BASE_DELAY and
@@ -23,12 +24,17 @@
 // reports the resident memory after every tenth: "rss N MB".
 // chooser opens the folder chooser on a folder of FILES files, closes it once it has listed them,
 // and reports the resident memory before it opened and after it closed.
+//
+// collections starts on Debian's fortune collections and COUNT times opens the Collections
+// window, painted, and changes a weight in it, shares repainted: "open MS" and "weight MS" lines.
+// "alljokes" in place of "fortunes" after advance runs random mode under From All Jokes.
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,6 +56,7 @@
 #include "platform/posix/posix_files.h"
 #include "qt/services/qt_services.h"
 #include "qt/services/read_aloud.h"
+#include "qt/windows/collections_window.h"
 #include "qt/windows/joke_actions.h"
 #include "qt/windows/main_window.h"
 
@@ -168,6 +175,26 @@ void Chooser(QtDialogs &dialogs, int files) {
 
 } // namespace
 
+// Opens the Collections window count times, and changes a weight in it each time; every figure
+// runs until the window has painted what changed.
+void Collections(Reader &reader, QWidget &form, int count) {
+  for (int n = 0; n < count; ++n) {
+    const double opening = Now();
+    CollectionsWindow window(reader, &form);
+    window.show();
+    window.repaint();
+    QApplication::processEvents();
+    std::printf("open %.4f\n", (Now() - opening) * 1000.0);
+    auto *table = window.findChild<QTableView *>(QStringLiteral("collectionTable"));
+    const QModelIndex weight = table->model()->index(n % table->model()->rowCount(), 4);
+    const double changing = Now();
+    table->model()->setData(weight, 2 + n % 5, Qt::EditRole);
+    window.repaint();
+    QApplication::processEvents();
+    std::printf("weight %.4f\n", (Now() - changing) * 1000.0);
+  }
+}
+
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   const bool startup = argc >= 2 && std::strcmp(argv[1], "startup") == 0;
@@ -177,7 +204,8 @@ int main(int argc, char *argv[]) {
   const bool advance = jokes || (argc >= 3 && std::strcmp(argv[1], "advance") == 0);
   const bool switches = argc >= 3 && std::strcmp(argv[1], "switches") == 0;
   const bool chooser = argc >= 3 && std::strcmp(argv[1], "chooser") == 0;
-  if (!startup && !advance && !switches && !chooser) {
+  const bool collections = argc >= 3 && std::strcmp(argv[1], "collections") == 0;
+  if (!startup && !advance && !switches && !chooser && !collections) {
     std::fprintf(stderr,
                  "usage: %s startup [FOLDER] | advance SECONDS [BASE PER_CHAR] [fine] | "
                  "jokes SECONDS CHARACTERS | switches COUNT [chooser] | chooser FILES\n",
@@ -187,7 +215,8 @@ int main(int argc, char *argv[]) {
   const std::string last = argv[argc - 1];
   const bool fine = advance && last == "fine";
   const bool typing = advance && last == "typing";
-  const bool fortunes = typing || (advance && last == "fortunes");
+  const bool allJokes = advance && last == "alljokes";
+  const bool fortunes = typing || allJokes || collections || (advance && last == "fortunes");
   const int baseDelay = jokes ? 1 : advance && argc >= 5 ? std::atoi(argv[3]) : 0;
   const int perCharDelay = jokes ? 0 : advance && argc >= 5 ? std::atoi(argv[4]) : 0;
   ScratchFolder longJokes;
@@ -220,6 +249,8 @@ int main(int argc, char *argv[]) {
   reader.Deliver([&reader] { reader.Load(); });
   if (reader.Ended())
     return 1;
+  if (allJokes)
+    reader.Deliver([&reader] { reader.choices.jokesRuleItem.Click(); });
   form.show();
   QTimer::singleShot(0, &form,
                      [&reader] { reader.Deliver([&reader] { reader.readAloud.Begin(false); }); });
@@ -231,6 +262,11 @@ int main(int argc, char *argv[]) {
       ReportShown();
       // The peak memory includes what the program does right after it shows.
       QTimer::singleShot(kStartupSettleMs, &app, &QApplication::quit);
+      return;
+    }
+    if (collections) {
+      Collections(reader, form, std::atoi(argv[2]));
+      app.quit();
       return;
     }
     if (switches || chooser) {

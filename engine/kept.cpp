@@ -153,7 +153,7 @@ std::optional<Keeper::Display> Keeper::OnDisplay() {
   if (entry.empty() || reader_.jokePanel.Caption() != reader_.EntryText(line))
     return std::nullopt;
   const JokeFile *file = state.Current();
-  KeptJoke joke = SplitSource(entry, file ? RepairUtf8(file->Name) : std::string());
+  KeptJoke joke = SplitSource(entry, file ? RepairUtf8(file->NameShown()) : std::string());
   std::string stored = StoredText(joke.text);
   return Display{std::move(joke), entry, std::move(stored)};
 }

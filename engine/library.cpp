@@ -120,24 +120,83 @@ ListedEntries ListEntries(DirectoryListing &directory, const std::string &path,
   return listed;
 }
 
-// A cookie collection takes one row: its strfile index NAME.dat beside the text NAME, and a link
-// NAME.u8 (Debian's name for the collection in UTF-8) to a file of the same folder, are parts of
-// it, not files of their own.
+// Whether the file at twin is empty or holds the bytes of the file at text, as far as both can
+// be read; a file that cannot be read holds nothing the other has.
+bool EmptyOrSameBytes(TextFileSource &files, const std::string &twin, const std::string &text) {
+  OpenResult second = files.Open(twin);
+  if (!second.stream)
+    return false;
+  std::vector<char> theirs(kReadChunk), ours(kReadChunk);
+  long got = second.stream->Read(theirs.data(), theirs.size());
+  if (got == 0)
+    return true;
+  OpenResult first = files.Open(text);
+  if (got < 0 || !first.stream)
+    return false;
+  for (std::size_t total = 0; total < kMaxFileBytes; total += static_cast<std::size_t>(got)) {
+    // Read the same amount from the text: a short read of either ends in the comparison below.
+    std::size_t have = 0;
+    while (have < static_cast<std::size_t>(got)) {
+      const long more =
+          first.stream->Read(ours.data() + have, static_cast<std::size_t>(got) - have);
+      if (more <= 0)
+        return false;
+      have += static_cast<std::size_t>(more);
+    }
+    if (std::memcmp(ours.data(), theirs.data(), have) != 0)
+      return false;
+    got = second.stream->Read(theirs.data(), theirs.size());
+    if (got < 0)
+      return false;
+    if (got == 0)
+      return first.stream->Read(ours.data(), 1) == 0;
+  }
+  return false;
+}
+
+// A cookie collection takes one row: its strfile index NAME.dat beside the text NAME, and NAME.u8
+// (Debian's name for the collection in UTF-8) beside NAME, are parts of it, not files of their
+// own. A NAME.u8 is a part when it is a link, wherever it leads (a link to a file of the same
+// folder is one even without NAME), an empty file (Debian ships empty ones for collections that
+// are UTF-8 already), or NAME's bytes again; any other NAME.u8 is a joke file of its own.
 bool IsCollectionPart(DirectoryListing &directory, TextFileSource &files, const std::string &path,
-                      const std::string &name, const std::set<std::string_view> &names) {
+                      const std::string &name, const std::set<std::string_view> &names,
+                      LibraryCatalogue &catalogue) {
   if (name.ends_with(kCookieIndexSuffix)) {
     const std::string text = name.substr(0, name.size() - std::strlen(kCookieIndexSuffix));
     if (text.empty() || !names.contains(text))
       return false;
     const std::uint32_t attributes = directory.GetFileAttributes(path + text);
-    return attributes != kInvalidAttributes && (attributes & kAttributeDirectory) == 0 &&
-           ReadCookieIndex(files, path + text);
+    if (attributes == kInvalidAttributes || (attributes & kAttributeDirectory) != 0)
+      return false;
+    const std::optional<CookieIndex> index = ReadCookieIndex(files, path + text);
+    if (index)
+      catalogue.indexedCookies[path + text] = index->count;
+    return index.has_value();
   }
-  return name.ends_with(kUtf8TwinSuffix) && directory.LinksWithinFolder(path + name);
+  if (!name.ends_with(kUtf8TwinSuffix))
+    return false;
+  if (directory.LinksWithinFolder(path + name))
+    return true;
+  const std::string text = name.substr(0, name.size() - std::strlen(kUtf8TwinSuffix));
+  if (text.empty() || !names.contains(text))
+    return false;
+  const std::uint32_t attributes = directory.GetFileAttributes(path + text);
+  if (attributes == kInvalidAttributes || (attributes & kAttributeDirectory) != 0)
+    return false;
+  return directory.IsLink(path + name) || EmptyOrSameBytes(files, path + name, path + text);
 }
 
+// What the walk has reached so far: folders, so a link cycle cannot loop it, and files, so a file
+// reached again through a link takes no second row.
+struct Reached {
+  std::set<FolderId> folders;
+  std::set<FolderId> files;
+};
+
 void CatalogueEntries(DirectoryListing &directory, TextFileSource &files, const std::string &path,
-                      const std::string &pattern, LibraryCatalogue &catalogue) {
+                      const std::string &pattern, LibraryCatalogue &catalogue,
+                      std::set<FolderId> &reachedFiles) {
   std::int16_t &fileCount = catalogue.fileCount;
   const ListedEntries listed = ListEntries(directory, path, pattern, kMaxCatalogue - fileCount);
   std::optional<std::set<std::string_view>> known; // made for the first name that needs it
@@ -149,32 +208,38 @@ void CatalogueEntries(DirectoryListing &directory, TextFileSource &files, const 
         known.emplace(listed.names.begin(), listed.names.end());
         known->insert(listed.textsPastCut.begin(), listed.textsPastCut.end());
       }
-      if (IsCollectionPart(directory, files, path, name, *known))
+      if (IsCollectionPart(directory, files, path, name, *known, catalogue))
         continue;
     }
     if (fileCount < 0)
       break; // a counter handed in below zero counts no file
+    const std::optional<FolderId> id = directory.IdentifyFile(path + name);
+    if (id && !reachedFiles.insert(*id).second)
+      continue;
+    const std::uint32_t attributes = id ? 0 : directory.GetFileAttributes(path + name);
+    catalogue.folders.push_back(attributes != kInvalidAttributes &&
+                                (attributes & kAttributeDirectory) != 0);
     catalogue.files.push_back({path, name, std::nullopt});
     ++fileCount;
   }
 }
 
 void Walk(DirectoryListing &directory, TextFileSource &files, std::string path,
-          const std::string &pattern, LibraryCatalogue &catalogue, std::set<FolderId> &walked) {
+          const std::string &pattern, LibraryCatalogue &catalogue, Reached &reached) {
   if (path.empty() || path.back() != '/')
     path += '/';
   if (CatalogueFull(catalogue.fileCount))
     return;
   const std::optional<FolderId> id = directory.IdentifyFolder(path);
-  if (id && !walked.insert(*id).second)
+  if (id && !reached.folders.insert(*id).second)
     return;
   const std::vector<std::string> subfolders =
       ListSubfolders(directory, path, pattern, catalogue.fileCount, catalogue.folderCount);
-  CatalogueEntries(directory, files, path, pattern, catalogue);
+  CatalogueEntries(directory, files, path, pattern, catalogue, reached.files);
   for (const std::string &subfolder : subfolders) {
     if (CatalogueFull(catalogue.fileCount))
       break;
-    Walk(directory, files, path + subfolder + "/", pattern, catalogue, walked);
+    Walk(directory, files, path + subfolder + "/", pattern, catalogue, reached);
   }
 }
 
@@ -279,8 +344,8 @@ std::string &TrimAtNul(std::string &text) {
 
 void FindFilesAPI(DirectoryListing &directory, TextFileSource &files, std::string path,
                   const std::string &pattern, LibraryCatalogue &catalogue) {
-  std::set<FolderId> walked;
-  Walk(directory, files, std::move(path), pattern, catalogue, walked);
+  Reached reached;
+  Walk(directory, files, std::move(path), pattern, catalogue, reached);
 }
 
 LibraryCatalogue ReadCatalogue(DirectoryListing &directory, TextFileSource &files,
@@ -295,7 +360,7 @@ LibraryCatalogue ReadCatalogue(DirectoryListing &directory, TextFileSource &file
 LoadedFile ReadJokeFile(TextFileSource &files, const JokeFile &file) {
   LoadedFile loaded;
   loaded.path = file.Path + file.Name;
-  loaded.shownName = ShownFileName(file.Name);
+  loaded.shownName = ShownFileName(file.NameShown());
   if (file.Name.empty()) {
     loaded.notice = "There is no joke file here.";
     return loaded;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,11 @@ inline constexpr int kMaxEntries = 100000;
 // What a walk found: the files in catalogue order and the counts it kept.
 struct LibraryCatalogue {
   std::vector<JokeFile> files; // Path and Name; no LineCount until a file is loaded
-  std::int16_t fileCount = 0;  // catalogued so far; the walk goes on from here
+  std::vector<bool> folders;   // beside files: the entry is a folder, no joke file
+  // What the index beside a cookie collection says it holds, by Path + Name, as the walk read it
+  // to tell the index a part of the collection.
+  std::map<std::string, std::uint32_t> indexedCookies;
+  std::int16_t fileCount = 0; // catalogued so far; the walk goes on from here
   std::int16_t folderCount = 0;
   // Nothing was found because the folder is there but could not be listed.
   bool unreadable = false;

@@ -2,7 +2,10 @@
 
 #include "engine/library_view.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <string_view>
 #include <utility>
 
 #include "engine/encoding.h"
@@ -10,21 +13,70 @@
 namespace quibbix {
 
 void ShowCatalogue(LibraryView &view, LibraryCatalogue catalogue) {
+  ReaderState &state = view.state;
+  state.Collections.clear();
+  state.Collections.reserve(catalogue.files.size());
+  for (std::size_t i = 0; i < catalogue.files.size(); ++i) {
+    JokeFile &file = catalogue.files[i];
+    Collection collection;
+    collection.isFolder = i < catalogue.folders.size() && catalogue.folders[i];
+    // The walk starts every path with the library's folder.
+    collection.relative =
+        (file.Path.starts_with(view.folder) ? file.Path.substr(view.folder.size()) : file.Path) +
+        file.Name;
+    // A cookie collection's index says how many jokes it holds; a count it got wrong is mended
+    // when the file is loaded.
+    if (const auto indexed = catalogue.indexedCookies.find(file.Path + file.Name);
+        indexed != catalogue.indexedCookies.end())
+      collection.jokes =
+          static_cast<int>(std::min<std::uint32_t>(indexed->second, kMaxEntries - 1));
+    collection.folder = std::move(file.Path);
+    collection.name = std::move(file.Name);
+    collection.offensive = IsOffensivePath(collection.relative);
+    collection.included = view.choices.Included(collection);
+    collection.weight = view.choices.Weight(collection.relative);
+    state.Collections.push_back(std::move(collection));
+  }
+  state.LibraryUnreadable = catalogue.unreadable;
+  ShowIncluded(view);
+}
+
+void ShowIncluded(LibraryView &view) {
   static std::uint64_t scans = 0;
   ReaderState &state = view.state;
   state.CatalogueScan = ++scans;
   view.fileList.Clear();
-  state.MakeRoomForFiles(static_cast<int>(catalogue.files.size()));
-  for (std::size_t i = 0; i < catalogue.files.size(); ++i) {
-    JokeFile &slot = state.Catalogue[i];
-    slot.Path = std::move(catalogue.files[i].Path);
-    slot.Name = std::move(catalogue.files[i].Name);
+  std::map<std::string_view, int> named;
+  int count = 0;
+  for (const Collection &collection : state.Collections)
+    if (collection.included && count < kMaxCatalogue) {
+      // Folders are no joke files: a deep tree of folders of one name keeps its short rows.
+      named[collection.name] += collection.isFolder ? 0 : 1;
+      ++count;
+    }
+  state.MakeRoomForFiles(count);
+  // Slots past the last row name nothing, as a fresh table's do.
+  for (std::size_t i = static_cast<std::size_t>(count); i < state.Catalogue.size(); ++i)
+    state.Catalogue[i] = JokeFile{};
+  state.CollectionOf.assign(static_cast<std::size_t>(count), -1);
+  int row = 0;
+  for (std::size_t c = 0; c < state.Collections.size(); ++c) {
+    Collection &collection = state.Collections[c];
+    collection.row = -1;
+    if (!collection.included || row >= count)
+      continue;
+    JokeFile &slot = state.Catalogue[static_cast<std::size_t>(row)];
+    slot = JokeFile{collection.folder, collection.name, std::nullopt,
+                    !collection.isFolder && named[collection.name] > 1 ? collection.relative
+                                                                       : std::string()};
+    collection.row = row;
+    state.CollectionOf[static_cast<std::size_t>(row)] = static_cast<int>(c);
     // The raw name stays in the catalogue so the file can still be opened; the row shows it
     // as text.
-    view.fileList.AddItem(ShownFileName(slot.Name));
+    view.fileList.AddItem(ShownFileName(slot.NameShown()));
+    ++row;
   }
-  state.FileCount = catalogue.fileCount;
-  state.LibraryUnreadable = catalogue.unreadable;
+  state.FileCount = static_cast<std::int16_t>(count);
 }
 
 void ShowLoadedFile(LibraryView &view, LoadedFile loaded) {
@@ -45,8 +97,14 @@ void ShowLoadedFile(LibraryView &view, LoadedFile loaded) {
     view.entryList.AddItem(Decimal(n));
   }
 
-  if (state.Current())
+  if (state.Current()) {
     state.Catalogue[static_cast<std::size_t>(state.CurrentFile)].LineCount = count;
+    // What the file holds as read: the title, then its jokes.
+    const std::size_t row = static_cast<std::size_t>(state.CurrentFile);
+    if (row < state.CollectionOf.size() && state.CollectionOf[row] >= 0)
+      state.Collections[static_cast<std::size_t>(state.CollectionOf[row])].jokes =
+          std::max(count - 1, 0);
+  }
   view.form.SetTitle("Quibbix  [" + Isolated(loaded.shownName) + "]  ");
   if (view.RefreshFileStatus)
     view.RefreshFileStatus();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/collections.h"
 #include "engine/library.h"
 #include "engine/model.h"
 #include "engine/state.h"
@@ -27,10 +28,16 @@ struct LibraryView {
   std::function<void()> RefreshFileStatus;
   // The folder the walk starts from, ending in "/": kLibraryFolder unless the user chose another.
   std::string folder = kLibraryFolder;
+  // Which collections take part, as the user chose for this library.
+  CollectionChoices choices = {};
 };
 
-// The catalogue into the state's table and the file list.
+// The catalogue into the state's collections, and the included ones into its table and the file
+// list.
 void ShowCatalogue(LibraryView &view, LibraryCatalogue catalogue);
+// The included collections into the state's table and the file list, after the choices changed:
+// each a row, in walk order, named apart where names are shared.
+void ShowIncluded(LibraryView &view);
 // A file read for Catalogue(CurrentFile) into Lines, its LineCount and the entry list; the title
 // line keeps the title of the file before, the window's title names this one, and the file
 // status is refreshed last.

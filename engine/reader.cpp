@@ -59,7 +59,7 @@ Reader::Reader(SharedState &shared, const Services &services)
       aboutItem("&About", &AboutCmd), openLibraryItem("&Open Library...", &OpenLibraryCmd),
       readAloud(shared, services.voice, services.memory,
                 [this](const std::function<void()> &event) { return Deliver(event); }),
-      shared_(shared), services_(services),
+      choices(*this, services), shared_(shared), services_(services),
       gate_([this] { services_.programEnd.End(); }), library_{state_,
                                                               fileList,
                                                               entryList,
@@ -119,6 +119,7 @@ void Reader::Load() {
   services_.random.Seed(services_.clock.SecondsSinceMidnight());
   ShowDisclaimer();
   ProbeDisplay();
+  choices.Recall();
 
   state_.CurrentLine = 0;
   state_.LinesRead = 0;
@@ -137,7 +138,9 @@ void Reader::Load() {
 }
 
 void Reader::ReadLibrary() {
+  library_.choices = choices.RecallFor(LibraryPath());
   ScanLibrary(library_);
+  choices.ShowChoices();
   PickRandomFile();
   RefreshFileStatus();
   ShowCurrentLine();
@@ -339,7 +342,7 @@ void Reader::RefreshFileStatus() {
   const int unread = s.CurrentLineCount() - s.LinesRead;
   const int unopened = s.FileCount - s.FilesOpened;
   fileCountLabel.SetCaption("Joke Files     : " + Decimal(s.FileCount));
-  currentFileLabel.SetCaption("Current File   : " + Isolated(ShownFileName(file->Name)));
+  currentFileLabel.SetCaption("Current File   : " + Isolated(ShownFileName(file->NameShown())));
   jokeCountLabel.SetCaption("Jokes in File  : " + lineCount);
   currentLineLabel.SetCaption("Current Line   : " + Decimal(s.CurrentLine) + "  of  " + lineCount);
   titleLine.SetCaption("Title  [" + Isolated(s.Lines[0]) + "]   (" + Decimal(s.ScreenWidth) + "x" +
@@ -458,6 +461,7 @@ void Reader::ResetFilesCommand() {
   entryList.SetListIndex(0);
   ResetOpenedFiles(state_);
   ResetLines(state_, titleLine);
+  state_.Draws.Forget();
   RefreshFileStatus();
   RefreshLineStatus();
   LoadFile();
@@ -466,6 +470,7 @@ void Reader::ResetFilesCommand() {
 void Reader::ResetLinesCommand() {
   ResetLines(state_, titleLine);
   ResetOpenedFiles(state_);
+  state_.Draws.Forget();
   RefreshFileStatus();
   RefreshLineStatus();
   // A running mode finds the reading time long expired and advances on its next tick.
@@ -502,12 +507,25 @@ void Reader::PickRandomLine() {
     ShowCurrentLine();
     return;
   }
+  if (choices.Rule() != DrawRule::FileAtATime) {
+    DrawFromLibrary();
+    return;
+  }
   // Candidates run 1..LineCount: never the title, and the empty slot after the last entry can
   // be drawn. A file without entries still yields 1.
   const int lineCount =
       std::min(state_.CurrentLineCount(), static_cast<int>(state_.LinesDrawn.size()) - 1);
   DrawCycle lines = state_.LineCycle();
-  state_.CurrentLine = lines.Draw(services_.random, DrawPool(1, lineCount));
+  // Of a chosen length, only jokes of it, and never the empty slot; a file with none left to
+  // draw is left for the next.
+  const bool byLength = choices.Length() != JokeLength::Any;
+  const DrawPool pool = byLength ? DrawPool(1, lineCount, [this](int line) { return FitsAt(line); })
+                                 : DrawPool(1, lineCount);
+  if (byLength && !lines.UndrawnLeft(pool)) {
+    PickRandomFile();
+    return;
+  }
+  state_.CurrentLine = lines.Draw(services_.random, pool);
   lines.Record(state_.CurrentLine);
   timingLine.SetCaption(Decimal(state_.CurrentLine));
   // A file without entries has no row for the drawn entry, so nothing reaches the panel here.
@@ -522,7 +540,7 @@ void Reader::PickRandomLine() {
                                LineCountOf(state_) + "  Unread: " + Decimal(unread));
   panelLineNote.SetCaption("Line :  " + Decimal(state_.CurrentLine) +
                            "  UnRead: " + Decimal(unread));
-  if (lines.Complete(count))
+  if (lines.Complete(count) || (byLength && !lines.UndrawnLeft(pool)))
     PickRandomFile();
   // When the next draw then lands on the same file (a library of one such file, or none), no
   // click restarted the reading time either, and every tick would reload the file at once.
@@ -535,8 +553,12 @@ void Reader::AdvanceLinear() {
     ShowCurrentLine(); // the panel's sentence stays up for another reading time
     return;
   }
-  const LinearStep step = NextInOrder(state_.CurrentFile, state_.CurrentLine,
-                                      state_.CurrentLineCount(), state_.FileCount);
+  LinearStep step = NextInOrder(state_.CurrentFile, state_.CurrentLine, state_.CurrentLineCount(),
+                                state_.FileCount);
+  // Of a chosen length, the walk passes over the entries of other lengths within the file.
+  if (choices.Length() != JokeLength::Any)
+    while (!step.filesOpened && !FitsAt(step.line))
+      step = NextInOrder(step.file, step.line, state_.CurrentLineCount(), state_.FileCount);
   state_.CurrentLine = step.line;
   state_.LinesRead = step.linesRead;
   state_.CurrentFile = step.file;
@@ -548,6 +570,56 @@ void Reader::AdvanceLinear() {
   RefreshLineStatus();
   entryList.SetListIndex(state_.CurrentLine);
   ShowCurrentLine();
+}
+
+bool Reader::FitsAt(int line) const {
+  return line >= 1 && line < state_.CurrentLineCount() &&
+         choices.Fits(state_.Lines[static_cast<std::size_t>(line)]);
+}
+
+void Reader::DrawFromLibrary() {
+  const std::optional<CollectionDraws::Drawn> drawn = state_.Draws.Draw(
+      services_.random, choices.Rule(), state_.Collections,
+      [this](int c) { return choices.JokesOf(c); },
+      [this](int c) { return choices.DrawableLines(c); });
+  const int row = drawn ? state_.Collections[static_cast<std::size_t>(drawn->collection)].row : -1;
+  if (row < 0 || row >= fileList.ListCount()) {
+    ShowCurrentLine(); // nothing to draw: the panel stays up for another reading time
+    return;
+  }
+  const JokeFile *shown = state_.Current();
+  if (row != state_.CurrentFile || fileList.ListIndex() != row || !shown ||
+      shown->Path + shown->Name != state_.CurrentPath)
+    fileList.UserClick(row);
+  if (Ended())
+    return;
+  // The file may hold fewer jokes than its index said; its last one stands in.
+  const int line = std::min(drawn->line, state_.CurrentLineCount() - 1);
+  if (line < 1) {
+    ShowCurrentLine();
+    return;
+  }
+  entryList.UserClick(line);
+}
+
+void Reader::CollectionsChanged() {
+  const std::size_t before = static_cast<std::size_t>(state_.CurrentFile);
+  const int kept = before < state_.CollectionOf.size() ? state_.CollectionOf[before] : -1;
+  ShowIncluded(library_);
+  ResetOpenedFiles(state_);
+  ResetLines(state_, titleLine);
+  state_.Draws.Forget();
+  if (state_.FileCount <= 0) {
+    // Nothing included: the window shows what an empty library shows.
+    state_.CurrentFile = 0;
+    ShowDesignCaptions();
+    entryList.Clear();
+    state_.LoadNotice.clear();
+    ShowCurrentLine();
+    return;
+  }
+  const int row = kept >= 0 ? state_.Collections[static_cast<std::size_t>(kept)].row : -1;
+  fileList.UserClick(row >= 0 ? row : 0);
 }
 
 // ---- Modes and countdown --------------------------------------------------------------------

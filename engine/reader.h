@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/library_choices.h"
 #include "engine/library_view.h"
 #include "engine/model.h"
 #include "engine/read_aloud.h"
@@ -168,6 +169,15 @@ public:
   // Preferences > Read Aloud, and the hold it puts on a running mode.
   ReadAloud readAloud;
 
+  // Which collections take part, how random mode draws and which lengths the modes show.
+  LibraryChoices choices;
+  // Shows the included collections after an include or exclude: cycles and draws start over, and
+  // the file on display stays when it is still included (else the first row is loaded).
+  void CollectionsChanged();
+  // An advance under a rule that draws over the whole library: the drawn joke shown as a click
+  // on its file's row and then on its own row would show it.
+  void DrawFromLibrary();
+
 private:
   // Loads Catalogue(CurrentFile), when the library has a file.
   void LoadFile();
@@ -181,6 +191,8 @@ private:
   void ColourStatusLabels();
   // What the joke panel shows for the current entry.
   std::string PanelText();
+  // Whether entry line of the file on display is a joke of the chosen length.
+  bool FitsAt(int line) const;
   // Seconds from StartTime to now; across midnight the clock has restarted at 0.
   double SecondsSinceStart(float now) const;
 

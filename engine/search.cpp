@@ -391,7 +391,7 @@ std::string JokeFinder::ResultRow(std::size_t result) const {
   const ReaderState &state = reader_.State();
   const std::string name =
       joke.file < state.FileCount
-          ? RepairUtf8(state.Catalogue[static_cast<std::size_t>(joke.file)].Name)
+          ? RepairUtf8(state.Catalogue[static_cast<std::size_t>(joke.file)].NameShown())
           : std::string();
   // One line: white space runs become one space, as the row shows them.
   std::string start;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/collections.h"
 #include "engine/model.h"
 #include "engine/selection.h"
 
@@ -51,8 +52,13 @@ struct JokeFile {
   std::string Path;
   std::string Name;
   std::optional<int> LineCount; // absent until first loaded
+  // Where another catalogued file has the same name, its path relative to the library, which
+  // tells the two apart wherever the file is named; otherwise empty, and Name is enough.
+  std::string Distinct = {};
 
   int Count() const { return LineCount.value_or(0); }
+  // The name the user reads for the file (raw bytes; ShownFileName makes it text).
+  const std::string &NameShown() const { return Distinct.empty() ? Name : Distinct; }
 };
 
 struct ReaderState {
@@ -93,6 +99,13 @@ struct ReaderState {
   // The loaded file is a cookie file: its entries are laid out in lines, and a line break takes
   // no reading time.
   bool CookieFile = false;
+
+  // Every file the walk found, in walk order, included or not; the catalogue holds the included
+  // ones in the same order, and CollectionOf tells each catalogue slot's collection.
+  std::vector<Collection> Collections;
+  std::vector<int> CollectionOf;
+  // What random mode drew over the whole library, under the two rules that do.
+  CollectionDraws Draws;
 
   // The current catalogue entry, or null when CurrentFile lies outside the table.
   const JokeFile *Current() const;

@@ -20,8 +20,8 @@ struct FindData {
   char fileName[kMaxPath] = {};
 };
 
-// The folder a path leads to, links followed: two paths reach the same folder exactly when their
-// ids are equal.
+// The folder (or file) a path leads to, links followed: two paths reach the same one exactly when
+// their ids are equal.
 struct FolderId {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
@@ -59,6 +59,18 @@ public:
   virtual std::optional<FolderId> IdentifyFolder(const std::string &path) {
     (void)path;
     return std::nullopt;
+  }
+  // The regular file a path leads to, links followed, so a walk can tell a file it reached before
+  // through another link. Nothing when the path is no regular file or the listing cannot tell.
+  virtual std::optional<FolderId> IdentifyFile(const std::string &path) {
+    (void)path;
+    return std::nullopt;
+  }
+  // True when path itself is a symbolic link, wherever it leads; a listing without links answers
+  // false.
+  virtual bool IsLink(const std::string &path) {
+    (void)path;
+    return false;
   }
   // True when path is a symbolic link that leads to a regular file of the folder holding the
   // link, another name for a file listed beside it; a listing without links answers false.

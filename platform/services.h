@@ -57,6 +57,14 @@ public:
   virtual std::optional<FontSpec> ChooseFont(const FontSpec &current) = 0;
   // A folder chooser opened on current; the chosen folder's path, nothing when cancelled.
   virtual std::optional<std::string> ChooseLibraryFolder(const std::string &current) = 0;
+  // The Collections window, modal; returns when it is closed.
+  virtual void ShowCollectionsModal() {}
+  // A question for a whole number in minimum..maximum, offered at value; nothing when cancelled.
+  virtual std::optional<int> AskNumber(const std::string &text, const std::string &title, int value,
+                                       int minimum, int maximum) {
+    (void)text, (void)title, (void)value, (void)minimum, (void)maximum;
+    return std::nullopt;
+  }
 };
 
 // Where the library the user last opened is kept between runs. Keeping it may fail (a read-only
@@ -68,6 +76,15 @@ public:
   // Whether Read Aloud was left on, kept in the same place.
   virtual void RememberReadAloud(bool) {}
   virtual bool ReadAloudWasOn() { return false; }
+  // Any other choice, as text under its key; nothing when none was kept.
+  virtual void RememberText(const std::string &key, const std::string &value) {
+    (void)key;
+    (void)value;
+  }
+  virtual std::optional<std::string> RecallText(const std::string &key) {
+    (void)key;
+    return std::nullopt;
+  }
 };
 
 class ProgramEnd {

@@ -259,6 +259,18 @@ std::optional<FolderId> PosixDirectoryListing::IdentifyFolder(const std::string 
   return FolderId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+std::optional<FolderId> PosixDirectoryListing::IdentifyFile(const std::string &path) {
+  struct stat info {};
+  if (stat(ResolveAgainst(root_, path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return std::nullopt;
+  return FolderId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+bool PosixDirectoryListing::IsLink(const std::string &path) {
+  struct stat info {};
+  return lstat(ResolveAgainst(root_, path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool PosixDirectoryListing::FolderUnreadable(const std::string &path) {
   const std::string resolved = ResolveAgainst(root_, path);
   struct stat info {};

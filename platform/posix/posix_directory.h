@@ -24,6 +24,8 @@ public:
   std::optional<FolderId> IdentifyFolder(const std::string &path) override;
   bool FolderUnreadable(const std::string &path) override;
   bool LinksWithinFolder(const std::string &path) override;
+  std::optional<FolderId> IdentifyFile(const std::string &path) override;
+  bool IsLink(const std::string &path) override;
 
   struct Listing;
   struct FolderRead;

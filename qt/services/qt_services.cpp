@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
@@ -32,6 +33,7 @@
 #include "qt/services/safe_write.h"
 #include "qt/services/settings_file.h"
 #include "qt/windows/about_window.h"
+#include "qt/windows/collections_window.h"
 #include "qt/windows/settings_window.h"
 #include "qt/windows/splash_window.h"
 
@@ -81,6 +83,23 @@ void QtDialogs::ShowSettingsModal() {
   if (!reader_->Deliver([&settings] { settings.Load(); }))
     return;
   settingsWindow.exec();
+}
+
+void QtDialogs::ShowCollectionsModal() {
+  if (!reader_)
+    return;
+  const ReturnFocus returnFocus;
+  CollectionsWindow collections(*reader_, QApplication::activeWindow());
+  collections.exec();
+}
+
+std::optional<int> QtDialogs::AskNumber(const std::string &text, const std::string &title,
+                                        int value, int minimum, int maximum) {
+  const ReturnFocus returnFocus;
+  bool ok = false;
+  const int number = QInputDialog::getInt(QApplication::activeWindow(), ToQt(title), ToQt(text),
+                                          value, minimum, maximum, 1, &ok);
+  return ok ? std::optional<int>(number) : std::nullopt;
 }
 
 void QtDialogs::ShowAboutModal() {
@@ -168,6 +187,20 @@ void QtLibraryMemory::Remember(const std::string &folder) {
 void QtLibraryMemory::RememberReadAloud(bool on) {
   Keep("the Read Aloud choice", kReadAloudKey,
        on ? QByteArrayLiteral("true") : QByteArrayLiteral("false"));
+}
+
+void QtLibraryMemory::RememberText(const std::string &key, const std::string &value) {
+  Keep("a choice", key.c_str(), QByteArray::fromStdString(value));
+}
+
+std::optional<std::string> QtLibraryMemory::RecallText(const std::string &key) {
+  const std::optional<QByteArray> file = ReadSmallFile(file_);
+  if (!file)
+    return std::nullopt;
+  const std::optional<QByteArray> value = GeneralValue(*file, QByteArray::fromStdString(key));
+  if (!value)
+    return std::nullopt;
+  return value->toStdString();
 }
 
 bool QtLibraryMemory::ReadAloudWasOn() {

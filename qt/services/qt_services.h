@@ -36,6 +36,10 @@ public:
   void ShowAboutModal() override;
   std::optional<FontSpec> ChooseFont(const FontSpec &current) override;
   std::optional<std::string> ChooseLibraryFolder(const std::string &current) override;
+  // A new Collections window over the reader's collections.
+  void ShowCollectionsModal() override;
+  std::optional<int> AskNumber(const std::string &text, const std::string &title, int value,
+                               int minimum, int maximum) override;
 
   // The splash window while it is shown, else null.
   SplashWindow *Splash() const { return splash_; }
@@ -49,8 +53,10 @@ private:
   std::unique_ptr<AboutWindow> about_;
 };
 
-// The library last opened and whether Read Aloud is on, in the user's settings file
-// ($XDG_CONFIG_HOME/quibbix/quibbix.conf, keys "library" and "readAloud" in [General], as
+// The library last opened, whether Read Aloud is on and the choices of Preferences and the
+// Collections window, in the user's settings file ($XDG_CONFIG_HOME/quibbix/quibbix.conf, keys
+// "library", "readAloud", "randomDraws", "jokeLength", "shortJoke", "collections" and
+// "offensiveConfirmed" in [General], as
 // QSettings would keep them): all Quibbix writes there, only ever as a plain file written whole
 // (WriteFileWhole). A settings file that cannot be read, is larger than kMaxSettingsBytes or
 // names nothing usable is ignored; one that cannot be written is left as it is, and says so once
@@ -65,6 +71,9 @@ public:
   void Remember(const std::string &folder) override;
   void RememberReadAloud(bool on) override;
   bool ReadAloudWasOn() override;
+  // Any other choice under its key in [General]; keys are Quibbix's own words.
+  void RememberText(const std::string &key, const std::string &value) override;
+  std::optional<std::string> RecallText(const std::string &key) override;
   // The folder remembered, byte for byte, when there is one and it is still a folder.
   std::optional<std::string> Recall() const;
 

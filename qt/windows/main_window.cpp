@@ -30,6 +30,7 @@
 #include "qt/widgets/joke_panel.h"
 #include "qt/widgets/pick_list.h"
 #include "qt/widgets/toggle_button.h"
+#include "qt/windows/collections_window.h"
 #include "qt/windows/fixed_frame.h"
 #include "qt/windows/geometry.h"
 #include "qt/windows/joke_actions.h"
@@ -386,6 +387,8 @@ void MainWindow::BuildMenus() {
         panel->addAction(action);
     }
   }
+  AddCollectionMenus(binder_, reader_, findChild<QMenu *>(QStringLiteral("jokesMenu")),
+                     findChild<QMenu *>(QStringLiteral("preferencesMenu")));
   panel->setContextMenuPolicy(Qt::ActionsContextMenu);
   actions_->FollowMenu(findChild<QMenu *>(QStringLiteral("jokesMenu")));
   // Access keys for the menu and the items whose captions have none, apart within each menu.

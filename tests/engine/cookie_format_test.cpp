@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -231,20 +234,25 @@ TEST(CookieCollections, TheSystemFolderListsOneRowACollection) {
   TempTree tree;
   TreeLibrary library(tree);
   const LibraryCatalogue catalogue = library.Scan(kSystemCollections.string() + "/");
-  // Every entry at any depth (other languages' packages add subfolders), less the indexes and
-  // the .u8 links beside their collections.
+  // Every entry at any depth (other languages' packages add subfolders), less the indexes, the
+  // .u8 twins beside their collections (links, or Debian's empty files) and the second names of
+  // a file (cz/ links to cs/, off/ to off/it/).
   int rows = 0;
+  std::set<std::pair<dev_t, ino_t>> files;
   for (const fs::directory_entry &entry : fs::recursive_directory_iterator(kSystemCollections)) {
     const fs::path path = entry.path();
     const fs::path text = fs::path(path).replace_extension();
-    // A .u8 link is a part of the collection beside it, not of one in another folder (Debian's
-    // cz/ links to cs/).
     std::error_code error;
+    const bool twin = path.extension() == ".u8" && fs::is_regular_file(text) &&
+                      (entry.is_symlink() || fs::file_size(path, error) == 0);
     const bool part =
-        (path.extension() == ".dat" && fs::is_regular_file(text)) ||
+        (path.extension() == ".dat" && fs::is_regular_file(text)) || twin ||
         (path.extension() == ".u8" && entry.is_symlink() &&
          fs::canonical(path, error).parent_path() == fs::canonical(path.parent_path(), error));
-    rows += !part;
+    struct stat info {};
+    const bool again = !part && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                       !files.insert({info.st_dev, info.st_ino}).second;
+    rows += !part && !again;
   }
   EXPECT_GE(catalogue.fileCount, 43);
   EXPECT_EQ(catalogue.fileCount, rows);
@@ -510,12 +518,12 @@ TEST(CookieScan, ACollectionTakesOneRowAndEveryOtherFileKeepsItsOwn) {
   tree.File("jokes/h", "h1\n%\nh2\n%\n");
   tree.Folder("jokes/h.dat");
   tree.Folder("jokes/sub");
-  fs::create_symlink("../c", tree.Path("jokes/sub/c.u8")); // the parent folder's file
+  fs::create_symlink("../c", tree.Path("jokes/sub/c.u8")); // c again, by another name
   TreeLibrary library(tree);
   const LibraryCatalogue catalogue = library.Scan();
 
   EXPECT_EQ(FileNames(catalogue),
-            (Names{"c", "d.u8", "e.u8", "f.dat", "g", "g.dat", "h", "h.dat", "sub", "c.u8"}));
+            (Names{"c", "d.u8", "e.u8", "f.dat", "g", "g.dat", "h", "h.dat", "sub"}));
   const auto load = [&](int row) {
     const LoadedFile loaded = library.Read(catalogue.files.at(static_cast<std::size_t>(row)));
     return loaded.notice.empty() ? loaded.entries : Names{loaded.notice};
@@ -527,7 +535,29 @@ TEST(CookieScan, ACollectionTakesOneRowAndEveryOtherFileKeepsItsOwn) {
   EXPECT_EQ(load(4), (Names{"g1", "g2"}));
   EXPECT_EQ(load(5), (Names{"not an index"}));
   EXPECT_EQ(load(6), (Names{"h", "h1", "h2"}));
-  EXPECT_EQ(load(9), (Names{"c.u8", "a", "b"}));
+}
+
+TEST(CookieScan, ATwinOrASecondLinkToACollectionTakesNoRowOfItsOwn) {
+  TempTree tree;
+  tree.File("jokes/cs/x", "x1\n%\nx2\n%\n");
+  tree.File("jokes/cs/empty.u8", ""); // no collection beside it: a file of its own
+  tree.File("jokes/pl/p", "p1\n%\n");
+  tree.File("jokes/pl/p.u8", ""); // Debian's empty twin of a collection in UTF-8
+  tree.File("jokes/pl/q", "q1\n%\n");
+  tree.File("jokes/pl/q.u8", "q1\n%\n"); // the same bytes again
+  tree.File("jokes/pl/r", "r1\n%\n");
+  tree.File("jokes/pl/r.u8", "r2\n%\n"); // other jokes: a collection of its own
+  tree.Folder("jokes/cz");
+  fs::create_symlink("../cs/x", tree.Path("jokes/cz/x"));
+  fs::create_symlink("../cs/x.u8", tree.Path("jokes/cz/x.u8")); // a link to nothing, but a twin
+  fs::create_hard_link(tree.Path("jokes/pl/r"), tree.Path("jokes/r-again"));
+  TreeLibrary library(tree);
+
+  const LibraryCatalogue catalogue = library.Scan();
+
+  EXPECT_EQ(Catalogued(catalogue),
+            (Names{"jokes/cs", "jokes/cz", "jokes/pl", "jokes/r-again", "jokes/cs/empty.u8",
+                   "jokes/cs/x", "jokes/pl/p", "jokes/pl/q", "jokes/pl/r.u8"}));
 }
 
 // The cookies of an installed collection, as loaded.

@@ -144,7 +144,9 @@ TEST(ScanLibrary, CataloguesEveryFilePastTheOldTableSize) {
   EXPECT_EQ(window.fileList.ListCount(), 150);
   EXPECT_EQ(window.Catalogued()[100], "jokes/sub1/f138.txt");
   EXPECT_EQ(window.Catalogued().back(), "jokes/sub2/f127.txt");
-  EXPECT_EQ(window.fileList.Rows().back(), "f127.txt");
+  // f127.txt is in all three folders, so each row names its folder too.
+  EXPECT_EQ(window.fileList.Rows().back(), "sub2/f127.txt");
+  EXPECT_EQ(window.fileList.Rows()[27], "f127.txt") << "the first folder is the library itself";
   EXPECT_EQ(window.state.Catalogue.size(), 151u) << "and the empty slot after them";
 }
 

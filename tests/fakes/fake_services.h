@@ -3,9 +3,11 @@
 // source that plays a script, a fixed screen, dialogs that run test-supplied scripts in place of
 // their modal windows, and a program end that only counts.
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +88,13 @@ public:
   bool Answer = true;
   std::vector<Question> Questions;
   bool AskYesNo(const std::string &text, const std::string &title) override;
+  // What a question for a number yields; nullopt is a cancelled one.
+  std::optional<int> Number;
+  std::optional<int> AskNumber(const std::string &text, const std::string &title, int, int minimum,
+                               int maximum) override {
+    Questions.push_back({text, title});
+    return Number ? std::optional<int>(std::clamp(*Number, minimum, maximum)) : std::nullopt;
+  }
 
   // Runs in place of the settings window, typically building a Settings and pressing it.
   std::function<void()> SettingsScript;
@@ -117,6 +126,14 @@ public:
   void Remember(const std::string &folder) override { Remembered.push_back(folder); }
   std::vector<bool> ReadAloudRemembered;
   void RememberReadAloud(bool on) override { ReadAloudRemembered.push_back(on); }
+  std::map<std::string, std::string> Texts;
+  void RememberText(const std::string &key, const std::string &value) override {
+    Texts[key] = value;
+  }
+  std::optional<std::string> RecallText(const std::string &key) override {
+    const auto kept = Texts.find(key);
+    return kept == Texts.end() ? std::nullopt : std::optional<std::string>(kept->second);
+  }
 };
 
 class FakeProgramEnd : public ProgramEnd {

@@ -173,18 +173,42 @@ TEST(KeyboardTest, ArrowKeysReachEveryMenuItem) {
   QTest::keyClick(&rig.Window(), Qt::Key_J, Qt::AltModifier);
   for (int menus = 0; menus < 5 && OpenMenu(); ++menus) {
     QMenu *menu = OpenMenu();
-    for (int i = 0; i < 10; ++i) {
+    // Down once for each item, so the last is active when Right moves on: on a submenu's item,
+    // Right would open it instead.
+    int items = 0;
+    for (const QAction *action : menu->actions())
+      items += !action->isSeparator() && action->isEnabled();
+    for (int i = 0; i < items; ++i) {
       QTest::keyClick(menu, Qt::Key_Down);
       if (menu->activeAction())
         reached.insert(menu->activeAction()->objectName().toStdString());
     }
     QTest::keyClick(menu, Qt::Key_Right);
   }
-  EXPECT_EQ(reached, (std::set<std::string>{"openLibraryItem", "resetLinesItem", "resetFilesItem",
-                                            "exitItem", "linearItem", "randomItem",
-                                            "previousLineItem", "nextLineItem", "previousFileItem",
-                                            "nextFileItem", "findItem", "copyItem", "keepItem",
-                                            "keptJokesItem", "settingsItem", "aboutItem"}));
+  EXPECT_EQ(reached, (std::set<std::string>{
+                         "openLibraryItem",  "resetLinesItem", "resetFilesItem",   "exitItem",
+                         "linearItem",       "randomItem",     "previousLineItem", "nextLineItem",
+                         "previousFileItem", "nextFileItem",   "findItem",         "copyItem",
+                         "keepItem",         "keptJokesItem",  "collectionsItem",  "settingsItem",
+                         "randomDrawsMenu",  "jokeLengthMenu", "offensiveItem",    "aboutItem"}));
+  CloseMenus();
+
+  // A submenu of Preferences (right of Jokes) opens by its access key; Down reaches its items.
+  QTest::keyClick(&rig.Window(), Qt::Key_J, Qt::AltModifier);
+  ASSERT_NE(OpenMenu(), nullptr);
+  QTest::keyClick(OpenMenu(), Qt::Key_Right);
+  ASSERT_NE(OpenMenu(), nullptr);
+  ASSERT_EQ(OpenMenu()->objectName(), "preferencesMenu");
+  QTest::keyClick(OpenMenu(), Qt::Key_D);
+  ASSERT_NE(OpenMenu(), nullptr);
+  ASSERT_EQ(OpenMenu()->objectName(), "randomDrawsMenu");
+  std::set<std::string> rules;
+  for (int i = 0; i < 3; ++i) {
+    QTest::keyClick(OpenMenu(), Qt::Key_Down);
+    if (QAction *active = OpenMenu()->activeAction())
+      rules.insert(active->objectName().toStdString());
+  }
+  EXPECT_EQ(rules, (std::set<std::string>{"fileRuleItem", "jokesRuleItem", "collectionRuleItem"}));
   CloseMenus();
 
   // Enter runs the item: Mode, from Jokes one to the left, opens on its first item.

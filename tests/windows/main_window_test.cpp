@@ -167,8 +167,9 @@ TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
                       "&File: &Open Library..., -, Reset &Lines, Reset &Files, -, E&xit",
                       "&Mode: &Linear Mode, -, &Random Mode",
                       "&Jokes: &Previous Line, &Next Line, -, P&revious File, Ne&xt File, -, "
-                      "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es",
-                      "&Preferences: &Settings, Read &Aloud",
+                      "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es, -, C&ollections...",
+                      "&Preferences: &Settings, Read &Aloud, -, Random &Draws, Joke &Length, "
+                      "Include &Offensive Collections",
                       "&Help: &About",
                   }));
 }

@@ -3,7 +3,9 @@
 #include "engine/library_view.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/encoding.h"
 
@@ -15,14 +17,17 @@ void ShowCatalogue(LibraryView &view, LibraryCatalogue catalogue) {
   state.CatalogueScan = ++scans;
   view.fileList.Clear();
   state.MakeRoomForFiles(static_cast<int>(catalogue.files.size()));
+  std::vector<std::string> rows;
+  rows.reserve(catalogue.files.size());
   for (std::size_t i = 0; i < catalogue.files.size(); ++i) {
     JokeFile &slot = state.Catalogue[i];
     slot.Path = std::move(catalogue.files[i].Path);
     slot.Name = std::move(catalogue.files[i].Name);
     // The raw name stays in the catalogue so the file can still be opened; the row shows it
     // as text.
-    view.fileList.AddItem(ShownFileName(slot.Name));
+    rows.push_back(ShownFileName(slot.Name));
   }
+  view.fileList.AddItems(std::move(rows));
   state.FileCount = catalogue.fileCount;
   state.LibraryUnreadable = catalogue.unreadable;
 }
@@ -39,11 +44,14 @@ void ShowLoadedFile(LibraryView &view, LoadedFile loaded) {
   state.CookieFile = loaded.cookies;
   const int count = static_cast<int>(loaded.entries.size());
   state.MakeRoomForLines(count);
+  std::vector<std::string> rows;
+  rows.reserve(loaded.entries.size());
   for (int n = 0; n < count; ++n) {
     state.Lines[static_cast<std::size_t>(n)] =
         std::move(loaded.entries[static_cast<std::size_t>(n)]);
-    view.entryList.AddItem(Decimal(n));
+    rows.push_back(Decimal(n));
   }
+  view.entryList.AddItems(std::move(rows));
 
   if (state.Current())
     state.Catalogue[static_cast<std::size_t>(state.CurrentFile)].LineCount = count;

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +18,7 @@
 
 #include "qt/program.h"
 #include "qt/services/logo.h"
+#include "qt/widgets/pick_list.h"
 #include "qt/windows/about_window.h"
 #include "qt/windows/splash_window.h"
 #include "tests/windows/window_rig.h"
@@ -147,7 +147,7 @@ TEST(StartUpTest, DecliningTheRealDisclaimerEndsWithNoWindowShown) {
   EXPECT_TRUE(rig.Main().Ended());
   EXPECT_EQ(rig.programEnd.Ends, 1);
   EXPECT_FALSE(rig.Window().isVisible());
-  EXPECT_EQ(rig.Find<QListWidget>("fileList")->count(), 0) << "the library was never scanned";
+  EXPECT_EQ(rig.Find<PickList>("fileList")->count(), 0) << "the library was never scanned";
 }
 
 // Nobody touches the splash: the main window's splash timer closes it, then Yes goes on.

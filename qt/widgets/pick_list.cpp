@@ -156,21 +156,15 @@ void PickList::currentChanged(const QModelIndex &current, const QModelIndex &pre
   Pick(current.row());
 }
 
-double PickList::RowWidth(const QString &text) {
-  const QFont &font = shrunk_ ? ownFont_ : this->font();
-  if (!(font == advancesFont_)) {
-    advancesFont_ = font;
-    advances_.fill(0);
-  }
-  const QFontMetricsF metrics(advancesFont_);
+double PickList::RowWidth(const std::string &text, const QFontMetricsF &metrics) {
   double width = 0;
-  for (const QChar c : text) {
-    const char16_t code = c.unicode();
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
     if (code >= advances_.size())
-      return metrics.horizontalAdvance(text); // beyond ASCII, shaping may join characters
+      return metrics.horizontalAdvance(ToQt(text)); // beyond ASCII, shaping may join characters
     double &advance = advances_[code];
     if (advance == 0)
-      advance = metrics.horizontalAdvance(c);
+      advance = metrics.horizontalAdvance(QLatin1Char(c));
     width += advance;
   }
   return width;
@@ -180,17 +174,25 @@ void PickList::rowsInserted(const QModelIndex &parent, int start, int end) {
   QListView::rowsInserted(parent, start, end);
   if (!shrinkRowsToFit)
     return;
+  const QFont &font = shrunk_ ? ownFont_ : this->font();
+  if (!(font == advancesFont_)) {
+    advancesFont_ = font;
+    advances_.fill(0);
+  }
+  const QFontMetricsF metrics(advancesFont_);
   const double widestBefore = widestWidth_;
+  int widest = -1;
   for (int row = start; row <= end; ++row) {
-    const QString text = rows_->Text(row);
-    const double width = RowWidth(text);
+    const double width = RowWidth(rows_->Texts()[static_cast<std::size_t>(row)], metrics);
     if (width > widestWidth_) {
       widestWidth_ = width;
-      widestRow_ = text;
+      widest = row;
     }
   }
-  if (widestWidth_ > widestBefore)
+  if (widestWidth_ > widestBefore) {
+    widestRow_ = rows_->Text(widest);
     FitRows();
+  }
 }
 
 void PickList::reset() {

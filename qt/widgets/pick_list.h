@@ -3,6 +3,7 @@
 
 #include <QAbstractListModel>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QListView>
 #include <QString>
 
@@ -25,6 +26,8 @@ public:
   // inserted at once, and texts shorter than the rows shown start the list over.
   void Follow(const std::vector<std::string> *texts);
   QString Text(int row) const;
+  // The texts of the rows shown and of those still to be.
+  const std::vector<std::string> &Texts() const { return *texts_; }
 
 private:
   const std::vector<std::string> *texts_ = nullptr;
@@ -76,7 +79,7 @@ private:
   void FitRows();
   // A row's width in the list's own font, added up from the advances of its characters: a list
   // of many thousand numbers is not shaped row by row to find the widest.
-  double RowWidth(const QString &text);
+  double RowWidth(const std::string &text, const QFontMetricsF &metrics);
 
   PickRows *rows_;
   // The widest row so far, and its width in the list's own font.

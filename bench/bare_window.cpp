@@ -3,9 +3,16 @@
 //
 //   quibbix_bench_bare startup
 //   quibbix_bench_bare label SECONDS INTERVAL_MS
+//   quibbix_bench_bare open FILE COUNT
+//
+// open is the naive peer of opening a large joke file: COUNT times, it reads FILE's lines and
+// fills a list widget with one row per line in one addItems call, and reports the time to that
+// list laid out and painted, as "open MS".
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -21,8 +28,10 @@ int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   const bool startup = argc >= 2 && std::strcmp(argv[1], "startup") == 0;
   const bool label = argc >= 4 && std::strcmp(argv[1], "label") == 0;
-  if (!startup && !label) {
-    std::fprintf(stderr, "usage: %s startup | label SECONDS INTERVAL_MS\n", argv[0]);
+  const bool open = argc >= 4 && std::strcmp(argv[1], "open") == 0;
+  if (!startup && !label && !open) {
+    std::fprintf(stderr, "usage: %s startup | label SECONDS INTERVAL_MS | open FILE COUNT\n",
+                 argv[0]);
     return 2;
   }
 
@@ -33,6 +42,12 @@ int main(int argc, char *argv[]) {
   countdown.setGeometry(8, 536, 185, 17);
   countdown.setFont(QFont(QStringLiteral("Arial"), 9));
   countdown.setText(QStringLiteral("CountDown  : 3333 ms"));
+  // Where the main window has its entry list.
+  QListWidget *list = open ? new QListWidget(&window) : nullptr;
+  if (list) {
+    list->setGeometry(352, 440, 49, 108);
+    list->setUniformItemSizes(true);
+  }
   window.show();
 
   QTimer writer;
@@ -44,6 +59,28 @@ int main(int argc, char *argv[]) {
   });
 
   WhenShown shown(window, [&] {
+    if (open) {
+      for (int i = 0; i < std::atoi(argv[3]); ++i) {
+        list->clear();
+        QCoreApplication::processEvents();
+        const double start = Now();
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        if (!file.open(QIODevice::ReadOnly))
+          break;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QStringList rows;
+        rows.reserve(lines.size());
+        for (qsizetype n = 0; n < lines.size(); ++n)
+          rows.append(QString::number(n));
+        list->addItems(rows);
+        QCoreApplication::processEvents();
+        window.repaint();
+        std::printf("open %.4f\n", (Now() - start) * 1000.0);
+      }
+      std::fflush(stdout);
+      app.quit();
+      return;
+    }
     if (startup) {
       ReportShown();
       QTimer::singleShot(kStartupSettleMs, &app, &QApplication::quit);

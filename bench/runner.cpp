@@ -2,7 +2,7 @@
 // the median of its runs with their spread, each goal against a baseline from the same run.
 //
 //   quibbix_bench --examples DIR [--runs N] [--seconds S]
-//                 [--only advance|jokes|memory|scan-memory|startup|engine|find]
+//                 [--only advance|jokes|memory|scan-memory|startup|open|engine|find]
 //
 // The window benchmarks start the two window programs beside this one, in DIR (which holds the
 // sample library in jokes/), on the X display of the environment; tools/bench runs this under
@@ -383,6 +383,45 @@ std::vector<Row> StartUpRows(const Options &o) {
   return rows;
 }
 
+// The median of the "open" times a run reported.
+double MedianOpen(const ChildResult &child) {
+  std::vector<double> times;
+  const auto parsed = Parse(child.output);
+  if (const auto found = parsed.find("open"); found != parsed.end())
+    for (const auto &values : found->second)
+      times.push_back(values.front());
+  return times.empty() ? NAN : Percentile(times, 50);
+}
+
+// Opening one file of many entries: the main window switched to its library, against a plain Qt
+// program that reads the file and fills a list widget with a row per line in one call.
+std::vector<Row> OpenRows(const Options &o) {
+  std::vector<Row> rows;
+  for (const int entries : {10000, 100000}) {
+    ScratchFolder folder;
+    std::string text = "Many jokes\n";
+    for (int n = 0; n < entries; ++n)
+      text += "Joke " + std::to_string(n) + ": a bear walks into a bar and asks for a beer.\n";
+    folder.File("many.txt", text);
+    const std::string file = folder.Root() + "/many.txt";
+    std::vector<double> ours, peer;
+    for (int run = 0; run < o.runs; ++run) {
+      std::fprintf(stderr, "open %d entries, run %d of %d\n", entries, run + 1, o.runs);
+      ours.push_back(MedianOpen(Run(o, "quibbix_bench_window", {"open", file, "5"})));
+      peer.push_back(MedianOpen(Run(o, "quibbix_bench_bare", {"open", file, "5"})));
+    }
+    const Figure f = Summarise(ours), p = Summarise(peer);
+    const double ratio = f.median / p.median;
+    char what[96];
+    std::snprintf(what, sizeof what, "Open a file of %d entries: switch, layout and paint",
+                  entries);
+    rows.push_back({what, f, "ms", "naive QListWidget fill " + FormatFigure(p, 1) + " ms", ratio,
+                    entries == 100000 ? "≤ 1.0× naive" : "≤ 16 ms",
+                    entries == 100000 ? ratio <= 1.0 : f.median <= 16.0});
+  }
+  return rows;
+}
+
 // Random mode on the fortune collections with a 250 ms reading time, with and without a script
 // typing into the Find window (a key every 120 ms, the library read on the first one).
 std::vector<Row> TypingRows(const Options &o) {
@@ -479,6 +518,9 @@ int main(int argc, char *argv[]) {
     for (Row &row : StartUpRows(options))
       rows.push_back(row);
   }
+  if (wanted("open"))
+    for (Row &row : OpenRows(options))
+      rows.push_back(row);
   if (wanted("engine")) {
     std::fprintf(stderr, "loader, scan and commands\n");
     for (auto part : {LoaderRows, ScanRows, CommandRows})

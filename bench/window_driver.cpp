@@ -6,6 +6,7 @@
 //   quibbix_bench_window jokes SECONDS CHARACTERS
 //   quibbix_bench_window switches COUNT [chooser]
 //   quibbix_bench_window chooser FILES
+//   quibbix_bench_window open FILE COUNT
 //
 // advance switches random mode on with the mode button and reports the process's CPU time over
 // SECONDS, and for every advance how late it came after its reading time ran out. BASE_DELAY and
@@ -23,6 +24,9 @@
 // reports the resident memory after every tenth: "rss N MB".
 // chooser opens the folder chooser on a folder of FILES files, closes it once it has listed them,
 // and reports the resident memory before it opened and after it closed.
+// open switches COUNT times between the library of FILE's folder and the sample library, and
+// reports for each switch to FILE how long the window was frozen: the switch, the layout it
+// leaves and the paint after it, as "open MS".
 
 #include <QApplication>
 #include <QFileDialog>
@@ -176,6 +180,23 @@ void Chooser(QtDialogs &dialogs, int files) {
   std::fflush(stdout);
 }
 
+// The time from a switch to FILE's library until its rows are laid out and painted.
+void Opens(Reader &reader, QWidget &form, const std::string &file, int count) {
+  const std::string folder = std::filesystem::path(file).parent_path();
+  const std::string sample = std::filesystem::absolute("jokes");
+  for (int i = 0; i < count; ++i) {
+    const double start = Now();
+    reader.Deliver([&] { reader.SwitchLibrary(folder); });
+    QCoreApplication::processEvents(); // the delayed layout of the lists
+    form.repaint();
+    std::printf("open %.4f\n", (Now() - start) * 1000.0);
+    reader.Deliver([&] { reader.SwitchLibrary(sample); });
+    QCoreApplication::processEvents();
+    form.repaint();
+  }
+  std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -187,10 +208,12 @@ int main(int argc, char *argv[]) {
   const bool advance = jokes || (argc >= 3 && std::strcmp(argv[1], "advance") == 0);
   const bool switches = argc >= 3 && std::strcmp(argv[1], "switches") == 0;
   const bool chooser = argc >= 3 && std::strcmp(argv[1], "chooser") == 0;
-  if (!startup && !advance && !switches && !chooser) {
+  const bool open = argc >= 4 && std::strcmp(argv[1], "open") == 0;
+  if (!startup && !advance && !switches && !chooser && !open) {
     std::fprintf(stderr,
                  "usage: %s startup [FOLDER] | advance SECONDS [BASE PER_CHAR] [fine] | "
-                 "jokes SECONDS CHARACTERS | switches COUNT [chooser] | chooser FILES\n",
+                 "jokes SECONDS CHARACTERS | switches COUNT [chooser] | chooser FILES | "
+                 "open FILE COUNT\n",
                  argv[0]);
     return 2;
   }
@@ -241,6 +264,11 @@ int main(int argc, char *argv[]) {
       ReportShown();
       // The peak memory includes what the program does right after it shows.
       QTimer::singleShot(kStartupSettleMs, &app, &QApplication::quit);
+      return;
+    }
+    if (open) {
+      Opens(reader, form, argv[2], std::atoi(argv[3]));
+      app.quit();
       return;
     }
     if (switches || chooser) {

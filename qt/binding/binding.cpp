@@ -354,8 +354,8 @@ void Binder::BindScrollBar(ScrollBar &model, QScrollBar *widget) {
       }));
 }
 
-void Binder::BindTimer(Timer &model, QTimer *timer, bool precise,
-                       std::function<double()> untilDue) {
+void Binder::BindTimer(Timer &model, QTimer *timer, bool precise, std::function<double()> untilDue,
+                       std::function<bool()> idle) {
   timer->setTimerType(precise ? Qt::PreciseTimer : Qt::CoarseTimer);
   auto apply = [timer, &model] {
     timer->setInterval(model.Interval());
@@ -380,6 +380,10 @@ void Binder::BindTimer(Timer &model, QTimer *timer, bool precise,
       return;
     if (ticking_ == 0)
       AfterTick();
+    if (idle && idle()) {
+      timer->stop();
+      return;
+    }
     // The handler may have stopped the timer; only a running one is paced.
     if (untilDue && timer->isActive())
       timer->start(PacedInterval(model.Interval(), untilDue()));

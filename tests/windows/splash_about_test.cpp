@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -163,11 +164,27 @@ TEST(StartUpTest, TheSplashTimerClosesTheSplashAndYesShowsTheMainWindow) {
               QObject::connect(qobject_cast<QDialog *>(splash), &QDialog::finished, splash,
                                [&] { ticksAtClose = rig.Main().State().SplashTicks; });
             });
-  WhenModal(
-      [](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
-      [](QWidget *box) { qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click(); });
+  // Under the disclaimer the splash timer's ticks only count and the countdown's show nothing, so
+  // neither wakes the program.
+  const auto timer = [&](const char *name) {
+    return rig.Window().findChild<QTimer *>(QLatin1String(name));
+  };
+  bool sleptUnderDisclaimer = false;
+  WhenModal([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+            [&](QWidget *box) {
+              sleptUnderDisclaimer = QTest::qWaitFor(
+                  [&] {
+                    return !timer("splashTimer")->isActive() &&
+                           !timer("countdownTimer")->isActive();
+                  },
+                  1000);
+              qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
+            });
   ASSERT_TRUE(rig.Start());
   EXPECT_EQ(ticksAtClose, 31) << "the splash closes on the 31st tick";
+  EXPECT_TRUE(sleptUnderDisclaimer);
+  EXPECT_FALSE(timer("splashTimer")->isActive());
+  EXPECT_TRUE(rig.Main().splashTimer.Enabled()) << "the engine's timer is never disabled";
   EXPECT_EQ(rig.Text("jokePanel"), "Alpha");
   EXPECT_TRUE(rig.Window().isVisible());
 }

@@ -4,7 +4,10 @@
 //   quibbix_bench_bare startup
 //   quibbix_bench_bare label SECONDS INTERVAL_MS
 //   quibbix_bench_bare open FILE COUNT
+//   quibbix_bench_bare question SECONDS
 //
+// question shows a Yes/No message box with the disclaimer's length of text, answers it after
+// SECONDS and reports the CPU time of the wait: the peer of Quibbix waiting on its disclaimer.
 // open is the naive peer of opening a large joke file: COUNT times, it reads FILE's lines and
 // fills a list widget with one row per line in one addItems call, and reports the time to that
 // list laid out and painted, as "open MS".
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -24,11 +28,37 @@
 
 using namespace quibbix::bench;
 
+namespace {
+
+int Question(double seconds) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("A question"),
+                  QString(QStringLiteral("Some words of a disclaimer. ")).repeated(20),
+                  QMessageBox::Yes | QMessageBox::No);
+  double cpu0 = 0, wall0 = 0;
+  QTimer answer;
+  answer.setSingleShot(true);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    ReportCpu(CpuSeconds() - cpu0, Now() - wall0);
+    box.accept();
+  });
+  QTimer::singleShot(1000, [&] {
+    cpu0 = CpuSeconds();
+    wall0 = Now();
+    answer.start(static_cast<int>(seconds * 1000));
+  });
+  box.exec();
+  return 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   const bool startup = argc >= 2 && std::strcmp(argv[1], "startup") == 0;
   const bool label = argc >= 4 && std::strcmp(argv[1], "label") == 0;
   const bool open = argc >= 4 && std::strcmp(argv[1], "open") == 0;
+  if (argc >= 3 && std::strcmp(argv[1], "question") == 0)
+    return Question(std::atof(argv[2]));
   if (!startup && !label && !open) {
     std::fprintf(stderr, "usage: %s startup | label SECONDS INTERVAL_MS | open FILE COUNT\n",
                  argv[0]);

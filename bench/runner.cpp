@@ -383,6 +383,22 @@ std::vector<Row> StartUpRows(const Options &o) {
   return rows;
 }
 
+// The CPU the program takes while its disclaimer waits for an answer, against a plain Qt program
+// showing a message box as long.
+std::vector<Row> DisclaimerRows(const Options &o) {
+  const std::string s = Seconds(std::max(2.0, o.seconds / 2));
+  std::vector<double> ours, peer;
+  for (int run = 0; run < o.runs; ++run) {
+    std::fprintf(stderr, "disclaimer, run %d of %d\n", run + 1, o.runs);
+    ours.push_back(CpuPercent(Run(o, "quibbix_bench_window", {"disclaimer", s})));
+    peer.push_back(CpuPercent(Run(o, "quibbix_bench_bare", {"question", s})));
+  }
+  const Figure f = Summarise(ours), p = Summarise(peer);
+  return {{"CPU while the disclaimer waits, " + s + " s", f, "% of a core",
+           "a bare message box " + FormatFigure(p, 3) + " %", f.median / std::max(p.median, 1e-3),
+           "≤ 0.05 %", f.median <= 0.05}};
+}
+
 // The median of the "open" times a run reported.
 double MedianOpen(const ChildResult &child) {
   std::vector<double> times;
@@ -516,6 +532,8 @@ int main(int argc, char *argv[]) {
   if (wanted("startup")) {
     std::fprintf(stderr, "start-up\n");
     for (Row &row : StartUpRows(options))
+      rows.push_back(row);
+    for (Row &row : DisclaimerRows(options))
       rows.push_back(row);
   }
   if (wanted("open"))

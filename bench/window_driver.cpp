@@ -7,6 +7,7 @@
 //   quibbix_bench_window switches COUNT [chooser]
 //   quibbix_bench_window chooser FILES
 //   quibbix_bench_window open FILE COUNT
+//   quibbix_bench_window disclaimer SECONDS
 //
 // advance switches random mode on with the mode button and reports the process's CPU time over
 // SECONDS, and for every advance how late it came after its reading time ran out. BASE_DELAY and
@@ -24,6 +25,8 @@
 // reports the resident memory after every tenth: "rss N MB".
 // chooser opens the folder chooser on a folder of FILES files, closes it once it has listed them,
 // and reports the resident memory before it opened and after it closed.
+// disclaimer shows the real disclaimer question, answers it after SECONDS and reports the CPU
+// time of the wait, then quits.
 // open switches COUNT times between the library of FILE's folder and the sample library, and
 // reports for each switch to FILE how long the window was frozen: the switch, the layout it
 // leaves and the paint after it, as "open MS".
@@ -65,7 +68,28 @@ namespace {
 class AnsweringQtDialogs : public QtDialogs {
 public:
   void ShowSplashModal() override {}
-  bool AskYesNo(const std::string &, const std::string &) override { return true; }
+  // Above 0, the real disclaimer is shown and answered Yes after this many seconds, and the
+  // process's CPU time while it waited is reported.
+  double disclaimerSeconds = 0;
+  bool AskYesNo(const std::string &text, const std::string &title) override {
+    if (disclaimerSeconds <= 0)
+      return true;
+    QTimer answer;
+    double cpu0 = 0, wall0 = 0;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      ReportCpu(CpuSeconds() - cpu0, Now() - wall0);
+      if (auto *box = QApplication::activeModalWidget())
+        QMetaObject::invokeMethod(box, "accept");
+    });
+    // Timed from a second in, once the box is up and painted.
+    QTimer::singleShot(1000, [&] {
+      cpu0 = CpuSeconds();
+      wall0 = Now();
+      answer.start(static_cast<int>(disclaimerSeconds * 1000));
+    });
+    return QtDialogs::AskYesNo(text, title);
+  }
 };
 
 // Seconds since the program started, in single precision: far finer than a clock of seconds
@@ -209,11 +233,12 @@ int main(int argc, char *argv[]) {
   const bool switches = argc >= 3 && std::strcmp(argv[1], "switches") == 0;
   const bool chooser = argc >= 3 && std::strcmp(argv[1], "chooser") == 0;
   const bool open = argc >= 4 && std::strcmp(argv[1], "open") == 0;
-  if (!startup && !advance && !switches && !chooser && !open) {
+  const bool disclaimer = argc >= 3 && std::strcmp(argv[1], "disclaimer") == 0;
+  if (!startup && !advance && !switches && !chooser && !open && !disclaimer) {
     std::fprintf(stderr,
                  "usage: %s startup [FOLDER] | advance SECONDS [BASE PER_CHAR] [fine] | "
                  "jokes SECONDS CHARACTERS | switches COUNT [chooser] | chooser FILES | "
-                 "open FILE COUNT\n",
+                 "open FILE COUNT | disclaimer SECONDS\n",
                  argv[0]);
     return 2;
   }
@@ -243,6 +268,8 @@ int main(int argc, char *argv[]) {
   Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd,
                                  nullptr, voice.get()});
   dialogs.Attach(reader, clock);
+  if (disclaimer)
+    dialogs.disclaimerSeconds = std::atof(argv[2]);
   if (library)
     reader.SetLibraryFolder(library);
   MainWindow form(reader);
@@ -253,6 +280,8 @@ int main(int argc, char *argv[]) {
   reader.Deliver([&reader] { reader.Load(); });
   if (reader.Ended())
     return 1;
+  if (disclaimer)
+    return 0;
   form.show();
   QTimer::singleShot(0, &form,
                      [&reader] { reader.Deliver([&reader] { reader.readAloud.Begin(false); }); });

@@ -2,7 +2,7 @@
 // the median of its runs with their spread, each goal against a baseline from the same run.
 //
 //   quibbix_bench --examples DIR [--runs N] [--seconds S]
-//                 [--only advance|jokes|memory|scan-memory|startup|open|engine|find]
+//                 [--only advance|jokes|memory|scan-memory|startup|open|engine|find|find-scale]
 //
 // The window benchmarks start the two window programs beside this one, in DIR (which holds the
 // sample library in jokes/), on the X display of the environment; tools/bench runs this under
@@ -554,6 +554,9 @@ int main(int argc, char *argv[]) {
     for (Row &row : TypingRows(options))
       rows.push_back(row);
   }
+  if (wanted("find") || wanted("find-scale"))
+    for (Row &row : ScaledSearchRows(options.runs))
+      rows.push_back(row);
 
   std::printf("%s\n\n%s", Machine().c_str(), Table(rows).c_str());
   return 0;

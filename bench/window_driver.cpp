@@ -8,6 +8,7 @@
 //   quibbix_bench_window chooser FILES
 //   quibbix_bench_window open FILE COUNT
 //   quibbix_bench_window disclaimer SECONDS
+//   quibbix_bench_window find LIBRARY
 //
 // advance switches random mode on with the mode button and reports the process's CPU time over
 // SECONDS, and for every advance how late it came after its reading time ran out. BASE_DELAY and
@@ -25,6 +26,9 @@
 // reports the resident memory after every tenth: "rss N MB".
 // chooser opens the folder chooser on a folder of FILES files, closes it once it has listed them,
 // and reports the resident memory before it opened and after it closed.
+// find opens the Find window on LIBRARY and types "e", found in nearly every joke, then reports
+// the time until the library is read ("read MS") and the longest pass of the event loop meanwhile
+// ("pass MS"), from the gaps between the ticks of a 1 ms timer.
 // disclaimer shows the real disclaimer question, answers it after SECONDS and reports the CPU
 // time of the wait, then quits.
 // open switches COUNT times between the library of FILE's folder and the sample library, and
@@ -32,6 +36,7 @@
 // leaves and the paint after it, as "open MS".
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -204,6 +209,32 @@ void Chooser(QtDialogs &dialogs, int files) {
   std::fflush(stdout);
 }
 
+// Find's first search with "e" typed: how long until the library is read, and the longest pass
+// of the event loop meanwhile.
+void FindPasses(MainWindow &form) {
+  form.Actions().Find();
+  auto *edit = form.findChild<QLineEdit *>(QStringLiteral("findEdit"));
+  const QWidget *note = form.findChild<QWidget *>(QStringLiteral("readingNote"));
+  QEventLoop loop;
+  QTimer ticks;
+  ticks.setTimerType(Qt::PreciseTimer);
+  double last = Now(), longest = 0;
+  const double start = Now();
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const double now = Now();
+    longest = std::max(longest, now - last);
+    last = now;
+    if (note && note->property("text").toString().isEmpty())
+      loop.quit();
+  });
+  ticks.start(1);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
+  QApplication::sendEvent(edit, &press);
+  loop.exec();
+  std::printf("read %.3f\npass %.3f\n", (Now() - start) * 1000.0, longest * 1000.0);
+  std::fflush(stdout);
+}
+
 // The time from a switch to FILE's library until its rows are laid out and painted.
 void Opens(Reader &reader, QWidget &form, const std::string &file, int count) {
   const std::string folder = std::filesystem::path(file).parent_path();
@@ -234,11 +265,12 @@ int main(int argc, char *argv[]) {
   const bool chooser = argc >= 3 && std::strcmp(argv[1], "chooser") == 0;
   const bool open = argc >= 4 && std::strcmp(argv[1], "open") == 0;
   const bool disclaimer = argc >= 3 && std::strcmp(argv[1], "disclaimer") == 0;
-  if (!startup && !advance && !switches && !chooser && !open && !disclaimer) {
+  const bool find = argc >= 3 && std::strcmp(argv[1], "find") == 0;
+  if (!startup && !advance && !switches && !chooser && !open && !disclaimer && !find) {
     std::fprintf(stderr,
                  "usage: %s startup [FOLDER] | advance SECONDS [BASE PER_CHAR] [fine] | "
                  "jokes SECONDS CHARACTERS | switches COUNT [chooser] | chooser FILES | "
-                 "open FILE COUNT | disclaimer SECONDS\n",
+                 "open FILE COUNT | disclaimer SECONDS | find LIBRARY\n",
                  argv[0]);
     return 2;
   }
@@ -277,6 +309,8 @@ int main(int argc, char *argv[]) {
     reader.SetLibraryFolder(longJokes.Root());
   if (fortunes)
     reader.SetLibraryFolder("/usr/share/games/fortunes");
+  if (find)
+    reader.SetLibraryFolder(argv[2]);
   reader.Deliver([&reader] { reader.Load(); });
   if (reader.Ended())
     return 1;
@@ -293,6 +327,11 @@ int main(int argc, char *argv[]) {
       ReportShown();
       // The peak memory includes what the program does right after it shows.
       QTimer::singleShot(kStartupSettleMs, &app, &QApplication::quit);
+      return;
+    }
+    if (find) {
+      FindPasses(form);
+      app.quit();
       return;
     }
     if (open) {

@@ -241,8 +241,10 @@ std::vector<Row> SearchRows(int rounds) {
   while (finder.ReadStep()) {
   }
   std::string text;
-  for (std::size_t i = 0; i < finder.Index().Size(); ++i)
-    text += finder.Index().Text(i) + "\n";
+  for (std::size_t i = 0; i < finder.Index().Size(); ++i) {
+    text += finder.Index().Folded(i);
+    text += '\n';
+  }
   const std::string absent = "zqxj-not-in-any-joke";
   std::size_t sink = 0;
   std::vector<std::string> typed;

@@ -335,6 +335,45 @@ std::vector<Row> FindMemoryRows(const Options &o) {
   };
 }
 
+// Find over 150,000 and 1.5 million jokes: the peak memory of reading them into the index,
+// against a naive program that reads every file into one lowered text; and in the window, the
+// longest pass of the event loop while it reads them with "e" typed, against one frame.
+std::vector<Row> FindScaleRows(const Options &o) {
+  std::vector<Row> rows;
+  for (const std::size_t size : {150000, 1500000}) {
+    const auto folder = CopiedFortunes(size);
+    if (!folder)
+      return rows;
+    std::vector<double> peak, naive, pass, read;
+    const int runs = size > 1000000 ? std::min(o.runs, 3) : o.runs;
+    for (int run = 0; run < runs; ++run) {
+      std::fprintf(stderr, "find memory and passes, %zu jokes, run %d of %d\n", size, run + 1,
+                   runs);
+      const ChildResult ours = Run(o, "quibbix_bench_find", {folder->Root()});
+      const ChildResult peer = Run(o, "quibbix_bench_find", {"--naive", folder->Root()});
+      if (ours.ok && peer.ok) {
+        peak.push_back(Reported(ours, "peak"));
+        naive.push_back(Reported(peer, "peak"));
+      }
+      const ChildResult window = Run(o, "quibbix_bench_window", {"find", folder->Root()});
+      pass.push_back(Reported(window, "pass"));
+      read.push_back(Reported(window, "read"));
+    }
+    const Figure p = Summarise(peak), n = Summarise(naive);
+    const std::string jokes = std::to_string(size) + " jokes";
+    rows.push_back({"Find, peak memory (VmHWM) of reading " + jokes, p, "MB",
+                    "naive read-and-fold " + FormatFigure(n, 1) + " MB", p.median / n.median,
+                    "≤ 1.2× naive", p.median <= 1.2 * n.median});
+    const Figure longest = Summarise(pass);
+    rows.push_back(
+        {"Find window, longest event-loop pass while reading " + jokes + " with \"e\" typed",
+         longest, "ms", "", -1, "≤ 16 ms", longest.median <= 16.0});
+    rows.push_back({"Context: Find window, the same reading, start to end", Summarise(read), "ms",
+                    "", -1, "", -1});
+  }
+  return rows;
+}
+
 std::vector<Row> StartUpRows(const Options &o) {
   std::vector<double> ours, bare, oursMb, bareMb, cookies, cookiesMb;
   const bool haveCookies = std::filesystem::is_directory(kCookieCollections);
@@ -554,9 +593,12 @@ int main(int argc, char *argv[]) {
     for (Row &row : TypingRows(options))
       rows.push_back(row);
   }
-  if (wanted("find") || wanted("find-scale"))
+  if (wanted("find") || wanted("find-scale")) {
     for (Row &row : ScaledSearchRows(options.runs))
       rows.push_back(row);
+    for (Row &row : FindScaleRows(options))
+      rows.push_back(row);
+  }
 
   std::printf("%s\n\n%s", Machine().c_str(), Table(rows).c_str());
   return 0;

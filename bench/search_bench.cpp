@@ -77,9 +77,8 @@ Figure Milliseconds(std::vector<double> seconds) {
   return Summarise(seconds);
 }
 
-// A library of at least jokes jokes in a scratch folder: the files the reader catalogued, taken
-// in turn and over again, as hard links where the file system allows, each beside its strfile
-// index when it has one.
+} // namespace
+
 std::unique_ptr<ScratchFolder> CopiedLibrary(Reader &source, std::size_t jokes) {
   namespace fs = std::filesystem;
   auto folder = std::make_unique<ScratchFolder>();
@@ -118,6 +117,15 @@ std::unique_ptr<ScratchFolder> CopiedLibrary(Reader &source, std::size_t jokes) 
   }
   return folder;
 }
+
+std::unique_ptr<ScratchFolder> CopiedFortunes(std::size_t jokes) {
+  ReaderBench source(".", kFortunes);
+  if (source.reader.State().FileCount == 0)
+    return nullptr;
+  return CopiedLibrary(source.reader, jokes);
+}
+
+namespace {
 
 // The naive peer of a first search: every catalogued file read whole and its ASCII lowered into
 // one text, then one memmem pass for the query.

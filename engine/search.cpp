@@ -353,6 +353,8 @@ void JokeFinder::Invalidate() {
   readAgain_ = -1;
   decltype(readAgainEntries_)().swap(readAgainEntries_);
   nextFile_ = 0;
+  decltype(reading_)().swap(reading_);
+  readingLine_ = 0;
   StartResultsOver();
   decltype(results_)().swap(results_);
 }
@@ -366,20 +368,29 @@ void JokeFinder::StartResultsOver() {
 
 bool JokeFinder::Complete() {
   FollowLibrary();
-  return static_cast<std::size_t>(nextFile_) >= fileCount_;
+  return static_cast<std::size_t>(nextFile_) >= fileCount_ && reading_.empty();
 }
 
 bool JokeFinder::ReadStep() {
   if (Complete())
     return false;
-  const int file = nextFile_++;
-  LoadedFile loaded = ReadJokeFile(reader_.Library().files,
-                                   reader_.State().Catalogue[static_cast<std::size_t>(file)]);
-  for (std::size_t line = 1; line < loaded.entries.size(); ++line) {
-    const std::string &text = loaded.entries[line];
-    if (!text.empty())
-      index_.Add(file, static_cast<int>(line), text);
+  if (reading_.empty()) {
+    reading_ = ReadJokeFile(reader_.Library().files,
+                            reader_.State().Catalogue[static_cast<std::size_t>(nextFile_++)])
+                   .entries;
+    readingLine_ = 1;
   }
+  // A long file is indexed over several steps, so a step takes about as long whatever the file.
+  const int file = nextFile_ - 1;
+  std::size_t bytes = 0;
+  for (; readingLine_ < reading_.size() && bytes < kStepBytes; ++readingLine_) {
+    const std::string &text = reading_[readingLine_];
+    bytes += text.size();
+    if (!text.empty())
+      index_.Add(file, static_cast<int>(readingLine_), text);
+  }
+  if (readingLine_ >= reading_.size())
+    decltype(reading_)().swap(reading_);
   return !Complete();
 }
 
@@ -410,8 +421,10 @@ void JokeFinder::ShowCount() {
   else
     text = Decimal(static_cast<long long>(results_.size())) + " jokes found.";
   resultCount.SetCaption(text);
+  // The files read whole: one still being indexed is not yet read.
+  const int read = nextFile_ - (reading_.empty() ? 0 : 1);
   readingNote.SetCaption(Complete() ? std::string()
-                                    : "Reading the library: " + Decimal(nextFile_) + " of " +
+                                    : "Reading the library: " + Decimal(read) + " of " +
                                           Decimal(static_cast<long long>(fileCount_)) + " files");
 }
 

@@ -89,9 +89,11 @@ public:
   JokeFinder(const JokeFinder &) = delete;
   JokeFinder &operator=(const JokeFinder &) = delete;
 
-  // Reads the next file of the library into the index; false once every file is read. A library
-  // switched since the last step is read again from its first file.
+  // Reads the library into the index a step at a time: the next file, or the next kStepBytes of
+  // the one being read; false once every file is read. A library switched since the last step is
+  // read again from its first file.
   bool ReadStep();
+  static constexpr std::size_t kStepBytes = 256 * 1024;
   bool Complete();
   // Searches for query. While the library is still being read, Refresh adds what the jokes read
   // since the last search hold, so the results grow in library order as the index does.
@@ -134,6 +136,9 @@ private:
   std::uint64_t catalogueScan_ = 0; // the scan whose catalogue the index reads
   std::size_t fileCount_ = 0;       // and its number of files
   int nextFile_ = 0;
+  // The entries of the file being read, nextFile_ - 1, from readingLine_ on still to index.
+  std::vector<std::string> reading_;
+  std::size_t readingLine_ = 0;
   std::string query_;
   std::vector<std::size_t> results_;
   std::size_t searched_ = 0; // the jokes of the index that results_ has been searched over

@@ -284,6 +284,28 @@ TEST(JokeFinderTest, ReportsHowFarTheFirstReadingHasCome) {
   EXPECT_EQ(finder.readingNote.Caption(), "");
 }
 
+// A long file is indexed over several steps, so no step takes much longer than another; it
+// counts as read once it is read whole.
+TEST(JokeFinderTest, ALongFileIsReadOverSeveralSteps) {
+  ReaderFixture f;
+  const std::string joke(JokeFinder::kStepBytes / 3 + 1, 'x');
+  const std::string last = joke + " y";
+  f.Joke("long.txt", ReaderFixture::Entries({"Long", joke.c_str(), joke.c_str(), joke.c_str(),
+                                             joke.c_str(), last.c_str()}));
+  ASSERT_TRUE(f.Start());
+  JokeFinder finder(f.Main());
+  finder.SetQuery("y");
+  EXPECT_TRUE(finder.ReadStep());
+  finder.Refresh();
+  EXPECT_EQ(finder.Index().Size(), 3u);
+  EXPECT_EQ(finder.readingNote.Caption(), "Reading the library: 0 of 1 files");
+  EXPECT_FALSE(finder.ReadStep());
+  finder.Refresh();
+  EXPECT_EQ(finder.Index().Size(), 5u);
+  EXPECT_EQ(finder.resultCount.Caption(), "1 joke found.");
+  EXPECT_EQ(finder.readingNote.Caption(), "");
+}
+
 TEST(JokeFinderTest, ResultsFoundWhileReadingAreThoseOfOneSearchOverTheWholeLibrary) {
   ReaderFixture f;
   for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})

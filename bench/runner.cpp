@@ -151,11 +151,12 @@ void AddAdvanceRun(AdvanceRuns &runs, const ChildResult &child) {
 std::vector<Row> AutoAdvanceRows(const Options &o) {
   const std::string s = Seconds(o.seconds);
   AdvanceRuns quibbix, shortDelay, fine;
-  std::vector<double> naive, sixty;
+  std::vector<double> naive, sixty, paced;
   for (int run = 0; run < o.runs; ++run) {
     std::fprintf(stderr, "auto-advance, run %d of %d\n", run + 1, o.runs);
     AddAdvanceRun(quibbix, Run(o, "quibbix_bench_window", {"advance", s}));
     naive.push_back(CpuPercent(Run(o, "quibbix_bench_bare", {"label", s, "1"})));
+    paced.push_back(CpuPercent(Run(o, "quibbix_bench_bare", {"label", s, "25"})));
     sixty.push_back(CpuPercent(Run(o, "quibbix_bench_bare", {"label", s, "16"})));
     AddAdvanceRun(shortDelay, Run(o, "quibbix_bench_window", {"advance", s, "250", "0"}));
     AddAdvanceRun(fine, Run(o, "quibbix_bench_window", {"advance", s, "250", "0", "fine"}));
@@ -163,10 +164,17 @@ std::vector<Row> AutoAdvanceRows(const Options &o) {
   std::vector<Row> rows;
   const Figure ours = Summarise(quibbix.cpu);
   const Figure base = Summarise(naive);
+  const Figure peer = Summarise(paced);
   const double ratio = ours.median / base.median;
+  const double peerRatio = ours.median / peer.median;
+  // The honest peer repaints its label at the 40 Hz the countdown is shown at.
   rows.push_back({"Auto-advance CPU: main window, random mode, sample library, " + s + " s", ours,
-                  "% of a core", "naive 1 ms label timer " + FormatFigure(base, 1) + " %", ratio,
-                  "≤ 3 % and ≤ 0.2× naive", ours.median <= 3.0 && ratio <= 0.2});
+                  "% of a core", "label written at 40 Hz " + FormatFigure(peer, 2) + " %",
+                  peerRatio, "≤ 3 % and ≤ 1.5× the 40 Hz label",
+                  ours.median <= 3.0 && peerRatio <= 1.5});
+  rows.push_back({"Old baseline: the same CPU", ours, "% of a core",
+                  "naive 1 ms label timer " + FormatFigure(base, 1) + " %", ratio, "≤ 0.2× naive",
+                  ratio <= 0.2});
   rows.push_back(
       {"Context: bare label written at 60 Hz", Summarise(sixty), "% of a core", "", -1, "", -1});
   rows.push_back({"Context: CPU with an advance every 250 ms", Summarise(shortDelay.cpu),
@@ -375,7 +383,7 @@ std::vector<Row> FindScaleRows(const Options &o) {
 }
 
 std::vector<Row> StartUpRows(const Options &o) {
-  std::vector<double> ours, bare, oursMb, bareMb, cookies, cookiesMb;
+  std::vector<double> ours, bare, same, oursMb, bareMb, sameMb, cookies, cookiesMb;
   const bool haveCookies = std::filesystem::is_directory(kCookieCollections);
   const auto shownAfter = [](const ChildResult &child) {
     const auto parsed = Parse(child.output);
@@ -385,10 +393,13 @@ std::vector<Row> StartUpRows(const Options &o) {
   for (int run = 0; run < 4 * o.runs; ++run) {
     const ChildResult q = Run(o, "quibbix_bench_window", {"startup"});
     const ChildResult b = Run(o, "quibbix_bench_bare", {"startup"});
+    const ChildResult w = Run(o, "quibbix_bench_bare", {"startup", "widgets"});
     ours.push_back(shownAfter(q));
     bare.push_back(shownAfter(b));
+    same.push_back(shownAfter(w));
     oursMb.push_back(q.peakMegabytes);
     bareMb.push_back(b.peakMegabytes);
+    sameMb.push_back(w.peakMegabytes);
     if (haveCookies) {
       const ChildResult c = Run(o, "quibbix_bench_window", {"startup", kCookieCollections});
       cookies.push_back(shownAfter(c));
@@ -399,11 +410,19 @@ std::vector<Row> StartUpRows(const Options &o) {
   const Figure mb = Summarise(oursMb), baseMb = Summarise(bareMb);
   const double timeRatio = time.median / baseTime.median;
   const double mbRatio = mb.median / baseMb.median;
+  const Figure sameTime = Summarise(same), sameMem = Summarise(sameMb);
+  const double sameRatio = time.median / sameTime.median;
+  const double sameMbRatio = mb.median / sameMem.median;
   std::vector<Row> rows{
       {"Start-up: process start to main window shown", time, "ms",
-       "bare window " + FormatFigure(baseTime, 1) + " ms", timeRatio, "≤ 1.25× bare",
-       timeRatio <= 1.25},
+       "same widgets, no engine " + FormatFigure(sameTime, 1) + " ms", sameRatio,
+       "≤ 1.25× same widgets", sameRatio <= 1.25},
       {"Peak memory (max RSS) at start-up", mb, "MB",
+       "same widgets, no engine " + FormatFigure(sameMem, 1) + " MB", sameMbRatio,
+       "≤ 1.2× same widgets", sameMbRatio <= 1.2},
+      {"Old baseline: start-up", time, "ms", "bare window " + FormatFigure(baseTime, 1) + " ms",
+       timeRatio, "≤ 1.25× bare", timeRatio <= 1.25},
+      {"Old baseline: peak memory at start-up", mb, "MB",
        "bare window " + FormatFigure(baseMb, 1) + " MB", mbRatio, "≤ 1.2× bare", mbRatio <= 1.2},
   };
   if (!haveCookies) {

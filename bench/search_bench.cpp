@@ -296,7 +296,7 @@ std::vector<Row> SearchRows(int rounds) {
                          2));
   rows.push_back(Ratio("Find, one keystroke after the first search (median of " +
                            std::to_string(typed.size()) + " prefixes typed)",
-                       Milliseconds(keystroke), Milliseconds(pass), "one memmem pass", 5));
+                       Milliseconds(keystroke), Milliseconds(pass), "one memmem pass", 2));
   rows.push_back({"Context: the slowest keystroke, a single letter found in most jokes",
                   Milliseconds(slowest), "ms", "", -1, "", -1});
   if (sink == 0 || entries == 0)

@@ -40,6 +40,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -84,8 +85,8 @@ public:
     answer.setSingleShot(true);
     QObject::connect(&answer, &QTimer::timeout, [&] {
       ReportCpu(CpuSeconds() - cpu0, Now() - wall0);
-      if (auto *box = QApplication::activeModalWidget())
-        QMetaObject::invokeMethod(box, "accept");
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+        box->button(QMessageBox::Yes)->click();
     });
     // Timed from a second in, once the box is up and painted.
     QTimer::singleShot(1000, [&] {

@@ -2,7 +2,8 @@
 // the median of its runs with their spread, each goal against a baseline from the same run.
 //
 //   quibbix_bench --examples DIR [--runs N] [--seconds S]
-//                 [--only advance|jokes|memory|scan-memory|startup|engine|find|collections]
+//                 [--only advance|jokes|memory|scan-memory|startup|open|engine|find|find-scale|
+//                         collections]
 //                 [--peer OTHER_BUILD/bench/quibbix_bench_window]
 //
 // The window benchmarks start the two window programs beside this one, in DIR (which holds the
@@ -156,11 +157,12 @@ void AddAdvanceRun(AdvanceRuns &runs, const ChildResult &child) {
 std::vector<Row> AutoAdvanceRows(const Options &o) {
   const std::string s = Seconds(o.seconds);
   AdvanceRuns quibbix, shortDelay, fine;
-  std::vector<double> naive, sixty;
+  std::vector<double> naive, sixty, paced;
   for (int run = 0; run < o.runs; ++run) {
     std::fprintf(stderr, "auto-advance, run %d of %d\n", run + 1, o.runs);
     AddAdvanceRun(quibbix, Run(o, "quibbix_bench_window", {"advance", s}));
     naive.push_back(CpuPercent(Run(o, "quibbix_bench_bare", {"label", s, "1"})));
+    paced.push_back(CpuPercent(Run(o, "quibbix_bench_bare", {"label", s, "25"})));
     sixty.push_back(CpuPercent(Run(o, "quibbix_bench_bare", {"label", s, "16"})));
     AddAdvanceRun(shortDelay, Run(o, "quibbix_bench_window", {"advance", s, "250", "0"}));
     AddAdvanceRun(fine, Run(o, "quibbix_bench_window", {"advance", s, "250", "0", "fine"}));
@@ -168,10 +170,17 @@ std::vector<Row> AutoAdvanceRows(const Options &o) {
   std::vector<Row> rows;
   const Figure ours = Summarise(quibbix.cpu);
   const Figure base = Summarise(naive);
+  const Figure peer = Summarise(paced);
   const double ratio = ours.median / base.median;
+  const double peerRatio = ours.median / peer.median;
+  // The honest peer repaints its label at the 40 Hz the countdown is shown at.
   rows.push_back({"Auto-advance CPU: main window, random mode, sample library, " + s + " s", ours,
-                  "% of a core", "naive 1 ms label timer " + FormatFigure(base, 1) + " %", ratio,
-                  "≤ 3 % and ≤ 0.2× naive", ours.median <= 3.0 && ratio <= 0.2});
+                  "% of a core", "label written at 40 Hz " + FormatFigure(peer, 2) + " %",
+                  peerRatio, "≤ 3 % and ≤ 1.5× the 40 Hz label",
+                  ours.median <= 3.0 && peerRatio <= 1.5});
+  rows.push_back({"Old baseline: the same CPU", ours, "% of a core",
+                  "naive 1 ms label timer " + FormatFigure(base, 1) + " %", ratio, "≤ 0.2× naive",
+                  ratio <= 0.2});
   rows.push_back(
       {"Context: bare label written at 60 Hz", Summarise(sixty), "% of a core", "", -1, "", -1});
   rows.push_back({"Context: CPU with an advance every 250 ms", Summarise(shortDelay.cpu),
@@ -340,8 +349,47 @@ std::vector<Row> FindMemoryRows(const Options &o) {
   };
 }
 
+// Find over 150,000 and 1.5 million jokes: the peak memory of reading them into the index,
+// against a naive program that reads every file into one lowered text; and in the window, the
+// longest pass of the event loop while it reads them with "e" typed, against one frame.
+std::vector<Row> FindScaleRows(const Options &o) {
+  std::vector<Row> rows;
+  for (const std::size_t size : {150000, 1500000}) {
+    const auto folder = CopiedFortunes(size);
+    if (!folder)
+      return rows;
+    std::vector<double> peak, naive, pass, read;
+    const int runs = size > 1000000 ? std::min(o.runs, 3) : o.runs;
+    for (int run = 0; run < runs; ++run) {
+      std::fprintf(stderr, "find memory and passes, %zu jokes, run %d of %d\n", size, run + 1,
+                   runs);
+      const ChildResult ours = Run(o, "quibbix_bench_find", {folder->Root()});
+      const ChildResult peer = Run(o, "quibbix_bench_find", {"--naive", folder->Root()});
+      if (ours.ok && peer.ok) {
+        peak.push_back(Reported(ours, "peak"));
+        naive.push_back(Reported(peer, "peak"));
+      }
+      const ChildResult window = Run(o, "quibbix_bench_window", {"find", folder->Root()});
+      pass.push_back(Reported(window, "pass"));
+      read.push_back(Reported(window, "read"));
+    }
+    const Figure p = Summarise(peak), n = Summarise(naive);
+    const std::string jokes = std::to_string(size) + " jokes";
+    rows.push_back({"Find, peak memory (VmHWM) of reading " + jokes, p, "MB",
+                    "naive read-and-fold " + FormatFigure(n, 1) + " MB", p.median / n.median,
+                    "≤ 1.2× naive", p.median <= 1.2 * n.median});
+    const Figure longest = Summarise(pass);
+    rows.push_back(
+        {"Find window, longest event-loop pass while reading " + jokes + " with \"e\" typed",
+         longest, "ms", "", -1, "≤ 16 ms", longest.median <= 16.0});
+    rows.push_back({"Context: Find window, the same reading, start to end", Summarise(read), "ms",
+                    "", -1, "", -1});
+  }
+  return rows;
+}
+
 std::vector<Row> StartUpRows(const Options &o) {
-  std::vector<double> ours, bare, oursMb, bareMb, cookies, cookiesMb;
+  std::vector<double> ours, bare, same, oursMb, bareMb, sameMb, cookies, cookiesMb;
   const bool haveCookies = std::filesystem::is_directory(kCookieCollections);
   const auto shownAfter = [](const ChildResult &child) {
     const auto parsed = Parse(child.output);
@@ -351,10 +399,13 @@ std::vector<Row> StartUpRows(const Options &o) {
   for (int run = 0; run < 4 * o.runs; ++run) {
     const ChildResult q = Run(o, "quibbix_bench_window", {"startup"});
     const ChildResult b = Run(o, "quibbix_bench_bare", {"startup"});
+    const ChildResult w = Run(o, "quibbix_bench_bare", {"startup", "widgets"});
     ours.push_back(shownAfter(q));
     bare.push_back(shownAfter(b));
+    same.push_back(shownAfter(w));
     oursMb.push_back(q.peakMegabytes);
     bareMb.push_back(b.peakMegabytes);
+    sameMb.push_back(w.peakMegabytes);
     if (haveCookies) {
       const ChildResult c = Run(o, "quibbix_bench_window", {"startup", kCookieCollections});
       cookies.push_back(shownAfter(c));
@@ -365,11 +416,19 @@ std::vector<Row> StartUpRows(const Options &o) {
   const Figure mb = Summarise(oursMb), baseMb = Summarise(bareMb);
   const double timeRatio = time.median / baseTime.median;
   const double mbRatio = mb.median / baseMb.median;
+  const Figure sameTime = Summarise(same), sameMem = Summarise(sameMb);
+  const double sameRatio = time.median / sameTime.median;
+  const double sameMbRatio = mb.median / sameMem.median;
   std::vector<Row> rows{
       {"Start-up: process start to main window shown", time, "ms",
-       "bare window " + FormatFigure(baseTime, 1) + " ms", timeRatio, "≤ 1.25× bare",
-       timeRatio <= 1.25},
+       "same widgets, no engine " + FormatFigure(sameTime, 1) + " ms", sameRatio,
+       "≤ 1.25× same widgets", sameRatio <= 1.25},
       {"Peak memory (max RSS) at start-up", mb, "MB",
+       "same widgets, no engine " + FormatFigure(sameMem, 1) + " MB", sameMbRatio,
+       "≤ 1.2× same widgets", sameMbRatio <= 1.2},
+      {"Old baseline: start-up", time, "ms", "bare window " + FormatFigure(baseTime, 1) + " ms",
+       timeRatio, "≤ 1.25× bare", timeRatio <= 1.25},
+      {"Old baseline: peak memory at start-up", mb, "MB",
        "bare window " + FormatFigure(baseMb, 1) + " MB", mbRatio, "≤ 1.2× bare", mbRatio <= 1.2},
   };
   if (!haveCookies) {
@@ -385,6 +444,61 @@ std::vector<Row> StartUpRows(const Options &o) {
   rows.push_back({"Peak memory at start-up on the cookie collections", cookieMb, "MB",
                   "sample library " + FormatFigure(mb, 1) + " MB", cookieMbRatio, "≤ 1.1× sample",
                   cookieMbRatio <= 1.1});
+  return rows;
+}
+
+// The CPU the program takes while its disclaimer waits for an answer, against a plain Qt program
+// showing a message box as long.
+std::vector<Row> DisclaimerRows(const Options &o) {
+  const std::string s = Seconds(std::max(2.0, o.seconds / 2));
+  std::vector<double> ours, peer;
+  for (int run = 0; run < o.runs; ++run) {
+    std::fprintf(stderr, "disclaimer, run %d of %d\n", run + 1, o.runs);
+    ours.push_back(CpuPercent(Run(o, "quibbix_bench_window", {"disclaimer", s})));
+    peer.push_back(CpuPercent(Run(o, "quibbix_bench_bare", {"question", s})));
+  }
+  const Figure f = Summarise(ours), p = Summarise(peer);
+  return {{"CPU while the disclaimer waits, " + s + " s", f, "% of a core",
+           "a bare message box " + FormatFigure(p, 3) + " %", f.median / std::max(p.median, 1e-3),
+           "≤ 0.05 %", f.median <= 0.05}};
+}
+
+// The median of the "open" times a run reported.
+double MedianOpen(const ChildResult &child) {
+  std::vector<double> times;
+  const auto parsed = Parse(child.output);
+  if (const auto found = parsed.find("open"); found != parsed.end())
+    for (const auto &values : found->second)
+      times.push_back(values.front());
+  return times.empty() ? NAN : Percentile(times, 50);
+}
+
+// Opening one file of many entries: the main window switched to its library, against a plain Qt
+// program that reads the file and fills a list widget with a row per line in one call.
+std::vector<Row> OpenRows(const Options &o) {
+  std::vector<Row> rows;
+  for (const int entries : {10000, 100000}) {
+    ScratchFolder folder;
+    std::string text = "Many jokes\n";
+    for (int n = 0; n < entries; ++n)
+      text += "Joke " + std::to_string(n) + ": a bear walks into a bar and asks for a beer.\n";
+    folder.File("many.txt", text);
+    const std::string file = folder.Root() + "/many.txt";
+    std::vector<double> ours, peer;
+    for (int run = 0; run < o.runs; ++run) {
+      std::fprintf(stderr, "open %d entries, run %d of %d\n", entries, run + 1, o.runs);
+      ours.push_back(MedianOpen(Run(o, "quibbix_bench_window", {"open", file, "5"})));
+      peer.push_back(MedianOpen(Run(o, "quibbix_bench_bare", {"open", file, "5"})));
+    }
+    const Figure f = Summarise(ours), p = Summarise(peer);
+    const double ratio = f.median / p.median;
+    char what[96];
+    std::snprintf(what, sizeof what, "Open a file of %d entries: switch, layout and paint",
+                  entries);
+    rows.push_back({what, f, "ms", "naive QListWidget fill " + FormatFigure(p, 1) + " ms", ratio,
+                    entries == 100000 ? "≤ 1.0× naive" : "≤ 16 ms",
+                    entries == 100000 ? ratio <= 1.0 : f.median <= 16.0});
+  }
   return rows;
 }
 
@@ -589,7 +703,12 @@ int main(int argc, char *argv[]) {
     std::fprintf(stderr, "start-up\n");
     for (Row &row : StartUpRows(options))
       rows.push_back(row);
+    for (Row &row : DisclaimerRows(options))
+      rows.push_back(row);
   }
+  if (wanted("open"))
+    for (Row &row : OpenRows(options))
+      rows.push_back(row);
   if (wanted("engine")) {
     std::fprintf(stderr, "loader, scan and commands\n");
     for (auto part : {LoaderRows, ScanRows, CommandRows})
@@ -608,6 +727,12 @@ int main(int argc, char *argv[]) {
     for (Row &row : SearchRows(options.runs))
       rows.push_back(row);
     for (Row &row : TypingRows(options))
+      rows.push_back(row);
+  }
+  if (wanted("find") || wanted("find-scale")) {
+    for (Row &row : ScaledSearchRows(options.runs))
+      rows.push_back(row);
+    for (Row &row : FindScaleRows(options))
       rows.push_back(row);
   }
 

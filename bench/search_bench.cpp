@@ -6,9 +6,13 @@
 
 #include <string.h> // memmem
 
+#include <cctype>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -75,6 +79,120 @@ Figure Milliseconds(std::vector<double> seconds) {
 
 } // namespace
 
+std::unique_ptr<ScratchFolder> CopiedLibrary(Reader &source, std::size_t jokes) {
+  namespace fs = std::filesystem;
+  auto folder = std::make_unique<ScratchFolder>();
+  const ReaderState &state = source.State();
+  std::vector<std::size_t> counts(static_cast<std::size_t>(state.FileCount));
+  std::size_t total = 0;
+  for (int file = 0; file < state.FileCount; ++file) {
+    const JokeFile &joke = state.Catalogue[static_cast<std::size_t>(file)];
+    std::error_code error;
+    if (fs::is_regular_file(joke.Path + joke.Name, error))
+      total += counts[static_cast<std::size_t>(file)] =
+          ReadJokeFile(source.Library().files, joke).entries.size();
+  }
+  if (total == 0)
+    return folder;
+  std::size_t copied = 0;
+  for (std::size_t n = 0; copied < jokes; ++n) {
+    const auto file = n % counts.size();
+    if (counts[file] == 0)
+      continue;
+    copied += counts[file];
+    const JokeFile &joke = state.Catalogue[file];
+    const fs::path from = fs::path(joke.Path + joke.Name);
+    const fs::path to = fs::path(folder->Root()) / ("copy" + std::to_string(n / counts.size())) /
+                        (std::to_string(file) + "-" + from.filename().string());
+    fs::create_directories(to.parent_path());
+    for (const std::string suffix : {"", ".dat"}) {
+      std::error_code error;
+      const fs::path real = fs::canonical(from.string() + suffix, error);
+      if (error)
+        continue;
+      fs::create_hard_link(real, to.string() + suffix, error);
+      if (error)
+        fs::copy_file(real, to.string() + suffix, error);
+    }
+  }
+  return folder;
+}
+
+std::unique_ptr<ScratchFolder> CopiedFortunes(std::size_t jokes) {
+  ReaderBench source(".", kFortunes);
+  if (source.reader.State().FileCount == 0)
+    return nullptr;
+  return CopiedLibrary(source.reader, jokes);
+}
+
+namespace {
+
+// The naive peer of a first search: every catalogued file read whole and its ASCII lowered into
+// one text, then one memmem pass for the query.
+std::size_t NaiveReadAndFold(const Reader &reader, const std::string &query, std::string &text) {
+  text.clear();
+  const ReaderState &state = reader.State();
+  for (int file = 0; file < state.FileCount; ++file) {
+    const JokeFile &joke = state.Catalogue[static_cast<std::size_t>(file)];
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(joke.Path + joke.Name, error))
+      continue;
+    std::ifstream in(joke.Path + joke.Name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    for (const char c : bytes)
+      text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  std::size_t found = 0;
+  for (const char *at = text.data(), *end = text.data() + text.size();
+       (at = static_cast<const char *>(
+            memmem(at, static_cast<std::size_t>(end - at), query.data(), query.size())));
+       ++at)
+    ++found;
+  return found;
+}
+
+} // namespace
+
+std::vector<Row> ScaledSearchRows(int rounds) {
+  ReaderBench source(".", kFortunes);
+  if (source.reader.State().FileCount == 0)
+    return {};
+  std::vector<Row> rows;
+  for (const std::size_t size : {15000, 150000, 1500000}) {
+    std::fprintf(stderr, "find: %zu jokes of the fortune collections\n", size);
+    const auto folder = CopiedLibrary(source.reader, size);
+    ReaderBench bench(".", folder->Root());
+    std::vector<double> ours, naive;
+    std::size_t jokes = 0, sink = 0;
+    std::string text;
+    // The largest library is read once a round: a round of it takes seconds.
+    const int runs = size > 1000000 ? std::min(rounds, 3) : rounds;
+    for (int round = 0; round < runs; ++round) {
+      {
+        JokeFinder finder(bench.reader);
+        const double start = Now();
+        finder.SetQuery("c");
+        while (finder.ReadStep()) {
+        }
+        finder.Refresh();
+        ours.push_back(Now() - start);
+        jokes = finder.Index().Size();
+        sink += finder.ResultCount();
+      }
+      const double start = Now();
+      sink += NaiveReadAndFold(bench.reader, "c", text);
+      naive.push_back(Now() - start);
+      std::string().swap(text);
+    }
+    rows.push_back(Ratio("Find, first search over " + std::to_string(jokes) +
+                             " jokes of the fortune collections",
+                         Milliseconds(ours), Milliseconds(naive), "naive read-and-fold", 1.5));
+    if (sink == 0)
+      rows.back().measure += " (nothing found!)";
+  }
+  return rows;
+}
+
 std::vector<Row> SearchRows(int rounds) {
   ReaderBench bench(".", kFortunes);
   Reader &reader = bench.reader;
@@ -131,8 +249,10 @@ std::vector<Row> SearchRows(int rounds) {
   while (finder.ReadStep()) {
   }
   std::string text;
-  for (std::size_t i = 0; i < finder.Index().Size(); ++i)
-    text += finder.Index().Text(i) + "\n";
+  for (std::size_t i = 0; i < finder.Index().Size(); ++i) {
+    text += finder.Index().Folded(i);
+    text += '\n';
+  }
   const std::string absent = "zqxj-not-in-any-joke";
   std::size_t sink = 0;
   std::vector<std::string> typed;
@@ -176,7 +296,7 @@ std::vector<Row> SearchRows(int rounds) {
                          2));
   rows.push_back(Ratio("Find, one keystroke after the first search (median of " +
                            std::to_string(typed.size()) + " prefixes typed)",
-                       Milliseconds(keystroke), Milliseconds(pass), "one memmem pass", 5));
+                       Milliseconds(keystroke), Milliseconds(pass), "one memmem pass", 2));
   rows.push_back({"Context: the slowest keystroke, a single letter found in most jokes",
                   Milliseconds(slowest), "ms", "", -1, "", -1});
   if (sink == 0 || entries == 0)

@@ -7,6 +7,9 @@
 //   quibbix_bench_window switches COUNT [chooser]
 //   quibbix_bench_window chooser FILES
 //   quibbix_bench_window collections COUNT
+//   quibbix_bench_window open FILE COUNT
+//   quibbix_bench_window disclaimer SECONDS
+//   quibbix_bench_window find LIBRARY
 //
 // advance switches random mode on with the mode button and reports the process's CPU time over
 // SECONDS, and for every advance how late it came after its reading time ran out. BASE_DELAY and
@@ -28,11 +31,21 @@
 // collections starts on Debian's fortune collections and COUNT times opens the Collections
 // window, painted, and changes a weight in it, shares repainted: "open MS" and "weight MS" lines.
 // "alljokes" in place of "fortunes" after advance runs random mode under From All Jokes.
+// find opens the Find window on LIBRARY and types "e", found in nearly every joke, then reports
+// the time until the library is read ("read MS") and the longest pass of the event loop meanwhile
+// ("pass MS"), from the gaps between the ticks of a 1 ms timer.
+// disclaimer shows the real disclaimer question, answers it after SECONDS and reports the CPU
+// time of the wait, then quits.
+// open switches COUNT times between the library of FILE's folder and the sample library, and
+// reports for each switch to FILE how long the window was frozen: the switch, the layout it
+// leaves and the paint after it, as "open MS".
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -68,7 +81,28 @@ namespace {
 class AnsweringQtDialogs : public QtDialogs {
 public:
   void ShowSplashModal() override {}
-  bool AskYesNo(const std::string &, const std::string &) override { return true; }
+  // Above 0, the real disclaimer is shown and answered Yes after this many seconds, and the
+  // process's CPU time while it waited is reported.
+  double disclaimerSeconds = 0;
+  bool AskYesNo(const std::string &text, const std::string &title) override {
+    if (disclaimerSeconds <= 0)
+      return true;
+    QTimer answer;
+    double cpu0 = 0, wall0 = 0;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      ReportCpu(CpuSeconds() - cpu0, Now() - wall0);
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+        box->button(QMessageBox::Yes)->click();
+    });
+    // Timed from a second in, once the box is up and painted.
+    QTimer::singleShot(1000, [&] {
+      cpu0 = CpuSeconds();
+      wall0 = Now();
+      answer.start(static_cast<int>(disclaimerSeconds * 1000));
+    });
+    return QtDialogs::AskYesNo(text, title);
+  }
 };
 
 // Seconds since the program started, in single precision: far finer than a clock of seconds
@@ -173,6 +207,49 @@ void Chooser(QtDialogs &dialogs, int files) {
   std::fflush(stdout);
 }
 
+// Find's first search with "e" typed: how long until the library is read, and the longest pass
+// of the event loop meanwhile.
+void FindPasses(MainWindow &form) {
+  form.Actions().Find();
+  auto *edit = form.findChild<QLineEdit *>(QStringLiteral("findEdit"));
+  const QWidget *note = form.findChild<QWidget *>(QStringLiteral("readingNote"));
+  QEventLoop loop;
+  QTimer ticks;
+  ticks.setTimerType(Qt::PreciseTimer);
+  double last = Now(), longest = 0;
+  const double start = Now();
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const double now = Now();
+    longest = std::max(longest, now - last);
+    last = now;
+    if (note && note->property("text").toString().isEmpty())
+      loop.quit();
+  });
+  ticks.start(1);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
+  QApplication::sendEvent(edit, &press);
+  loop.exec();
+  std::printf("read %.3f\npass %.3f\n", (Now() - start) * 1000.0, longest * 1000.0);
+  std::fflush(stdout);
+}
+
+// The time from a switch to FILE's library until its rows are laid out and painted.
+void Opens(Reader &reader, QWidget &form, const std::string &file, int count) {
+  const std::string folder = std::filesystem::path(file).parent_path();
+  const std::string sample = std::filesystem::absolute("jokes");
+  for (int i = 0; i < count; ++i) {
+    const double start = Now();
+    reader.Deliver([&] { reader.SwitchLibrary(folder); });
+    QCoreApplication::processEvents(); // the delayed layout of the lists
+    form.repaint();
+    std::printf("open %.4f\n", (Now() - start) * 1000.0);
+    reader.Deliver([&] { reader.SwitchLibrary(sample); });
+    QCoreApplication::processEvents();
+    form.repaint();
+  }
+  std::fflush(stdout);
+}
+
 } // namespace
 
 // Opens the Collections window count times, and changes a weight in it each time; every figure
@@ -205,10 +282,15 @@ int main(int argc, char *argv[]) {
   const bool switches = argc >= 3 && std::strcmp(argv[1], "switches") == 0;
   const bool chooser = argc >= 3 && std::strcmp(argv[1], "chooser") == 0;
   const bool collections = argc >= 3 && std::strcmp(argv[1], "collections") == 0;
-  if (!startup && !advance && !switches && !chooser && !collections) {
+  const bool open = argc >= 4 && std::strcmp(argv[1], "open") == 0;
+  const bool disclaimer = argc >= 3 && std::strcmp(argv[1], "disclaimer") == 0;
+  const bool find = argc >= 3 && std::strcmp(argv[1], "find") == 0;
+  if (!startup && !advance && !switches && !chooser && !collections && !open && !disclaimer &&
+      !find) {
     std::fprintf(stderr,
                  "usage: %s startup [FOLDER] | advance SECONDS [BASE PER_CHAR] [fine] | "
-                 "jokes SECONDS CHARACTERS | switches COUNT [chooser] | chooser FILES\n",
+                 "jokes SECONDS CHARACTERS | switches COUNT [chooser] | chooser FILES | "
+                 "open FILE COUNT | disclaimer SECONDS | find LIBRARY | collections COUNT\n",
                  argv[0]);
     return 2;
   }
@@ -239,6 +321,8 @@ int main(int argc, char *argv[]) {
   Reader reader(shared, Services{directory, files, clock, random, display, dialogs, programEnd,
                                  nullptr, voice.get()});
   dialogs.Attach(reader, clock);
+  if (disclaimer)
+    dialogs.disclaimerSeconds = std::atof(argv[2]);
   if (library)
     reader.SetLibraryFolder(library);
   MainWindow form(reader);
@@ -246,9 +330,13 @@ int main(int argc, char *argv[]) {
     reader.SetLibraryFolder(longJokes.Root());
   if (fortunes)
     reader.SetLibraryFolder("/usr/share/games/fortunes");
+  if (find)
+    reader.SetLibraryFolder(argv[2]);
   reader.Deliver([&reader] { reader.Load(); });
   if (reader.Ended())
     return 1;
+  if (disclaimer)
+    return 0;
   if (allJokes)
     reader.Deliver([&reader] { reader.choices.jokesRuleItem.Click(); });
   form.show();
@@ -266,6 +354,16 @@ int main(int argc, char *argv[]) {
     }
     if (collections) {
       Collections(reader, form, std::atoi(argv[2]));
+      app.quit();
+      return;
+    }
+    if (find) {
+      FindPasses(form);
+      app.quit();
+      return;
+    }
+    if (open) {
+      Opens(reader, form, argv[2], std::atoi(argv[3]));
       app.quit();
       return;
     }

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/encoding.h"
 
@@ -60,6 +62,8 @@ void ShowIncluded(LibraryView &view) {
     state.Catalogue[i] = JokeFile{};
   state.CollectionOf.assign(static_cast<std::size_t>(count), -1);
   int row = 0;
+  std::vector<std::string> rows;
+  rows.reserve(static_cast<std::size_t>(count));
   for (std::size_t c = 0; c < state.Collections.size(); ++c) {
     Collection &collection = state.Collections[c];
     collection.row = -1;
@@ -73,9 +77,10 @@ void ShowIncluded(LibraryView &view) {
     state.CollectionOf[static_cast<std::size_t>(row)] = static_cast<int>(c);
     // The raw name stays in the catalogue so the file can still be opened; the row shows it
     // as text.
-    view.fileList.AddItem(ShownFileName(slot.NameShown()));
+    rows.push_back(ShownFileName(slot.NameShown()));
     ++row;
   }
+  view.fileList.AddItems(std::move(rows));
   state.FileCount = static_cast<std::int16_t>(count);
 }
 
@@ -91,11 +96,14 @@ void ShowLoadedFile(LibraryView &view, LoadedFile loaded) {
   state.CookieFile = loaded.cookies;
   const int count = static_cast<int>(loaded.entries.size());
   state.MakeRoomForLines(count);
+  std::vector<std::string> rows;
+  rows.reserve(loaded.entries.size());
   for (int n = 0; n < count; ++n) {
     state.Lines[static_cast<std::size_t>(n)] =
         std::move(loaded.entries[static_cast<std::size_t>(n)]);
-    view.entryList.AddItem(Decimal(n));
+    rows.push_back(Decimal(n));
   }
+  view.entryList.AddItems(std::move(rows));
 
   if (state.Current()) {
     state.Catalogue[static_cast<std::size_t>(state.CurrentFile)].LineCount = count;

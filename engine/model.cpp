@@ -116,6 +116,18 @@ void ListBox::AddItem(std::string text) {
   Notify(kRowsChanged);
 }
 
+void ListBox::AddItems(std::vector<std::string> texts) {
+  if (texts.empty())
+    return;
+  if (rows_.empty()) {
+    rows_ = std::move(texts);
+  } else {
+    rows_.insert(rows_.end(), std::make_move_iterator(texts.begin()),
+                 std::make_move_iterator(texts.end()));
+  }
+  Notify(kRowsChanged);
+}
+
 void ListBox::SetListIndex(int index) {
   if (index < -1 || index >= ListCount() || index == index_)
     return;

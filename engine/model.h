@@ -165,6 +165,8 @@ class ListBox : public Control {
 public:
   void Clear();
   void AddItem(std::string text);
+  // Appends every row at once, so a view of a long list hears of them once.
+  void AddItems(std::vector<std::string> texts);
   const std::vector<std::string> &Rows() const { return rows_; }
   int ListCount() const { return static_cast<int>(rows_.size()); }
   int ListIndex() const { return index_; }

@@ -113,9 +113,11 @@ Reader::Reader(SharedState &shared, const Services &services)
 // ---- Start-up -------------------------------------------------------------------------------
 
 void Reader::Load() {
+  startingUp_ = true;
   splashTimer.SetInterval(kSplashInterval);
   splashTimer.SetEnabled(true);
   services_.dialogs.ShowSplashModal();
+  splashClosed_ = true;
   services_.random.Seed(services_.clock.SecondsSinceMidnight());
   ShowDisclaimer();
   ProbeDisplay();
@@ -130,6 +132,7 @@ void Reader::Load() {
   timingLine.SetCaption(DelayText(shared_));
 
   ReadLibrary();
+  startingUp_ = false;
 
   ApplyStartLook();
   fileList.SetListIndex(0);

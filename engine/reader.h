@@ -75,6 +75,11 @@ public:
     });
   }
   bool Ended() const { return gate_.Ended(); }
+  // Whether the splash window has closed, for good: from then on a splash tick only counts.
+  bool SplashClosed() const { return splashClosed_; }
+  // From the start of Load until it arms the countdown: a countdown tick then only writes the
+  // timing line, which start-up writes over before the window first shows.
+  bool StartingUp() const { return startingUp_; }
 
   SharedState &Shared() { return shared_; }
   ReaderState &State() { return state_; }
@@ -202,6 +207,8 @@ private:
   friend class LibraryFollower;
   std::vector<LibraryFollower *> followers_;
   EventGate gate_;
+  bool splashClosed_ = false;
+  bool startingUp_ = false;
   LibraryView library_;
 };
 

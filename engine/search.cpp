@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string.h> // memmem
 #ifdef __GLIBC__
 #include <malloc.h> // malloc_trim
@@ -208,15 +209,16 @@ std::string FoldForSearch(std::string_view utf8) {
 
 // ---- The index ------------------------------------------------------------------------------
 
+std::uint64_t TextHash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
 void JokeIndex::Clear() {
   // Emptied and given back: a large library's index must not stay behind a small one's.
-  const bool held = !texts_.empty();
+  const bool held = !blocks_.empty();
   std::vector<Joke>().swap(jokes_);
-  std::vector<std::string>().swap(texts_);
-  std::string().swap(folded_);
-  std::vector<std::size_t>().swap(starts_);
+  std::vector<Place>().swap(places_);
+  std::vector<std::string>().swap(blocks_);
 #ifdef __GLIBC__
-  // The jokes' texts are many small blocks, which the allocator keeps for itself once freed.
+  // What was freed goes back to the system, not only to the allocator.
   if (held)
     malloc_trim(0);
 #else
@@ -225,20 +227,39 @@ void JokeIndex::Clear() {
 }
 
 std::size_t JokeIndex::HeldBytes() const {
-  std::size_t bytes = jokes_.capacity() * sizeof(Joke) + starts_.capacity() * sizeof(std::size_t) +
-                      texts_.capacity() * sizeof(std::string) + folded_.capacity();
-  for (const std::string &text : texts_)
-    bytes += text.capacity();
+  std::size_t bytes = jokes_.capacity() * sizeof(Joke) + places_.capacity() * sizeof(Place) +
+                      blocks_.capacity() * sizeof(std::string);
+  for (const std::string &block : blocks_)
+    bytes += block.capacity();
   return bytes;
 }
 
-void JokeIndex::Add(int file, int line, std::string text) {
-  jokes_.push_back({file, line});
-  starts_.push_back(folded_.size());
-  AppendFolded(text, folded_);
+void JokeIndex::Add(int file, int line, std::string_view text) {
+  // Folding never lengthens a text, so a block with room for the text as read has room for it
+  // folded, and its '\n'.
+  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size() + 1) {
+    // Each block twice the last, up to kBlockBytes: a small library's index stays small.
+    const std::size_t grown =
+        blocks_.empty() ? kFirstBlockBytes : std::min(kBlockBytes, 2 * blocks_.back().capacity());
+    blocks_.emplace_back().reserve(std::max(grown, text.size() + 1));
+  }
+  std::string &block = blocks_.back();
+  jokes_.push_back({file, line, TextHash(text)});
+  places_.push_back(
+      {static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(block.size())});
+  AppendFolded(text, block);
   // No folded text holds a line end, so no word can match across two jokes.
-  folded_ += '\n';
-  texts_.push_back(std::move(text));
+  block += '\n';
+}
+
+std::size_t JokeIndex::End(std::size_t i) const {
+  const bool lastOfBlock = i + 1 == places_.size() || places_[i + 1].block != places_[i].block;
+  return lastOfBlock ? blocks_[places_[i].block].size() - 1 : places_[i + 1].start - 1;
+}
+
+std::string_view JokeIndex::Folded(std::size_t i) const {
+  const Place place = places_[i];
+  return std::string_view(blocks_[place.block]).substr(place.start, End(i) - place.start);
 }
 
 std::vector<std::string_view> SearchWords(std::string_view folded) {
@@ -270,31 +291,41 @@ std::vector<std::size_t> JokeIndex::Find(std::string_view query, std::size_t fro
   const std::string folded = FoldForSearch(query);
   const std::vector<std::string_view> words = SearchWords(folded);
   std::vector<std::size_t> found;
-  if (words.empty() || from >= starts_.size())
+  if (words.empty() || from >= places_.size())
     return found;
   const auto findIn = [](const char *from, std::size_t size, std::string_view word) {
     return static_cast<const char *>(memmem(from, size, word.data(), word.size()));
   };
-  const char *text = folded_.data();
-  const std::size_t size = folded_.size();
-  std::size_t at = starts_[from];
   std::size_t joke = from;
-  while (at < size) {
-    const char *hit = findIn(text + at, size - at, words.front());
-    if (!hit)
-      break;
-    // Hits come in order: the joke holding this one is at or after the last joke found.
-    const auto offset = static_cast<std::size_t>(hit - text);
-    while (joke + 1 < starts_.size() && starts_[joke + 1] <= offset)
+  while (joke < places_.size()) {
+    // The rarest word over the rest of the joke's block, then the others over each joke it hits.
+    const std::uint32_t blockIndex = places_[joke].block;
+    const std::string &block = blocks_[blockIndex];
+    const char *text = block.data();
+    const std::size_t size = block.size();
+    std::size_t at = places_[joke].start;
+    while (at < size) {
+      const char *hit = findIn(text + at, size - at, words.front());
+      if (!hit)
+        break;
+      // Hits come in order: the joke holding this one is at or after the last joke looked at.
+      const auto offset = static_cast<std::size_t>(hit - text);
+      while (joke + 1 < places_.size() && places_[joke + 1].block == blockIndex &&
+             places_[joke + 1].start <= offset)
+        ++joke;
+      const std::size_t begin = places_[joke].start;
+      const std::size_t end = End(joke) + 1;
+      const bool all = std::all_of(words.begin() + 1, words.end(), [&](std::string_view word) {
+        return findIn(text + begin, end - begin, word) != nullptr;
+      });
+      if (all)
+        found.push_back(joke);
+      at = end;
       ++joke;
-    const std::size_t begin = starts_[joke];
-    const std::size_t end = joke + 1 < starts_.size() ? starts_[joke + 1] : size;
-    const bool all = std::all_of(words.begin() + 1, words.end(), [&](std::string_view word) {
-      return findIn(text + begin, end - begin, word) != nullptr;
-    });
-    if (all)
-      found.push_back(joke);
-    at = end;
+    }
+    // On to the first joke of the next block.
+    while (joke < places_.size() && places_[joke].block == blockIndex)
+      ++joke;
   }
   return found;
 }
@@ -319,7 +350,11 @@ void JokeFinder::FollowLibrary() {
 
 void JokeFinder::Invalidate() {
   index_.Clear();
+  readAgain_ = -1;
+  decltype(readAgainEntries_)().swap(readAgainEntries_);
   nextFile_ = 0;
+  decltype(reading_)().swap(reading_);
+  readingLine_ = 0;
   StartResultsOver();
   decltype(results_)().swap(results_);
 }
@@ -328,24 +363,34 @@ void JokeFinder::StartResultsOver() {
   results_.clear();
   searched_ = 0;
   ++restarts_;
+  rows_.clear();
 }
 
 bool JokeFinder::Complete() {
   FollowLibrary();
-  return static_cast<std::size_t>(nextFile_) >= fileCount_;
+  return static_cast<std::size_t>(nextFile_) >= fileCount_ && reading_.empty();
 }
 
 bool JokeFinder::ReadStep() {
   if (Complete())
     return false;
-  const int file = nextFile_++;
-  LoadedFile loaded = ReadJokeFile(reader_.Library().files,
-                                   reader_.State().Catalogue[static_cast<std::size_t>(file)]);
-  for (std::size_t line = 1; line < loaded.entries.size(); ++line) {
-    std::string &text = loaded.entries[line];
-    if (!text.empty())
-      index_.Add(file, static_cast<int>(line), std::move(text));
+  if (reading_.empty()) {
+    reading_ = ReadJokeFile(reader_.Library().files,
+                            reader_.State().Catalogue[static_cast<std::size_t>(nextFile_++)])
+                   .entries;
+    readingLine_ = 1;
   }
+  // A long file is indexed over several steps, so a step takes about as long whatever the file.
+  const int file = nextFile_ - 1;
+  std::size_t bytes = 0;
+  for (; readingLine_ < reading_.size() && bytes < kStepBytes; ++readingLine_) {
+    const std::string &text = reading_[readingLine_];
+    bytes += text.size();
+    if (!text.empty())
+      index_.Add(file, static_cast<int>(readingLine_), text);
+  }
+  if (readingLine_ >= reading_.size())
+    decltype(reading_)().swap(reading_);
   return !Complete();
 }
 
@@ -376,8 +421,10 @@ void JokeFinder::ShowCount() {
   else
     text = Decimal(static_cast<long long>(results_.size())) + " jokes found.";
   resultCount.SetCaption(text);
+  // The files read whole: one still being indexed is not yet read.
+  const int read = nextFile_ - (reading_.empty() ? 0 : 1);
   readingNote.SetCaption(Complete() ? std::string()
-                                    : "Reading the library: " + Decimal(nextFile_) + " of " +
+                                    : "Reading the library: " + Decimal(read) + " of " +
                                           Decimal(static_cast<long long>(fileCount_)) + " files");
 }
 
@@ -385,18 +432,46 @@ const JokeIndex::Joke &JokeFinder::Result(std::size_t result) const {
   return index_.At(results_.at(result));
 }
 
+const std::string *JokeFinder::TextNow(const JokeIndex::Joke &joke) const {
+  const ReaderState &state = reader_.State();
+  if (joke.file < 0 || joke.file >= state.FileCount)
+    return nullptr;
+  const auto line = static_cast<std::size_t>(joke.line);
+  // The file on display holds its entries already.
+  const JokeFile *shown = state.Current();
+  if (joke.file == state.CurrentFile && shown && shown->Path + shown->Name == state.CurrentPath) {
+    if (joke.line < state.CurrentLineCount() && TextHash(state.Lines[line]) == joke.hash)
+      return &state.Lines[line];
+  }
+  if (readAgain_ != joke.file) {
+    readAgainEntries_ =
+        ReadJokeFile(reader_.Library().files, state.Catalogue[static_cast<std::size_t>(joke.file)])
+            .entries;
+    readAgain_ = joke.file;
+  }
+  if (line < readAgainEntries_.size() && TextHash(readAgainEntries_[line]) == joke.hash)
+    return &readAgainEntries_[line];
+  return nullptr;
+}
+
 std::string JokeFinder::ResultRow(std::size_t result) const {
   constexpr std::size_t kStartCharacters = 80;
+  constexpr std::size_t kRowsKept = 1024;
+  if (const auto made = rows_.find(result); made != rows_.end())
+    return made->second;
   const JokeIndex::Joke &joke = Result(result);
   const ReaderState &state = reader_.State();
   const std::string name =
       joke.file < state.FileCount
           ? RepairUtf8(state.Catalogue[static_cast<std::size_t>(joke.file)].NameShown())
           : std::string();
+  // A joke its file no longer holds as it was read still shows what was found in it.
+  const std::string *now = TextNow(joke);
+  const std::string_view text = now ? std::string_view(*now) : index_.Folded(results_[result]);
   // One line: white space runs become one space, as the row shows them.
   std::string start;
   bool space = false;
-  for (const char c : index_.Text(results_[result])) {
+  for (const char c : text) {
     const bool blank = c == ' ' || (c >= '\t' && c <= '\r');
     if (!blank && space && !start.empty())
       start += ' ';
@@ -407,7 +482,12 @@ std::string JokeFinder::ResultRow(std::size_t result) const {
       break;
   }
   const std::string cut = CutToCharacters(start, kStartCharacters);
-  return Isolated(name) + ": " + Isolated(cut) + (cut.size() < start.size() ? "\xE2\x80\xA6" : "");
+  std::string row =
+      Isolated(name) + ": " + Isolated(cut) + (cut.size() < start.size() ? "\xE2\x80\xA6" : "");
+  if (rows_.size() >= kRowsKept)
+    rows_.clear();
+  rows_.emplace(result, row);
+  return row;
 }
 
 void JokeFinder::Open(std::size_t result) {
@@ -415,15 +495,15 @@ void JokeFinder::Open(std::size_t result) {
   if (result >= results_.size())
     return;
   const JokeIndex::Joke joke = Result(result);
-  const std::string text = index_.Text(results_[result]);
   // The joke's place in the entries as loaded: at its old line, or else wherever it moved.
   const auto lineOf = [&]() {
     const ReaderState &state = reader_.State();
     const int count = state.CurrentLineCount();
-    if (joke.line < count && state.Lines[static_cast<std::size_t>(joke.line)] == text)
+    if (joke.line < count &&
+        TextHash(state.Lines[static_cast<std::size_t>(joke.line)]) == joke.hash)
       return joke.line;
     for (int l = 1; l < count; ++l)
-      if (state.Lines[static_cast<std::size_t>(l)] == text)
+      if (TextHash(state.Lines[static_cast<std::size_t>(l)]) == joke.hash)
         return l;
     return -1;
   };

@@ -1,16 +1,18 @@
 #pragma once
 // Finding jokes across the whole library. The files are read once, by the same reader the main
 // window loads them with, a file per step, so a running mode keeps its pace while the library is
-// read; each joke is kept twice: as read, and folded (lower case, accents dropped, white space one
-// space) in one text in which every word of a search is a plain substring search. Results point at
-// the joke as it was read: opening one loads its file afresh through the file list, as a click
-// would, and picks the joke's row only when the joke is still there.
+// read; each joke is kept once, folded (lower case, accents dropped, white space one space), in
+// text in which every word of a search is a plain substring search. Results point at the joke as
+// it was read: a result's row reads the start of the joke from its file again, and opening one
+// loads its file afresh through the file list, as a click would, and picks the joke's row only
+// when the joke is still there.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,7 +29,6 @@ class Reader;
 std::string FoldForSearch(std::string_view utf8);
 void AppendFolded(std::string_view utf8, std::string &out);
 
-// The jokes of a library, as read, with the text a search runs over.
 // At most this many words of a query are searched for: the longest, which are the rarest, so
 // that a paste of a whole page still finds what holds it, at the cost of one keystroke's time.
 inline constexpr std::size_t kMaxSearchWords = 16;
@@ -36,30 +37,48 @@ inline constexpr std::size_t kMaxSearchWords = 16;
 // holds (a joke holding "bartender" holds "bar"), and no more than kMaxSearchWords.
 std::vector<std::string_view> SearchWords(std::string_view folded);
 
+// The jokes of a library as a search runs over them: each joke folded once, in blocks of text
+// that are filled and never moved, so the index grows by what it reads and never holds two
+// copies of a joke. Each joke keeps where it came from and a hash of its text as read, by which
+// a joke found again in its file is known to be the same.
 class JokeIndex {
 public:
   struct Joke {
-    int file; // catalogue index
-    int line; // entry index, 1 or more
+    int file;           // catalogue index
+    int line;           // entry index, 1 or more
+    std::uint64_t hash; // TextHash of the joke as read
   };
 
   void Clear();
-  void Add(int file, int line, std::string text);
+  void Add(int file, int line, std::string_view text);
   std::size_t Size() const { return jokes_.size(); }
-  // What the index holds in memory, its texts and its room to grow included.
+  // What the index holds in memory, its room to grow included.
   std::size_t HeldBytes() const;
   const Joke &At(std::size_t i) const { return jokes_[i]; }
-  const std::string &Text(std::size_t i) const { return texts_[i]; }
+  // A joke's folded text.
+  std::string_view Folded(std::size_t i) const;
   // The jokes from the one numbered from on that hold every word of query (words are split at
   // white space after folding), in library order. An empty query finds nothing.
   std::vector<std::size_t> Find(std::string_view query, std::size_t from = 0) const;
 
+  // Folded text is written into blocks that double from the first size to the last, or of one
+  // joke where a joke is longer.
+  static constexpr std::size_t kFirstBlockBytes = 512;
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
 private:
+  struct Place {
+    std::uint32_t block;
+    std::uint32_t start; // in the block
+  };
+  std::size_t End(std::size_t i) const; // where joke i's text ends in its block
   std::vector<Joke> jokes_;
-  std::vector<std::string> texts_;
-  std::string folded_;              // every joke folded, each followed by '\n'
-  std::vector<std::size_t> starts_; // where each joke begins in folded_
+  std::vector<Place> places_;
+  std::vector<std::string> blocks_; // every joke folded, each followed by '\n'
 };
+
+// The hash a joke's text is known by.
+std::uint64_t TextHash(std::string_view text);
 
 // The Find window's engine: the index over the reader's library, the query and its results, and
 // the count the window shows and announces.
@@ -70,9 +89,11 @@ public:
   JokeFinder(const JokeFinder &) = delete;
   JokeFinder &operator=(const JokeFinder &) = delete;
 
-  // Reads the next file of the library into the index; false once every file is read. A library
-  // switched since the last step is read again from its first file.
+  // Reads the library into the index a step at a time: the next file, or the next kStepBytes of
+  // the one being read; false once every file is read. A library switched since the last step is
+  // read again from its first file.
   bool ReadStep();
+  static constexpr std::size_t kStepBytes = 256 * 1024;
   bool Complete();
   // Searches for query. While the library is still being read, Refresh adds what the jokes read
   // since the last search hold, so the results grow in library order as the index does.
@@ -104,6 +125,8 @@ private:
   // No results yet, and a new Restarts() count, for a new query or a library read afresh.
   void StartResultsOver();
   void ShowCount();
+  // The joke's text as its file holds it now; null when the file no longer holds it at its line.
+  const std::string *TextNow(const JokeIndex::Joke &joke) const;
 
   Reader &reader_;
   // What was read of a library is given back as soon as the reader leaves it, whether the
@@ -113,10 +136,18 @@ private:
   std::uint64_t catalogueScan_ = 0; // the scan whose catalogue the index reads
   std::size_t fileCount_ = 0;       // and its number of files
   int nextFile_ = 0;
+  // The entries of the file being read, nextFile_ - 1, from readingLine_ on still to index.
+  std::vector<std::string> reading_;
+  std::size_t readingLine_ = 0;
   std::string query_;
   std::vector<std::size_t> results_;
   std::size_t searched_ = 0; // the jokes of the index that results_ has been searched over
   std::uint64_t restarts_ = 0;
+  // The last file read again for the rows of its results, and the rows made lately, so that a
+  // list repainted shows its rows without reading their files again.
+  mutable int readAgain_ = -1;
+  mutable std::vector<std::string> readAgainEntries_;
+  mutable std::unordered_map<std::size_t, std::string> rows_;
 };
 
 } // namespace quibbix

@@ -8,7 +8,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
-#include <QListWidgetItem>
 #include <QTimer>
 
 #include <climits>
@@ -70,7 +69,7 @@ public:
   QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 
   // A cell of the list's one column.
-  bool isSelected() const override { return isValid() && List()->item(row_)->isSelected(); }
+  bool isSelected() const override { return isValid() && List()->IsRowSelected(row_); }
   QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
   QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
   int columnIndex() const override { return 0; }
@@ -156,14 +155,13 @@ public:
   QList<int> selectedColumns() const override { return {}; }
   QList<int> selectedRows() const override {
     QList<int> rows;
-    for (const QListWidgetItem *item : List()->selectedItems())
-      rows.append(List()->row(item));
+    for (const QModelIndex &index : List()->selectionModel()->selectedIndexes())
+      rows.append(index.row());
     return rows;
   }
   bool isColumnSelected(int) const override { return false; }
   bool isRowSelected(int row) const override {
-    const QListWidgetItem *item = List()->item(row);
-    return item && item->isSelected();
+    return row >= 0 && row < List()->count() && List()->IsRowSelected(row);
   }
   // The selection is the engine's: selecting a row picks it, and unselecting is refused.
   bool selectRow(int row) override { return PickLater(List(), row); }
@@ -225,22 +223,20 @@ QAccessible::State RowAccessible::state() const {
     return state;
   }
   const PickList *list = List();
-  const QListWidgetItem *item = list->item(row_);
   state.selectable = true;
   state.focusable = true;
-  state.selected = item->isSelected();
+  state.selected = list->IsRowSelected(row_);
   // Only where the focus is: the current row of a list without it is where the user was.
   state.focused = list->hasFocus() && list->currentRow() == row_;
   state.disabled = !list->isEnabled();
-  state.invisible =
-      !list->isVisible() || !list->visualItemRect(item).intersects(list->viewport()->rect());
+  state.invisible = !list->isVisible() || !list->RowRect(row_).intersects(list->viewport()->rect());
   return state;
 }
 
 QRect RowAccessible::rect() const {
   if (!isValid() || !List()->isVisible())
     return {};
-  const QRect row = List()->visualItemRect(List()->item(row_));
+  const QRect row = List()->RowRect(row_);
   return {List()->viewport()->mapToGlobal(row.topLeft()), row.size()};
 }
 
@@ -248,7 +244,7 @@ QString RowAccessible::text(QAccessible::Text t) const {
   if (t != QAccessible::Name || !isValid())
     return {};
   const PickList *list = List();
-  return Spoken(list->rowName ? list->rowName(row_) : list->item(row_)->text());
+  return Spoken(list->rowName ? list->rowName(row_) : list->RowText(row_));
 }
 
 QAccessibleInterface *RowAccessible::parent() const { return list_; }

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -84,24 +83,18 @@ bool ApplyLabel(CaptionLabel *widget, const Label &model, const LabelLook &desig
 
 void SyncRows(PickList *widget, const ListBox &model) {
   const QSignalBlocker block(widget);
-  const std::vector<std::string> &rows = model.Rows();
-  // Rows are only ever appended between clears, so a shorter widget holds a prefix of them.
-  if (static_cast<std::size_t>(widget->count()) > rows.size())
-    widget->clear();
-  for (std::size_t i = static_cast<std::size_t>(widget->count()); i < rows.size(); ++i)
-    widget->addItem(ToQt(rows[i]));
+  widget->ShowRows(model.Rows());
 }
 
-void SyncSelection(QListWidget *widget, const ListBox &model) {
+void SyncSelection(PickList *widget, const ListBox &model) {
   const QSignalBlocker block(widget);
   const int row = model.ListIndex();
   if (row < 0 || row >= widget->count()) {
     widget->setCurrentRow(-1);
-    widget->clearSelection();
     return;
   }
   widget->setCurrentRow(row);
-  widget->scrollToItem(widget->item(row));
+  widget->ScrollToRow(row);
 }
 
 } // namespace
@@ -361,8 +354,8 @@ void Binder::BindScrollBar(ScrollBar &model, QScrollBar *widget) {
       }));
 }
 
-void Binder::BindTimer(Timer &model, QTimer *timer, bool precise,
-                       std::function<double()> untilDue) {
+void Binder::BindTimer(Timer &model, QTimer *timer, bool precise, std::function<double()> untilDue,
+                       std::function<bool()> idle) {
   timer->setTimerType(precise ? Qt::PreciseTimer : Qt::CoarseTimer);
   auto apply = [timer, &model] {
     timer->setInterval(model.Interval());
@@ -387,6 +380,10 @@ void Binder::BindTimer(Timer &model, QTimer *timer, bool precise,
       return;
     if (ticking_ == 0)
       AfterTick();
+    if (idle && idle()) {
+      timer->stop();
+      return;
+    }
     // The handler may have stopped the timer; only a running one is paced.
     if (untilDue && timer->isActive())
       timer->start(PacedInterval(model.Interval(), untilDue()));

@@ -100,7 +100,10 @@ public:
   // A precise timer ticks as close to its interval as the platform allows (1 ms countdown).
   // With untilDue, the milliseconds left before a tick can do more than show a new caption, the
   // timer ticks at PacedInterval instead.
-  void BindTimer(Timer &model, QTimer *timer, bool precise, std::function<double()> untilDue = {});
+  // With idle, which says when the timer's ticks can no longer change anything, the timer
+  // stops at its first tick after that, though its control stays enabled.
+  void BindTimer(Timer &model, QTimer *timer, bool precise, std::function<double()> untilDue = {},
+                 std::function<bool()> idle = {});
   void BindWindow(Window &model, QWidget *window, QWidget *client);
   void BindPointer(MousePointer &model);
 

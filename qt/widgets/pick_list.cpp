@@ -3,30 +3,83 @@
 #include "qt/widgets/pick_list.h"
 
 #include <QFocusEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cmath>
 
 #include "qt/access/assistive.h"
 #include "qt/access/list_accessible.h"
+#include "qt/binding/qt_text.h"
 
 namespace quibbix {
 
-PickList::PickList(QWidget *parent) : QListWidget(parent) {
-  InstallListAccessible();
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  // Only the user moves the current row while signals are not blocked.
-  connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row < 0)
-      return;
-    if (pressing_)
-      pickedDuringPress_ = true;
-    Pick(row);
-  });
+int PickRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : shown_; }
+
+QVariant PickRows::data(const QModelIndex &index, int role) const {
+  if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= shown_)
+    return {};
+  return Text(index.row());
 }
+
+Qt::ItemFlags PickRows::flags(const QModelIndex &index) const {
+  return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                         : Qt::NoItemFlags;
+}
+
+QString PickRows::Text(int row) const {
+  if (!texts_ || row < 0 || row >= shown_)
+    return {};
+  return ToQt((*texts_)[static_cast<std::size_t>(row)]);
+}
+
+void PickRows::Follow(const std::vector<std::string> *texts) {
+  const int count = texts ? static_cast<int>(texts->size()) : 0;
+  if (texts != texts_ || count < shown_) {
+    beginResetModel();
+    texts_ = texts;
+    shown_ = count;
+    endResetModel();
+  } else if (count > shown_) {
+    beginInsertRows({}, shown_, count - 1);
+    shown_ = count;
+    endInsertRows();
+  }
+}
+
+PickList::PickList(QWidget *parent) : QListView(parent), rows_(new PickRows(this)) {
+  InstallListAccessible();
+  setModel(rows_);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void PickList::ShowRows(const std::vector<std::string> &texts) { rows_->Follow(&texts); }
+
+int PickList::count() const { return rows_->rowCount({}); }
+
+QString PickList::RowText(int row) const { return rows_->Text(row); }
+
+int PickList::currentRow() const { return currentIndex().row(); }
+
+void PickList::setCurrentRow(int row) {
+  const QModelIndex index = rows_->index(row, 0);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  if (!index.isValid())
+    selectionModel()->clearSelection();
+}
+
+bool PickList::IsRowSelected(int row) const {
+  return selectionModel()->isSelected(rows_->index(row, 0));
+}
+
+QRect PickList::RowRect(int row) const { return visualRect(rows_->index(row, 0)); }
+
+void PickList::ScrollToRow(int row) { scrollTo(rows_->index(row, 0)); }
 
 void PickList::Pick(int row) {
   if (onUserPick)
@@ -38,7 +91,7 @@ void PickList::mousePressEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton) {
     {
       const QSignalBlocker block(this);
-      QListWidget::mousePressEvent(event);
+      QListView::mousePressEvent(event);
     }
     if (resync)
       resync();
@@ -46,7 +99,7 @@ void PickList::mousePressEvent(QMouseEvent *event) {
   }
   pressing_ = true;
   pickedDuringPress_ = false;
-  QListWidget::mousePressEvent(event);
+  QListView::mousePressEvent(event);
   pressing_ = false;
   // A press on the row that is already current changes nothing but is still a click.
   if (!pickedDuringPress_) {
@@ -60,17 +113,17 @@ void PickList::mousePressEvent(QMouseEvent *event) {
 
 void PickList::mouseMoveEvent(QMouseEvent *event) {
   if (event->buttons() & Qt::LeftButton) {
-    QListWidget::mouseMoveEvent(event);
+    QListView::mouseMoveEvent(event);
   } else {
     const QSignalBlocker block(this);
-    QListWidget::mouseMoveEvent(event);
+    QListView::mouseMoveEvent(event);
   }
   if (resync)
     resync();
 }
 
 void PickList::keyPressEvent(QKeyEvent *event) {
-  QListWidget::keyPressEvent(event);
+  QListView::keyPressEvent(event);
   if (resync)
     resync();
 }
@@ -79,7 +132,7 @@ void PickList::focusInEvent(QFocusEvent *event) {
   // Qt makes the first row current when a list without one takes the focus; that is no pick.
   {
     const QSignalBlocker block(this);
-    QListWidget::focusInEvent(event);
+    QListView::focusInEvent(event);
   }
   if (resync)
     resync();
@@ -92,31 +145,58 @@ void PickList::currentChanged(const QModelIndex &current, const QModelIndex &pre
   // the list has none, so each row the engine selects would pull a screen reader's focus away
   // from the button the user is on. Without the focus, the row changes and says nothing.
   if (hasFocus())
-    QListWidget::currentChanged(current, previous);
+    QListView::currentChanged(current, previous);
   else
     QAbstractItemView::currentChanged(current, previous); // skips only the list view's event
+  // Only the user moves the current row while signals are not blocked.
+  if (signalsBlocked() || !current.isValid())
+    return;
+  if (pressing_)
+    pickedDuringPress_ = true;
+  Pick(current.row());
+}
+
+double PickList::RowWidth(const std::string &text, const QFontMetricsF &metrics) {
+  double width = 0;
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= advances_.size())
+      return metrics.horizontalAdvance(ToQt(text)); // beyond ASCII, shaping may join characters
+    double &advance = advances_[code];
+    if (advance == 0)
+      advance = metrics.horizontalAdvance(QLatin1Char(c));
+    width += advance;
+  }
+  return width;
 }
 
 void PickList::rowsInserted(const QModelIndex &parent, int start, int end) {
-  QListWidget::rowsInserted(parent, start, end);
+  QListView::rowsInserted(parent, start, end);
   if (!shrinkRowsToFit)
     return;
-  const QFontMetrics metrics(shrunk_ ? ownFont_ : font());
-  const int widestBefore = widestWidth_;
+  const QFont &font = shrunk_ ? ownFont_ : this->font();
+  if (!(font == advancesFont_)) {
+    advancesFont_ = font;
+    advances_.fill(0);
+  }
+  const QFontMetricsF metrics(advancesFont_);
+  const double widestBefore = widestWidth_;
+  int widest = -1;
   for (int row = start; row <= end; ++row) {
-    const QString text = item(row)->text();
-    const int width = metrics.horizontalAdvance(text);
+    const double width = RowWidth(rows_->Texts()[static_cast<std::size_t>(row)], metrics);
     if (width > widestWidth_) {
       widestWidth_ = width;
-      widestRow_ = text;
+      widest = row;
     }
   }
-  if (widestWidth_ > widestBefore)
+  if (widestWidth_ > widestBefore) {
+    widestRow_ = rows_->Text(widest);
     FitRows();
+  }
 }
 
 void PickList::reset() {
-  QListWidget::reset();
+  QListView::reset();
   widestRow_.clear();
   widestWidth_ = 0;
   if (shrunk_) {
@@ -132,7 +212,7 @@ void PickList::FitRows() {
   const int room = contentsRect().width() -
                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 2 * margin;
   if (!shrunk_) {
-    if (widestWidth_ <= room || font().pointSizeF() <= 0)
+    if (std::lround(widestWidth_) <= room || font().pointSizeF() <= 0)
       return;
     ownFont_ = font();
     ownFontSet_ = testAttribute(Qt::WA_SetFont);

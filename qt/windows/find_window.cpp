@@ -96,6 +96,10 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
   resultList_->setAccessibleName(QStringLiteral("Results"));
   resultList_->setModel(model_);
   resultList_->setUniformItemSizes(true);
+  // Rows are laid out a batch per pass of the event loop: a search that finds a million jokes
+  // keeps the window answering while its list grows.
+  resultList_->setLayoutMode(QListView::Batched);
+  resultList_->setBatchSize(kLayoutBatch);
   resultList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   resultList_->setSelectionMode(QAbstractItemView::SingleSelection);
   // A row too long for the list ends in an ellipsis; the whole row is its tooltip.

@@ -22,6 +22,8 @@ class FindWindow : public QDialog {
 public:
   // Reading stops after this long in one slice, so the event loop turns at least this often.
   static constexpr int kSliceMs = 8;
+  // The result rows laid out in one pass of the event loop.
+  static constexpr int kLayoutBatch = 20000;
   // How often a shown window looks whether the library it searches is still the reader's.
   static constexpr int kWatchMs = 300;
   // How long a closed window keeps what it read of the library, so that reopening it soon finds

@@ -413,11 +413,17 @@ void MainWindow::BuildTimers() {
   auto *countdown = new QTimer(this);
   countdown->setObjectName(QStringLiteral("countdownTimer"));
   // Paced by the countdown: ticks at the display's pace until its reading time is nearly over.
-  binder_.BindTimer(reader_.countdownTimer, countdown, true,
-                    [this] { return reader_.MillisecondsLeft(); });
+  // Under the splash and the disclaimer its ticks show nothing, so it sleeps until start-up
+  // arms it.
+  binder_.BindTimer(
+      reader_.countdownTimer, countdown, true, [this] { return reader_.MillisecondsLeft(); },
+      [this] { return reader_.StartingUp(); });
   auto *splash = new QTimer(this);
   splash->setObjectName(QStringLiteral("splashTimer"));
-  binder_.BindTimer(reader_.splashTimer, splash, false);
+  // Once the splash has closed its ticks only count, unseen: the timer sleeps rather than wake
+  // the program ten times a second for the rest of the run.
+  binder_.BindTimer(reader_.splashTimer, splash, false, {},
+                    [this] { return reader_.SplashClosed(); });
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {

@@ -66,10 +66,18 @@ TEST(LoadCurrentFile, AScanAndALoadWriteTheWindowInOneOrder) {
   tree.File("jokes/b.txt", "");
   LibraryWindow window(tree);
   Names writes;
+  // Each write, with the rows it appended.
   const auto rows = [&](const char *list, const ListBox &box) {
-    return [&, list](unsigned) {
-      writes.push_back(std::string(list) +
-                       (box.Rows().empty() ? " cleared" : " + " + box.Rows().back()));
+    return [&, list, seen = std::size_t{0}](unsigned) mutable {
+      if (box.Rows().empty()) {
+        writes.push_back(std::string(list) + " cleared");
+        seen = 0;
+        return;
+      }
+      std::string added = std::string(list) + " +";
+      for (; seen < box.Rows().size(); ++seen)
+        added += " " + box.Rows()[seen];
+      writes.push_back(added);
     };
   };
   window.fileList.SetObserver(rows("fileList", window.fileList));
@@ -91,10 +99,11 @@ TEST(LoadCurrentFile, AScanAndALoadWriteTheWindowInOneOrder) {
   window.state.CurrentFile = 0;
   LoadCurrentFile(view);
 
-  EXPECT_EQ(writes, (Names{"hourglass", "fileList cleared", "fileList + a.txt", "fileList + b.txt",
-                           "pointer", "entryList cleared", "entryList +  ",
-                           "titleLine Title  [" + Iso("Old title") + "]", "entryList + 0",
-                           "entryList + 1", "form Quibbix  [" + Iso("a.txt") + "]  ", "refresh"}));
+  // A list's rows are appended in one write, so its view hears of them once.
+  EXPECT_EQ(writes, (Names{"hourglass", "fileList cleared", "fileList + a.txt b.txt", "pointer",
+                           "entryList cleared", "entryList +  ",
+                           "titleLine Title  [" + Iso("Old title") + "]", "entryList + 0 1",
+                           "form Quibbix  [" + Iso("a.txt") + "]  ", "refresh"}));
 }
 
 TEST(LoadCurrentFile, EmptyFileGivesNoEntries) {

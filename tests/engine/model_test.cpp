@@ -38,6 +38,21 @@ TEST(ListBoxTest, AUserClickRunsTheHandlerEvenOnTheSelectedRow) {
   EXPECT_EQ(clicks, 2);
 }
 
+TEST(ListBoxTest, RowsAppendedTogetherAreOneWriteAndRunNothing) {
+  ListBox list;
+  int clicks = 0;
+  int writes = 0;
+  list.SetClickHandler([&] { ++clicks; });
+  list.SetObserver([&](unsigned changes) { writes += (changes & kRowsChanged) ? 1 : 0; });
+  list.AddItem(" ");
+  list.AddItems({"0", "1", "2"});
+  list.AddItems({});
+  EXPECT_EQ(list.Rows(), (std::vector<std::string>{" ", "0", "1", "2"}));
+  EXPECT_EQ(writes, 2) << "one for the row, one for the three, none for nothing";
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(list.ListIndex(), -1);
+}
+
 TEST(ScrollBarTest, ChangeHandlerRunsOnlyWhenTheClampedValueChanges) {
   ScrollBar bar(0, 66, 50);
   std::vector<int> seen;

@@ -103,6 +103,36 @@ TEST(JokeIndexTest, FindsJokesHoldingEveryWordInLibraryOrder) {
   EXPECT_EQ(index.Find("long", 4), std::vector<std::size_t>{});
 }
 
+// Folded text fills blocks that never move: a search finds the same jokes whichever block they
+// landed in, a joke longer than a block included, and no word runs from one block into the next.
+TEST(JokeIndexTest, JokesAreFoundAcrossTheBlocksOfFoldedText) {
+  JokeIndex index;
+  std::vector<std::size_t> needles, ends;
+  for (int i = 0; i < 5000; ++i) {
+    std::string joke = "Joke " + std::to_string(i) + " " + std::string(400, 'x');
+    if (i % 7 == 3) {
+      joke += " NEEDLE";
+      needles.push_back(static_cast<std::size_t>(i));
+    }
+    if (i == 2500)
+      joke = std::string(3 * JokeIndex::kBlockBytes, 'y') + " needle"; // a block of its own
+    if (i == 2500)
+      needles.insert(std::lower_bound(needles.begin(), needles.end(), 2500u), 2500u);
+    // Each joke's last word and the next one's first would make "endjoke" across a boundary.
+    joke += " end";
+    index.Add(0, i + 1, joke);
+  }
+  EXPECT_EQ(index.Find("needle"), needles);
+  EXPECT_EQ(index.Find("needle end"), needles);
+  EXPECT_EQ(index.Find("needle", 2501),
+            std::vector<std::size_t>(std::upper_bound(needles.begin(), needles.end(), 2500u),
+                                     needles.end()));
+  EXPECT_EQ(index.Find("endjoke"), std::vector<std::size_t>{});
+  EXPECT_EQ(index.Folded(4999).substr(0, 10), "joke 4999 ");
+  EXPECT_EQ(index.Folded(2500).size(), 3 * JokeIndex::kBlockBytes + 11);
+  EXPECT_LT(index.HeldBytes(), 7 * JokeIndex::kBlockBytes) << "about one folded copy";
+}
+
 // A query is searched for as its distinct words, longest first, without those a longer one
 // holds, and no more than a bounded number of them: a pasted page costs what a line does.
 TEST(JokeIndexTest, AQueryIsSearchedForAsItsFewDistinctWords) {
@@ -137,7 +167,7 @@ TEST(JokeIndexTest, ClearingGivesTheMemoryBack) {
   JokeIndex index;
   for (int i = 0; i < 1000; ++i)
     index.Add(0, i + 1, std::string(1000, 'a' + i % 26));
-  EXPECT_GT(index.HeldBytes(), 2'000'000u);
+  EXPECT_GT(index.HeldBytes(), 1'000'000u) << "each joke folded once";
   index.Clear();
   EXPECT_LT(index.HeldBytes(), 64u) << "no more than an empty string keeps in itself";
   index.Add(0, 1, "small");
@@ -197,6 +227,24 @@ TEST(JokeFinderTest, SearchesEveryFileOfTheLibraryNotOnlyTheLoadedOne) {
   EXPECT_EQ(finder.resultCount.Caption(), "No joke matches.");
 }
 
+// A row shows the start of its joke as its file holds it, read again; a joke the file no longer
+// holds shows what was found, folded.
+TEST(JokeFinderTest, ARowReadsItsJokeAgainOrShowsWhatWasFound) {
+  ReaderFixture f;
+  f.Joke("a.txt", ReaderFixture::Entries({"A", "Cats PURR", "Dogs bark"}));
+  f.Joke("b.txt", ReaderFixture::Entries({"B", "A cat NAPS"}));
+  f.Joke("c.txt", ReaderFixture::Entries({"C", "Birds purr not"}));
+  const auto finder = ReadAndFind(f, "cat");
+  EXPECT_EQ(Rows(*finder),
+            (std::vector<std::string>{Row("a.txt", "Cats PURR"), Row("b.txt", "A cat NAPS")}));
+  f.Joke("b.txt", ReaderFixture::Entries({"B", "A dog naps"}));
+  finder->SetQuery("purr");
+  EXPECT_EQ(Rows(*finder),
+            (std::vector<std::string>{Row("a.txt", "Cats PURR"), Row("c.txt", "Birds purr not")}));
+  finder->SetQuery("naps");
+  EXPECT_EQ(Rows(*finder), std::vector<std::string>{Row("b.txt", "a cat naps")});
+}
+
 TEST(JokeFinderTest, CookieCollectionsAreSearchedWholePastFiveHundredCookies) {
   ReaderFixture f;
   std::string cookies;
@@ -233,6 +281,28 @@ TEST(JokeFinderTest, ReportsHowFarTheFirstReadingHasCome) {
   finder.ReadStep();
   finder.Refresh();
   EXPECT_EQ(finder.resultCount.Caption(), "2 jokes found.");
+  EXPECT_EQ(finder.readingNote.Caption(), "");
+}
+
+// A long file is indexed over several steps, so no step takes much longer than another; it
+// counts as read once it is read whole.
+TEST(JokeFinderTest, ALongFileIsReadOverSeveralSteps) {
+  ReaderFixture f;
+  const std::string joke(JokeFinder::kStepBytes / 3 + 1, 'x');
+  const std::string last = joke + " y";
+  f.Joke("long.txt", ReaderFixture::Entries({"Long", joke.c_str(), joke.c_str(), joke.c_str(),
+                                             joke.c_str(), last.c_str()}));
+  ASSERT_TRUE(f.Start());
+  JokeFinder finder(f.Main());
+  finder.SetQuery("y");
+  EXPECT_TRUE(finder.ReadStep());
+  finder.Refresh();
+  EXPECT_EQ(finder.Index().Size(), 3u);
+  EXPECT_EQ(finder.readingNote.Caption(), "Reading the library: 0 of 1 files");
+  EXPECT_FALSE(finder.ReadStep());
+  finder.Refresh();
+  EXPECT_EQ(finder.Index().Size(), 5u);
+  EXPECT_EQ(finder.resultCount.Caption(), "1 joke found.");
   EXPECT_EQ(finder.readingNote.Caption(), "");
 }
 

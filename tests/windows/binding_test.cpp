@@ -48,7 +48,7 @@ TEST_F(BindingTest, ListClicksRunOncePerPickAndNeverForMirroredChanges) {
 
   auto press = [&](int row) {
     QTest::mouseClick(widget.viewport(), Qt::LeftButton, Qt::NoModifier,
-                      widget.visualItemRect(widget.item(row)).center());
+                      widget.RowRect(row).center());
   };
   press(2);
   press(2); // the current row again is still a click
@@ -58,8 +58,7 @@ TEST_F(BindingTest, ListClicksRunOncePerPickAndNeverForMirroredChanges) {
 
   // Other buttons choose nothing, and the widget keeps showing the engine's row.
   for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
-    QTest::mouseClick(widget.viewport(), button, Qt::NoModifier,
-                      widget.visualItemRect(widget.item(0)).center());
+    QTest::mouseClick(widget.viewport(), button, Qt::NoModifier, widget.RowRect(0).center());
   EXPECT_EQ(clicks.size(), 4u);
   EXPECT_EQ(widget.currentRow(), 3);
 

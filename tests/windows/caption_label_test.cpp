@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 

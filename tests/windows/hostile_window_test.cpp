@@ -5,7 +5,6 @@
 // cannot be read must say why in the joke panel.
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qt/widgets/pick_list.h"
 #include "tests/fakes/hang_guard.h"
 #include "tests/fakes/hostile_library.h"
 #include "tests/fakes/isolated.h"
@@ -70,7 +70,7 @@ TEST(HostileWindow, EveryOddEntryClickedShowsItsTitleOrWhyItCannotBeRead) {
     const std::vector<HostileEntry> expected = MakeHostileLibrary(rig.tree);
     ASSERT_TRUE(StartWithin(rig));
     ExpectResponsive(rig, "start-up");
-    auto *list = rig.Find<QListWidget>("fileList");
+    auto *list = rig.Find<PickList>("fileList");
     ASSERT_EQ(list->count(), static_cast<int>(expected.size()));
 
     for (int row = 0; row < list->count(); ++row) {
@@ -105,10 +105,10 @@ TEST(HostileWindow, ADeepTreeAndACrowdedFolderFillTheFileListToTheirEnds) {
       else
         MakeCrowdedLibrary(rig.tree, 100000);
       ASSERT_TRUE(StartWithin(rig));
-      auto *list = rig.Find<QListWidget>("fileList");
+      auto *list = rig.Find<PickList>("fileList");
       const int rows = deep ? 1001 : kMaxCatalogue; // every level; all FileCount can count
       ASSERT_EQ(list->count(), rows);
-      EXPECT_EQ(list->item(rows - 1)->text().toStdString(),
+      EXPECT_EQ(list->RowText(rows - 1).toStdString(),
                 deep ? "bottom.txt" : std::string("f").append(std::to_string(100000 + rows - 1)));
       ClickFileRow(rig, rows - 1, "loading the last row");
       EXPECT_EQ(rig.Text("jokePanel"), deep ? "Bottom" : "");

@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
-#include <QListWidget>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -36,6 +34,7 @@
 #include "engine/kept.h"
 #include "qt/binding/qt_text.h"
 #include "qt/services/kept_file.h"
+#include "qt/widgets/pick_list.h"
 #include "qt/windows/find_window.h"
 #include "qt/windows/joke_actions.h"
 #include "tests/fakes/reader_fixture.h"
@@ -73,7 +72,7 @@ TEST(CopyJokeTest, CopiesTheJokeOnDisplayAsPlainTextFromAnyControl) {
   // The panel's context menu holds Copy Joke too.
   EXPECT_TRUE(rig.Find("jokePanel")->actions().contains(rig.Find<QAction>("copyItem")));
 
-  rig.ClickRow("entryList", rig.Find<QListWidget>("entryList")->count() - 1);
+  rig.ClickRow("entryList", rig.Find<PickList>("entryList")->count() - 1);
   ASSERT_EQ(rig.Text("jokePanel"), "");
   clipboard->setText(QStringLiteral("before"));
   rig.Trigger("copyItem");
@@ -259,7 +258,7 @@ TEST(FindWindowTest, DownAndEnterOrADoubleClickOpenTheSelectedResult) {
   QTest::keyClick(edit, Qt::Key_Down);
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(rig.Text("jokePanel"), "x two");
-  EXPECT_EQ(rig.Find<QListWidget>("entryList")->currentRow(), 2);
+  EXPECT_EQ(rig.Find<PickList>("entryList")->currentRow(), 2);
 
   auto *list = window->findChild<QListView *>("resultList");
   const QPoint third = list->visualRect(list->model()->index(2, 0)).center();
@@ -363,9 +362,9 @@ TEST(KeepJokeTest, CtrlDKeepsAndForgetsAndKeptJokesPlaysTheFile) {
   k.rig.Trigger("keepItem");
   k.rig.Trigger("keptJokesItem");
   EXPECT_EQ(k.rig.Main().LibraryPath(), FromQt(k.data.path()));
-  auto *files = k.rig.Find<QListWidget>("fileList");
+  auto *files = k.rig.Find<PickList>("fileList");
   ASSERT_EQ(files->count(), 1);
-  EXPECT_EQ(files->item(0)->text(), "kept");
+  EXPECT_EQ(files->RowText(0), "kept");
   k.rig.ClickRow("entryList", 2);
   EXPECT_EQ(k.rig.Text("jokePanel"), "One\n-- from a.txt");
   // Find, open over the kept jokes, loses the forgotten one as well.
@@ -379,8 +378,8 @@ TEST(KeepJokeTest, CtrlDKeepsAndForgetsAndKeptJokesPlaysTheFile) {
   // The forgotten joke leaves the panel and the lists: the empty slot after the last joke shows,
   // as stepping there would show it, and the counts follow the file.
   EXPECT_EQ(k.rig.Text("jokePanel"), "");
-  EXPECT_EQ(k.rig.Find<QListWidget>("entryList")->count(), 3);
-  EXPECT_EQ(k.rig.Find<QListWidget>("entryList")->currentRow(), 2);
+  EXPECT_EQ(k.rig.Find<PickList>("entryList")->count(), 3);
+  EXPECT_EQ(k.rig.Find<PickList>("entryList")->currentRow(), 2);
   EXPECT_EQ(k.rig.Text("jokeCountLabel"), "Jokes in File  : 2");
   // Forgetting the first of two shows the one after it in its place.
   k.rig.ClickRow("entryList", 1);
@@ -402,9 +401,9 @@ QStringList FilesIn(const QString &folder) {
 // The rows of the file list, sorted.
 QStringList Rows(WindowRig &rig) {
   QStringList rows;
-  auto *files = rig.Find<QListWidget>("fileList");
+  auto *files = rig.Find<PickList>("fileList");
   for (int row = 0; row < files->count(); ++row)
-    rows << files->item(row)->text();
+    rows << files->RowText(row);
   rows.sort();
   return rows;
 }

@@ -3,7 +3,6 @@
 
 #include <QAccessible>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -26,6 +25,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "qt/program.h"
+#include "qt/widgets/pick_list.h"
 #include "tests/windows/window_rig.h"
 
 namespace quibbix {
@@ -40,10 +40,10 @@ std::size_t HeapInUse() {
 #endif
 }
 
-QStringList Rows(const QListWidget *list) {
+QStringList Rows(const PickList *list) {
   QStringList rows;
   for (int i = 0; i < list->count(); ++i)
-    rows << list->item(i)->text();
+    rows << list->RowText(i);
   return rows;
 }
 
@@ -62,10 +62,10 @@ TEST(MainWindowTest, StartUpShowsTheFirstFileInTheStartLook) {
                             "currentLineLabel", "fileProgressLabel", "lineProgressLabel"})
     EXPECT_NE(rig.Text(label), " Data") << label;
   EXPECT_EQ(rig.Window().windowTitle(), "Quibbix  [" + QIso("a.txt") + "]  ");
-  EXPECT_EQ(Rows(rig.Find<QListWidget>("fileList")), (QStringList{"a.txt", "b.txt"}));
-  EXPECT_EQ(Rows(rig.Find<QListWidget>("entryList")), (QStringList{" ", "0", "1", "2"}));
-  EXPECT_EQ(rig.Find<QListWidget>("fileList")->currentRow(), 0);
-  EXPECT_EQ(rig.Find<QListWidget>("entryList")->currentRow(), 0);
+  EXPECT_EQ(Rows(rig.Find<PickList>("fileList")), (QStringList{"a.txt", "b.txt"}));
+  EXPECT_EQ(Rows(rig.Find<PickList>("entryList")), (QStringList{" ", "0", "1", "2"}));
+  EXPECT_EQ(rig.Find<PickList>("fileList")->currentRow(), 0);
+  EXPECT_EQ(rig.Find<PickList>("entryList")->currentRow(), 0);
 
   // Near-white on dark blue, on a dark grey window, with grey buttons.
   const QLabel *panel = rig.Find<QLabel>("jokePanel");
@@ -76,8 +76,8 @@ TEST(MainWindowTest, StartUpShowsTheFirstFileInTheStartLook) {
   EXPECT_EQ(panel->font().pixelSize(), 24) << "size 18 at 96 dots per inch";
   EXPECT_TRUE(panel->font().bold());
   EXPECT_EQ(RoleColour(rig.Find("client"), QPalette::Window), Rgb(64, 64, 64));
-  EXPECT_EQ(RoleColour(rig.Find<QListWidget>("fileList"), QPalette::Base), Rgb(0, 0, 84));
-  EXPECT_EQ(RoleColour(rig.Find<QListWidget>("entryList"), QPalette::Text), Rgb(254, 254, 254));
+  EXPECT_EQ(RoleColour(rig.Find<PickList>("fileList"), QPalette::Base), Rgb(0, 0, 84));
+  EXPECT_EQ(RoleColour(rig.Find<PickList>("entryList"), QPalette::Text), Rgb(254, 254, 254));
   EXPECT_EQ(RoleColour(rig.Find<QPushButton>("exitButton"), QPalette::Button), Rgb(200, 200, 200));
   EXPECT_EQ(RoleColour(rig.Find<QPushButton>("linearButton"), QPalette::Button),
             Rgb(200, 200, 200));
@@ -133,7 +133,7 @@ TEST(MainWindowTest, LayoutFollowsTheTwipsTable) {
   // Every control of the window has its row above.
   int controls = 0;
   for (const QWidget *child : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-    controls += qobject_cast<const QLabel *>(child) || qobject_cast<const QListWidget *>(child) ||
+    controls += qobject_cast<const QLabel *>(child) || qobject_cast<const PickList *>(child) ||
                 qobject_cast<const QPushButton *>(child);
   EXPECT_EQ(controls, static_cast<int>(std::size(places)));
 
@@ -235,7 +235,7 @@ TEST(MainWindowTest, ClickingAndArrowingThroughTheListsShowsEntriesAndFiles) {
   ASSERT_TRUE(rig.Start());
   rig.ClickRow("entryList", 1); // the row reading 0 is the first joke
   EXPECT_EQ(rig.Text("jokePanel"), "One");
-  QTest::keyClick(rig.Find<QListWidget>("entryList"), Qt::Key_Down);
+  QTest::keyClick(rig.Find<PickList>("entryList"), Qt::Key_Down);
   EXPECT_EQ(rig.Text("jokePanel"), "Two");
   EXPECT_EQ(rig.Text("currentLineLabel"), "Current Line   : 2  of  3");
 
@@ -247,8 +247,8 @@ TEST(MainWindowTest, ClickingAndArrowingThroughTheListsShowsEntriesAndFiles) {
   rig.ClickRow("fileList", 1);
   EXPECT_EQ(rig.Text("jokePanel"), "Beta");
   EXPECT_EQ(rig.Window().windowTitle(), "Quibbix  [" + QIso("b.txt") + "]  ");
-  EXPECT_EQ(Rows(rig.Find<QListWidget>("entryList")), (QStringList{" ", "0", "1"}));
-  EXPECT_EQ(rig.Find<QListWidget>("fileList")->currentRow(), 1);
+  EXPECT_EQ(Rows(rig.Find<PickList>("entryList")), (QStringList{" ", "0", "1"}));
+  EXPECT_EQ(rig.Find<PickList>("fileList")->currentRow(), 1);
 }
 
 // Collections such as Debian's German quotes hold more than 9999 cookies: every row number of
@@ -261,8 +261,8 @@ TEST(MainWindowTest, EntryRowsOfALongFileShowTheirWholeNumbers) {
   rig.Joke("a.txt", many);
   rig.Joke("b.txt", WindowRig::Entries({"Short", "One"}));
   ASSERT_TRUE(rig.Start());
-  QListWidget *entries = rig.Find<QListWidget>("entryList");
-  const QFont own = rig.Find<QListWidget>("fileList")->font();
+  PickList *entries = rig.Find<PickList>("entryList");
+  const QFont own = rig.Find<PickList>("fileList")->font();
   entries->scrollToBottom();
   QCoreApplication::processEvents();
   const int margin =
@@ -270,7 +270,7 @@ TEST(MainWindowTest, EntryRowsOfALongFileShowTheirWholeNumbers) {
   const int room = entries->viewport()->width() - 2 * margin;
   for (const QString &row : {QStringLiteral("9999"), QStringLiteral("10004")})
     EXPECT_LE(entries->fontMetrics().horizontalAdvance(row), room) << row.toStdString();
-  EXPECT_EQ(entries->item(10005)->text(), "10004");
+  EXPECT_EQ(entries->RowText(10005), "10004");
 
   rig.ClickRow("fileList", 1);
   EXPECT_EQ(Rows(entries), (QStringList{" ", "0", "1"}));
@@ -323,7 +323,7 @@ TEST(MainWindowTest, TextThatLooksLikeMarkupIsShownAsWritten) {
   rig.Click("nextLineButton");
   EXPECT_EQ(panel->text(), "&amp; a & b");
   EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + QIso("R&D [*].txt"));
-  EXPECT_EQ(rig.Find<QListWidget>("fileList")->item(0)->text(), "R&D [*].txt");
+  EXPECT_EQ(rig.Find<PickList>("fileList")->RowText(0), "R&D [*].txt");
   EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [" + QIso("R&D [*].txt") + "]  ");
 }
 

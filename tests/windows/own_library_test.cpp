@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
-#include <QListWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "qt/services/command_line.h"
 #include "qt/services/qt_services.h"
 #include "qt/services/settings_file.h"
+#include "qt/widgets/pick_list.h"
 #include "tests/fakes/isolated.h"
 #include "tests/windows/window_rig.h"
 
@@ -189,13 +189,13 @@ TEST(OpenLibraryTest, TheFileMenuOpensAChosenFolderAtOnce) {
   QTest::keyClick(&rig.Window(), Qt::Key_O, Qt::ControlModifier);
   QCoreApplication::sendPostedEvents(); // the item's command runs once the trigger is over
   EXPECT_EQ(rig.dialogs.FolderRequests, (std::vector<std::string>{rig.tree.Path("jokes")}));
-  EXPECT_EQ(rig.Find<QListWidget>("fileList")->count(), 2) << "a cancelled chooser";
+  EXPECT_EQ(rig.Find<PickList>("fileList")->count(), 2) << "a cancelled chooser";
 
   rig.dialogs.Folder = rig.tree.Path("mine");
   rig.Trigger("openLibraryItem");
-  auto *files = rig.Find<QListWidget>("fileList");
+  auto *files = rig.Find<PickList>("fileList");
   ASSERT_EQ(files->count(), 1);
-  EXPECT_EQ(files->item(0)->text(), "c.txt");
+  EXPECT_EQ(files->RowText(0), "c.txt");
   EXPECT_EQ(files->currentRow(), 0);
   EXPECT_EQ(rig.Text("jokePanel"), "Gamma");
   EXPECT_EQ(rig.Text("currentFileLabel").toStdString(), "Current File   : " + Iso("c.txt"));

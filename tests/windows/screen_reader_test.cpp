@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +23,7 @@
 #include "qt/binding/qt_text.h"
 #include "qt/widgets/caption_label.h"
 #include "qt/widgets/colours.h"
+#include "qt/widgets/pick_list.h"
 #include "qt/widgets/toggle_button.h"
 #include "tests/windows/accessibility_events.h"
 #include "tests/windows/window_rig.h"
@@ -181,7 +181,7 @@ TEST(ScreenReaderTest, EntryRowsSayTheirNumberAndTheStartOfTheirEntry) {
   // clang-format on
   EXPECT_EQ(names("fileList"), (std::vector<std::string>{"a.txt", "sub", "c.txt"}));
   // The rows still show their numbers.
-  EXPECT_EQ(rig.Find<QListWidget>("entryList")->item(1)->text(), "0");
+  EXPECT_EQ(rig.Find<PickList>("entryList")->RowText(1), "0");
 
   // A folder's only row is its title row, which says what the panel shows.
   rig.ClickRow("fileList", 1);

@@ -3,7 +3,6 @@
 
 #include <QFontDialog>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>

@@ -9,16 +9,17 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "qt/program.h"
 #include "qt/services/logo.h"
+#include "qt/widgets/pick_list.h"
 #include "qt/windows/about_window.h"
 #include "qt/windows/splash_window.h"
 #include "tests/windows/window_rig.h"
@@ -147,7 +148,7 @@ TEST(StartUpTest, DecliningTheRealDisclaimerEndsWithNoWindowShown) {
   EXPECT_TRUE(rig.Main().Ended());
   EXPECT_EQ(rig.programEnd.Ends, 1);
   EXPECT_FALSE(rig.Window().isVisible());
-  EXPECT_EQ(rig.Find<QListWidget>("fileList")->count(), 0) << "the library was never scanned";
+  EXPECT_EQ(rig.Find<PickList>("fileList")->count(), 0) << "the library was never scanned";
 }
 
 // Nobody touches the splash: the main window's splash timer closes it, then Yes goes on.
@@ -163,11 +164,27 @@ TEST(StartUpTest, TheSplashTimerClosesTheSplashAndYesShowsTheMainWindow) {
               QObject::connect(qobject_cast<QDialog *>(splash), &QDialog::finished, splash,
                                [&] { ticksAtClose = rig.Main().State().SplashTicks; });
             });
-  WhenModal(
-      [](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
-      [](QWidget *box) { qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click(); });
+  // Under the disclaimer the splash timer's ticks only count and the countdown's show nothing, so
+  // neither wakes the program.
+  const auto timer = [&](const char *name) {
+    return rig.Window().findChild<QTimer *>(QLatin1String(name));
+  };
+  bool sleptUnderDisclaimer = false;
+  WhenModal([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+            [&](QWidget *box) {
+              sleptUnderDisclaimer = QTest::qWaitFor(
+                  [&] {
+                    return !timer("splashTimer")->isActive() &&
+                           !timer("countdownTimer")->isActive();
+                  },
+                  1000);
+              qobject_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
+            });
   ASSERT_TRUE(rig.Start());
   EXPECT_EQ(ticksAtClose, 31) << "the splash closes on the 31st tick";
+  EXPECT_TRUE(sleptUnderDisclaimer);
+  EXPECT_FALSE(timer("splashTimer")->isActive());
+  EXPECT_TRUE(rig.Main().splashTimer.Enabled()) << "the engine's timer is never disabled";
   EXPECT_EQ(rig.Text("jokePanel"), "Alpha");
   EXPECT_TRUE(rig.Window().isVisible());
 }

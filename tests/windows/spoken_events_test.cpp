@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +23,7 @@
 
 #include "qt/access/assistive.h"
 #include "qt/binding/qt_text.h"
+#include "qt/widgets/pick_list.h"
 #include "qt/windows/about_window.h"
 #include "qt/windows/splash_window.h"
 #include "tests/windows/accessibility_events.h"
@@ -286,7 +286,7 @@ TEST(SpokenEventsTest, FocusOnAListTellsItsCurrentRowAndNoOtherListHasAFocusedRo
     // Only the list the user is on has a focused row, though both have a current one.
     EXPECT_EQ(FocusedRows(rig.Find(list.list)), std::vector<int>{list.current}) << list.list;
     EXPECT_EQ(FocusedRows(rig.Find(list.other)), std::vector<int>{}) << list.other;
-    EXPECT_GE(rig.Find<QListWidget>(list.other)->currentRow(), 0) << list.other;
+    EXPECT_GE(rig.Find<PickList>(list.other)->currentRow(), 0) << list.other;
     QAccessibleInterface *current = Accessible(rig.Find(list.list))->child(list.current);
     EXPECT_TRUE(current->state().selected);
     EXPECT_EQ(Accessible(rig.Find(list.list))->focusChild(), current);

@@ -4,7 +4,6 @@
 // text, so nothing a joke file holds is ever interpreted.
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTextLayout>
 #include <QWindow>
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "qt/widgets/caption_label.h"
+#include "qt/widgets/pick_list.h"
 #include "tests/windows/window_rig.h"
 
 namespace quibbix {
@@ -49,7 +49,7 @@ TEST(TextSafety, MarkupInJokesAndNamesIsShownAsWritten) {
     EXPECT_EQ(rig.Text("jokePanel"), title);
     EXPECT_EQ(rig.Text("titleLine"), "Title  [" + QIso(title) + "]   (1024x768)");
     EXPECT_EQ(rig.Text("currentFileLabel"), "Current File   : " + QIso(name));
-    EXPECT_EQ(rig.Find<QListWidget>("fileList")->item(0)->text(), name);
+    EXPECT_EQ(rig.Find<PickList>("fileList")->RowText(0), name);
     EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [" + QIso(name) + "]  ")
         << "the title the desktop shows, \"[*]\" included";
 
@@ -125,7 +125,7 @@ TEST(TextSafety, ADirectionOverrideInANameShowsAndOneInATitleStaysInsideIt) {
   ExpectNameStaysInside(rig.Find<QLabel>("currentFileLabel"), name);
   EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [" + QIso(name) + "]  ");
   EXPECT_EQ(rig.Text("jokePanel"), title) << "the panel shows the entry as it is";
-  EXPECT_EQ(rig.Find<QListWidget>("fileList")->item(0)->text(), name) << "so do the rows";
+  EXPECT_EQ(rig.Find<PickList>("fileList")->RowText(0), name) << "so do the rows";
 
   // A notice that quotes the name keeps its own words in order, and its reading time counts
   // only what it shows.
@@ -182,7 +182,7 @@ TEST(TextSafety, ANameOrTitleTooLongForItsLineIsShortenedAndControlsInNamesShow)
     EXPECT_TRUE(drawn.endsWith(c.end + pdi)) << drawn.toStdString();
     EXPECT_EQ(drawn.count(ellipsis), 1) << drawn.toStdString();
     EXPECT_GT(InkOnTheRight(status), 20) << "the name is not on the line";
-    EXPECT_EQ(rig.Find<QListWidget>("fileList")->item(0)->text(), c.name);
+    EXPECT_EQ(rig.Find<PickList>("fileList")->RowText(0), c.name);
     EXPECT_EQ(rig.Window().windowHandle()->title(), "Quibbix  [" + QIso(c.name) + "]  ");
 
     auto *title = rig.Find<CaptionLabel>("titleLine");

@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "qt/binding/qt_text.h"
+#include "qt/widgets/pick_list.h"
 
 namespace quibbix {
 
@@ -126,12 +126,12 @@ void WindowRig::Settle() {
 }
 
 void WindowRig::ClickRow(const char *list, int row) {
-  QListWidget *found = Find<QListWidget>(list);
+  PickList *found = Find<PickList>(list);
   ASSERT_NE(found, nullptr) << list;
   ASSERT_LT(row, found->count()) << list;
-  found->scrollToItem(found->item(row));
+  found->ScrollToRow(row);
   QTest::mouseClick(found->viewport(), Qt::LeftButton, Qt::NoModifier,
-                    found->visualItemRect(found->item(row)).center());
+                    found->RowRect(row).center());
 }
 
 std::map<std::string, std::string> WindowRig::Snapshot() const {
@@ -140,7 +140,7 @@ std::map<std::string, std::string> WindowRig::Snapshot() const {
     seen[FromQt(label->objectName())] = FromQt(label->text());
   for (const QAbstractButton *button : form_->findChildren<QAbstractButton *>())
     seen[FromQt(button->objectName())] = FromQt(button->text());
-  for (const QListWidget *list : form_->findChildren<QListWidget *>()) {
+  for (const PickList *list : form_->findChildren<PickList *>()) {
     seen[FromQt(list->objectName()) + ".row"] = std::to_string(list->currentRow());
     seen[FromQt(list->objectName()) + ".count"] = std::to_string(list->count());
   }

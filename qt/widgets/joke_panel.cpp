@@ -68,8 +68,8 @@ QString EvenAdvanceFamily(const QStringList &families) {
   return families.value(0);
 }
 
-JokePanel::JokePanel(int notesTop, QWidget *parent)
-    : CaptionLabel(parent), notesTop_(notesTop), bar_(new QScrollBar(Qt::Vertical, this)) {
+JokePanel::JokePanel(int notesHeight, QWidget *parent)
+    : CaptionLabel(parent), notesHeight_(notesHeight), bar_(new QScrollBar(Qt::Vertical, this)) {
   bar_->setObjectName(QStringLiteral("jokePanelScrollBar"));
   bar_->setFocusPolicy(Qt::NoFocus); // the panel itself takes the keys
   bar_->hide();
@@ -100,7 +100,7 @@ QRect JokePanel::TextArea() const { return Scrolls() ? ScrollArea() : TextBox(sh
 
 QRect JokePanel::ScrollArea() const {
   QRect area = TextBox(shown_);
-  area.setBottom(std::min(area.bottom(), notesTop_ - 1));
+  area.setBottom(std::min(area.bottom(), height() - notesHeight_ - 1));
   return area;
 }
 

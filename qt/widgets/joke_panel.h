@@ -33,8 +33,9 @@ public:
   // The smallest size a long entry is set in: 10 points, the usual size of desktop text.
   static constexpr int kSmallestPixelSize = 13;
 
-  // notesTop: how far below the panel's top the notes over its lower edge begin.
-  explicit JokePanel(int notesTop, QWidget *parent = nullptr);
+  // notesHeight: how far above the panel's lower edge the notes over it begin; they move with
+  // that edge when the panel grows.
+  explicit JokePanel(int notesHeight, QWidget *parent = nullptr);
   ~JokePanel() override;
 
   void ShowCaption(const QString &text) override;
@@ -64,7 +65,7 @@ private:
   // The font the entry is designed in: the panel's, or its fixed-width twin for columns.
   QFont DesignedFont() const;
 
-  int notesTop_;
+  int notesHeight_;
   QScrollBar *bar_;
   QFont shown_;
   std::unique_ptr<CaptionLayout> layout_;

@@ -30,7 +30,6 @@
 #include "qt/widgets/joke_panel.h"
 #include "qt/widgets/pick_list.h"
 #include "qt/widgets/toggle_button.h"
-#include "qt/windows/fixed_frame.h"
 #include "qt/windows/geometry.h"
 #include "qt/windows/joke_actions.h"
 #include "qt/windows/placement.h"
@@ -42,30 +41,44 @@ namespace {
 
 // Where each control lies and what a screen reader calls it; its captions, font and frame are the
 // engine control's own.
+// How each control follows the room a larger window gains: the joke panel and the title line
+// take it, the two lists share its width, and everything below the panel keeps its place
+// relative to the window's lower edge, beside the panel's left or right end.
+constexpr Growth kWidens{0, 1, 0, 0};
+constexpr Growth kFills{0, 1, 0, 1};
+constexpr Growth kBelowLeft{0, 0, 1, 1};
+constexpr Growth kBelowRight{1, 1, 1, 1};
+// The file list takes two thirds of the width, the entry list the rest.
+constexpr Growth kFileListGrowth{0, 2.0 / 3, 1, 1};
+constexpr Growth kEntryListGrowth{2.0 / 3, 1, 1, 1};
+
+// Where each control lies and what a screen reader calls it; its captions, font and frame are the
+// engine control's own.
 struct LabelPlace {
   Label Reader::*label;
   const char *name;
   QRect twips;
   bool transparent;
   const char *role;
+  Growth growth;
 };
 
 // jokePanel comes before modeMarker, panelFileNote and panelLineNote, which lie over its lower edge
 // and must be drawn above it.
 const std::array<LabelPlace, 12> kLabels{{
     // clang-format off
-    {&Reader::titleLine, "titleLine", {120, 120, 11295, 375}, false, "Title"},
-    {&Reader::jokePanel, "jokePanel", {120, 600, 11295, 5895}, false, "Joke"},
-    {&Reader::modeMarker, "modeMarker", {240, 6240, 2055, 255}, true, "Marker"},
-    {&Reader::panelFileNote, "panelFileNote", {8760, 6000, 2055, 255}, true, "File and unopened count"},
-    {&Reader::panelLineNote, "panelLineNote", {8760, 6240, 2535, 255}, true, "Line and unread count"},
-    {&Reader::fileCountLabel, "fileCountLabel", {120, 6600, 2775, 255}, false, "Joke files"},
-    {&Reader::currentFileLabel, "currentFileLabel", {120, 6840, 2775, 255}, false, "Current file"},
-    {&Reader::jokeCountLabel, "jokeCountLabel", {120, 7080, 2775, 255}, false, "Jokes in file"},
-    {&Reader::currentLineLabel, "currentLineLabel", {120, 7320, 2775, 255}, false, "Current line"},
-    {&Reader::fileProgressLabel, "fileProgressLabel", {120, 7560, 2775, 255}, false, "File progress"},
-    {&Reader::lineProgressLabel, "lineProgressLabel", {120, 7800, 2775, 255}, false, "Reading progress"},
-    {&Reader::timingLine, "timingLine", {120, 8040, 2775, 255}, false, "Timing"},
+    {&Reader::titleLine, "titleLine", {120, 120, 11295, 375}, false, "Title", kWidens},
+    {&Reader::jokePanel, "jokePanel", {120, 600, 11295, 5895}, false, "Joke", kFills},
+    {&Reader::modeMarker, "modeMarker", {240, 6240, 2055, 255}, true, "Marker", kBelowLeft},
+    {&Reader::panelFileNote, "panelFileNote", {8760, 6000, 2055, 255}, true, "File and unopened count", kBelowRight},
+    {&Reader::panelLineNote, "panelLineNote", {8760, 6240, 2535, 255}, true, "Line and unread count", kBelowRight},
+    {&Reader::fileCountLabel, "fileCountLabel", {120, 6600, 2775, 255}, false, "Joke files", kBelowLeft},
+    {&Reader::currentFileLabel, "currentFileLabel", {120, 6840, 2775, 255}, false, "Current file", kBelowLeft},
+    {&Reader::jokeCountLabel, "jokeCountLabel", {120, 7080, 2775, 255}, false, "Jokes in file", kBelowLeft},
+    {&Reader::currentLineLabel, "currentLineLabel", {120, 7320, 2775, 255}, false, "Current line", kBelowLeft},
+    {&Reader::fileProgressLabel, "fileProgressLabel", {120, 7560, 2775, 255}, false, "File progress", kBelowLeft},
+    {&Reader::lineProgressLabel, "lineProgressLabel", {120, 7800, 2775, 255}, false, "Reading progress", kBelowLeft},
+    {&Reader::timingLine, "timingLine", {120, 8040, 2775, 255}, false, "Timing", kBelowLeft},
     // clang-format on
 }};
 
@@ -75,6 +88,7 @@ struct ButtonPlace {
   QRect twips;
 };
 
+// The buttons stand right of the lists, so all of them follow the window's right and lower edges.
 const std::array<ButtonPlace, 10> kButtons{{
     {&Reader::previousLineButton, "previousLineButton", {6120, 6600, 1455, 375}},
     {&Reader::nextLineButton, "nextLineButton", {7560, 6600, 1455, 375}},
@@ -92,9 +106,9 @@ const std::array<ButtonPlace, 10> kButtons{{
 constexpr int kTimingSpokenPaceMs = 1000;
 // How much of an entry a row of the entry list reads out.
 constexpr int kRowNameLength = 60;
-// The notes over the panel's lower edge start this far below its top (at 6000 twips, the panel
-// at 600); the panel's text stays above them.
-constexpr int kPanelNotesTop = Px(6000) - Px(600);
+// The notes over the panel's lower edge start this far above it (at 6000 twips, the panel's edge
+// at 6495); the panel's text stays above them.
+constexpr int kPanelNotesHeight = Px(600) + Px(5895) - Px(6000);
 
 // The start of a text on one line: at most kRowNameLength characters, cut after a word where
 // one ends late enough, and an ellipsis where something was cut.
@@ -145,12 +159,17 @@ void FollowChecked(QAction *item, QPushButton *button) {
 
 MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)) {
   setObjectName(QStringLiteral("mainWindow"));
-  // Fixed single border: a title bar with a close box, no minimise or maximise button.
-  setWindowFlags(Qt::Window | kFixedFrame);
+  // A title bar with a close box and a maximise button; the frame lets the window grow.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
 
   auto *client = new QWidget(this);
+  client_ = client;
   client->setObjectName(QStringLiteral("client"));
-  client->setFixedSize(kClientSize);
+  // Never smaller than the design: where the window is, the view scrolls it.
+  client->setMinimumSize(kClientSize);
+  client->installEventFilter(this);
   // The window's fore colour is white until start-up colours each control.
   QPalette palette = client->palette();
   palette.setColor(QPalette::WindowText, Qt::white);
@@ -162,6 +181,7 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
   view->setFrameShape(QFrame::NoFrame);
   view->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, and the view follows them
   view->setWidget(client);
+  view->setWidgetResizable(true);
   setCentralWidget(view);
   // Whatever moves the focus, Tab, a shortcut or assistive technology, brings its control into
   // view.
@@ -185,9 +205,11 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
   InstallFocusRing(this);
   binder_.BindWindow(reader.mainWindow, this, client);
   binder_.BindPointer(reader.Pointer);
+  if (auto *notice = client->findChild<QWidget *>(QStringLiteral("readAloudNotice")))
+    Place(notice, notice->geometry(), kBelowLeft);
 
   const int menuHeight = menuBar()->sizeHint().height();
-  setFixedSize(kClientSize.width(), kClientSize.height() + menuHeight);
+  resize(kClientSize.width(), kClientSize.height() + menuHeight);
   setGeometry(kClientOrigin.x(), kClientOrigin.y() - menuHeight, kClientSize.width(),
               kClientSize.height() + menuHeight);
   FitToScreen();
@@ -199,8 +221,17 @@ void MainWindow::FitToScreen() {
     return;
   fittedFrame_ = FrameMargins();
   const QSize design(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
-  setFixedSize(FittedClientSize(design, fittedFrame_, screen->availableGeometry(),
-                                style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+  const QRect available = screen->availableGeometry();
+  const QSize fitted = FittedClientSize(design, fittedFrame_, available,
+                                        style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  setMinimumSize(fitted);
+  if (isMaximized() || isFullScreen())
+    return; // the window manager sizes it
+  // A window still at the size last fitted takes the new one; one the user made larger keeps
+  // its size as far as the screen has room for it.
+  const QSize room = available.size().shrunkBy(fittedFrame_);
+  resize(size() == fittedSize_ ? fitted : size().boundedTo(room).expandedTo(fitted));
+  fittedSize_ = fitted;
   KeepOnScreen(this);
 }
 
@@ -221,6 +252,8 @@ void MainWindow::moveEvent(QMoveEvent *event) {
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == client_ && event->type() == QEvent::Resize)
+    LayOutClient();
   // A window manager tells the frame once it has put one round the window, often with no move
   // of the client area, but always before the window is first exposed.
   if (event->type() == QEvent::Expose)
@@ -239,12 +272,23 @@ void MainWindow::RefitToNewFrame() {
     FitToScreen();
 }
 
+void MainWindow::Place(QWidget *control, const QRect &design, const Growth &growth) {
+  placed_.push_back({control, design, growth});
+  control->setGeometry(Grown(design, growth, client_->size() - kClientSize));
+}
+
+void MainWindow::LayOutClient() {
+  const QSize extra = client_->size() - kClientSize;
+  for (const Placed &placed : placed_)
+    placed.control->setGeometry(Grown(placed.design, placed.growth, extra));
+}
+
 void MainWindow::BuildLabels(QWidget *client) {
   for (const LabelPlace &place : kLabels) {
-    CaptionLabel *label = place.label == &Reader::jokePanel ? new JokePanel(kPanelNotesTop, client)
+    CaptionLabel *label = place.label == &Reader::jokePanel ? new JokePanel(kPanelNotesHeight, client)
                                                             : new CaptionLabel(client);
     label->setObjectName(QLatin1String(place.name));
-    label->setGeometry(TwipsRect(place.twips));
+    Place(label, TwipsRect(place.twips), place.growth);
     // The accessible name stays the live caption, so a screen reader reads the text itself.
     label->setAccessibleDescription(QLatin1String(place.role));
     // Every label but the panel is one line high. A file name keeps its start and its extension
@@ -269,15 +313,16 @@ void MainWindow::BuildLists(QWidget *client) {
     const char *name;
     QRect twips;
     const char *role;
+    Growth growth;
   };
   const ListPlace lists[] = {
-      {&Reader::fileList, "fileList", {3000, 6600, 2175, 1620}, "File list"},
-      {&Reader::entryList, "entryList", {5280, 6600, 735, 1620}, "Entry list"},
+      {&Reader::fileList, "fileList", {3000, 6600, 2175, 1620}, "File list", kFileListGrowth},
+      {&Reader::entryList, "entryList", {5280, 6600, 735, 1620}, "Entry list", kEntryListGrowth},
   };
   for (const ListPlace &place : lists) {
     auto *list = new PickList(client);
     list->setObjectName(QLatin1String(place.name));
-    list->setGeometry(TwipsRect(place.twips));
+    Place(list, TwipsRect(place.twips), place.growth);
     list->setAccessibleName(QLatin1String(place.role));
     list->setUniformItemSizes(true);
     // A file row says its file name; an entry row's number says nothing of its joke.
@@ -305,7 +350,7 @@ void MainWindow::BuildButtons(QWidget *client) {
       button->setAccessibleName(place.button == &Reader::linearButton
                                     ? QStringLiteral("Linear mode")
                                     : QStringLiteral("Random mode"));
-    button->setGeometry(TwipsRect(place.twips));
+    Place(button, TwipsRect(place.twips), kBelowRight);
     button->setAutoDefault(false);
     Button &model = reader_.*place.button;
     binder_.BindButton(model, button);

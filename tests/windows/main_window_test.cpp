@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -14,6 +16,8 @@
 
 #include <cstddef>
 #include <iterator>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -141,15 +145,70 @@ TEST(MainWindowTest, LayoutFollowsTheTwipsTable) {
   EXPECT_EQ(client->size(), QSize(768, 558));
   EXPECT_EQ(client->mapToGlobal(QPoint(0, 0)), QPoint(32, 70));
   MainWindow &window = rig.Window();
-  EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "fixed size";
+  EXPECT_EQ(window.minimumSize(), window.size()) << "never smaller than the design";
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
   // The transparent labels are drawn above the joke panel they overlap.
   const QObjectList &children = client->children();
   const qsizetype panel = children.indexOf(rig.Find("jokePanel"));
   for (const char *label : {"panelLineNote", "panelFileNote", "modeMarker"})
     EXPECT_GT(children.indexOf(rig.Find(label)), panel) << label;
+}
+
+// A larger window gives its room to the joke panel, the title line and the lists; everything
+// below the panel keeps its place relative to the lower edge, the notes and buttons relative to
+// the right edge too, and the status labels to the left.
+TEST(MainWindowTest, ALargerWindowGivesThePanelAndListsTheRoom) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  MainWindow &window = rig.Window();
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_GT(window.maximumWidth(), 4000);
+  const QSize design = window.size();
+  const char *names[] = {"titleLine",      "jokePanel",        "modeMarker",      "panelFileNote",
+                         "panelLineNote",  "readAloudNotice",  "fileCountLabel",  "timingLine",
+                         "fileList",       "entryList",        "nextLineButton",  "settingsButton",
+                         "exitButton"};
+  std::map<std::string, QRect> before;
+  for (const char *name : names)
+    before[name] = rig.Find(name)->geometry();
+
+  window.resize(design + QSize(300, 200));
+  // clang-format off
+  const struct {
+    const char *name;
+    QPoint moved;
+    QSize grown;
+  } expected[] = {
+      {"titleLine",       {  0,   0}, {300,   0}},
+      {"jokePanel",       {  0,   0}, {300, 200}},
+      {"modeMarker",      {  0, 200}, {  0,   0}},
+      {"panelFileNote",   {300, 200}, {  0,   0}},
+      {"panelLineNote",   {300, 200}, {  0,   0}},
+      {"readAloudNotice", {  0, 200}, {  0,   0}},
+      {"fileCountLabel",  {  0, 200}, {  0,   0}},
+      {"timingLine",      {  0, 200}, {  0,   0}},
+      {"fileList",        {  0, 200}, {200,   0}},
+      {"entryList",       {200, 200}, {100,   0}},
+      {"nextLineButton",  {300, 200}, {  0,   0}},
+      {"settingsButton",  {300, 200}, {  0,   0}},
+      {"exitButton",      {300, 200}, {  0,   0}},
+  };
+  // clang-format on
+  for (const auto &row : expected) {
+    const QRect was = before[row.name];
+    EXPECT_EQ(rig.Find(row.name)->geometry(),
+              QRect(was.topLeft() + row.moved, was.size() + row.grown))
+        << row.name;
+  }
+  EXPECT_FALSE(rig.Find<QScrollArea>("clientView")->verticalScrollBar()->isVisible());
+
+  // Back at the design size, every control is at its design place again; smaller is refused.
+  window.resize(design - QSize(100, 100));
+  EXPECT_EQ(window.size(), design);
+  for (const char *name : names)
+    EXPECT_EQ(rig.Find(name)->geometry(), before[name]) << name;
 }
 
 TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {

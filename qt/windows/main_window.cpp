@@ -285,8 +285,9 @@ void MainWindow::LayOutClient() {
 
 void MainWindow::BuildLabels(QWidget *client) {
   for (const LabelPlace &place : kLabels) {
-    CaptionLabel *label = place.label == &Reader::jokePanel ? new JokePanel(kPanelNotesHeight, client)
-                                                            : new CaptionLabel(client);
+    CaptionLabel *label = place.label == &Reader::jokePanel
+                              ? new JokePanel(kPanelNotesHeight, client)
+                              : new CaptionLabel(client);
     label->setObjectName(QLatin1String(place.name));
     Place(label, TwipsRect(place.twips), place.growth);
     // The accessible name stays the live caption, so a screen reader reads the text itself.

@@ -166,9 +166,9 @@ TEST(MainWindowTest, ALargerWindowGivesThePanelAndListsTheRoom) {
   EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_GT(window.maximumWidth(), 4000);
   const QSize design = window.size();
-  const char *names[] = {"titleLine",      "jokePanel",        "modeMarker",      "panelFileNote",
-                         "panelLineNote",  "readAloudNotice",  "fileCountLabel",  "timingLine",
-                         "fileList",       "entryList",        "nextLineButton",  "settingsButton",
+  const char *names[] = {"titleLine",     "jokePanel",       "modeMarker",     "panelFileNote",
+                         "panelLineNote", "readAloudNotice", "fileCountLabel", "timingLine",
+                         "fileList",      "entryList",       "nextLineButton", "settingsButton",
                          "exitButton"};
   std::map<std::string, QRect> before;
   for (const char *name : names)

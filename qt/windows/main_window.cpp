@@ -140,6 +140,14 @@ QString EntryRowName(Reader &reader, int row) {
   return number + (start.isEmpty() ? QStringLiteral("empty") : start);
 }
 
+// Stepping keys that work wherever the focus is: Alt with an arrow, the desktop's back and
+// forward through a sequence. No list, button or panel of the window takes Alt with an arrow,
+// while the plain arrows, Page Up and Page Down and Ctrl with an arrow belong to the lists.
+const QKeySequence kPreviousLineKey(Qt::ALT | Qt::Key_Left);
+const QKeySequence kNextLineKey(Qt::ALT | Qt::Key_Right);
+const QKeySequence kPreviousFileKey(Qt::ALT | Qt::Key_Up);
+const QKeySequence kNextFileKey(Qt::ALT | Qt::Key_Down);
+
 // caption with key, the first letter of it there, marked as its access key.
 QString WithAccessKey(const QString &caption, char key) {
   const qsizetype at = caption.indexOf(QLatin1Char(key));
@@ -391,11 +399,11 @@ void MainWindow::BuildMenus() {
           {"modeSeparator"},
           {"randomItem", &reader_.randomItem}}},
       {"jokesMenu", "&Jokes", {
-          {"previousLineItem", &reader_.previousLineItem},
-          {"nextLineItem", &reader_.nextLineItem},
+          {"previousLineItem", &reader_.previousLineItem, kPreviousLineKey},
+          {"nextLineItem", &reader_.nextLineItem, kNextLineKey},
           {"jokesSeparator"},
-          {"previousFileItem", &reader_.previousFileItem},
-          {"nextFileItem", &reader_.nextFileItem},
+          {"previousFileItem", &reader_.previousFileItem, kPreviousFileKey},
+          {"nextFileItem", &reader_.nextFileItem, kNextFileKey},
           {"findSeparator"},
           {"findItem", &jokes.findItem, QKeySequence::Find, kAtOnce},
           {"copyItem", &jokes.copyItem, QKeySequence::Copy, kAtOnce | kOnPanel},

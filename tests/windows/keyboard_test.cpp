@@ -128,6 +128,48 @@ TEST(KeyboardTest, AccessKeysPressTheirButtons) {
   EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Main().Ended(); }));
 }
 
+// Alt with an arrow steps through lines and files wherever the focus is in the main window, and
+// the Jokes menu shows the keys.
+TEST(KeyboardTest, AltArrowsStepLinesAndFilesFromEveryControl) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "One", "Two", "Three"}));
+  rig.Joke("b.txt", WindowRig::Entries({"Beta", "Uno"}));
+  ASSERT_TRUE(rig.Start());
+  Activate(&rig.Window());
+  const QString fileA = "Current File   : " + QIso("a.txt");
+  const QString fileB = "Current File   : " + QIso("b.txt");
+  for (const char *name :
+       {"fileList", "entryList", "previousLineButton", "nextLineButton", "previousFileButton",
+        "nextFileButton", "resetLinesButton", "resetFilesButton", "settingsButton", "linearButton",
+        "randomButton", "exitButton"}) {
+    SCOPED_TRACE(name);
+    rig.ClickRow("fileList", 0);
+    rig.ClickRow("entryList", 1);
+    QWidget *control = rig.Find(name);
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), control);
+    QTest::keyClick(control, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Text("jokePanel") == "Two"; }));
+    QTest::keyClick(control, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Text("jokePanel") == "One"; }));
+    QTest::keyClick(control, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Text("currentFileLabel") == fileB; }));
+    QTest::keyClick(control, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Text("currentFileLabel") == fileA; }));
+    EXPECT_EQ(QApplication::focusWidget(), control) << "the focus stays";
+  }
+  // clang-format off
+  const struct { const char *item; QKeySequence key; } shown[] = {
+      {"previousLineItem", QKeySequence(Qt::ALT | Qt::Key_Left)},
+      {"nextLineItem",     QKeySequence(Qt::ALT | Qt::Key_Right)},
+      {"previousFileItem", QKeySequence(Qt::ALT | Qt::Key_Up)},
+      {"nextFileItem",     QKeySequence(Qt::ALT | Qt::Key_Down)},
+  };
+  // clang-format on
+  for (const auto &row : shown)
+    EXPECT_EQ(rig.Find<QAction>(row.item)->shortcut(), row.key) << row.item;
+}
+
 // Alt+F, Alt+P and Alt+S each belong to two commands. Each press moves on to the next of them:
 // a button takes the focus, to be pressed with Space, and a menu opens.
 TEST(KeyboardTest, SharedAccessKeysTakeTurnsAndSpacePressesTheButton) {

@@ -39,6 +39,7 @@
 #include "engine/model.h"
 #include "engine/read_aloud.h"
 #include "engine/state.h"
+#include "engine/zoom.h"
 #include "platform/services.h"
 
 namespace quibbix {
@@ -167,6 +168,8 @@ public:
 
   // Preferences > Read Aloud, and the hold it puts on a running mode.
   ReadAloud readAloud;
+  // Zoom In, Zoom Out and Normal Size over the joke panel's font.
+  Zoom zoom{jokePanel};
 
 private:
   // Loads Catalogue(CurrentFile), when the library has a file.

@@ -411,7 +411,11 @@ void MainWindow::BuildMenus() {
           {"keptJokesItem", &jokes.keptJokesItem, {}, kAtOnce}}},
       {"preferencesMenu", "&Preferences", {
           {"settingsItem", &reader_.settingsItem},
-          {"readAloudItem", nullptr, {}, {}, &reader_.readAloud.readAloudItem}}},
+          {"readAloudItem", nullptr, {}, {}, &reader_.readAloud.readAloudItem},
+          {"zoomSeparator"},
+          {"zoomInItem", &reader_.zoom.zoomInItem, QKeySequence::ZoomIn},
+          {"zoomOutItem", &reader_.zoom.zoomOutItem, QKeySequence::ZoomOut},
+          {"normalSizeItem", &reader_.zoom.normalSizeItem, QKeySequence(Qt::CTRL | Qt::Key_0)}}},
       {"helpMenu", "&Help", {
           {"aboutItem", &reader_.aboutItem}}},
       // clang-format on
@@ -440,6 +444,10 @@ void MainWindow::BuildMenus() {
         panel->addAction(action);
     }
   }
+  // Ctrl+= is Ctrl+plus without Shift on most layouts.
+  if (auto *zoomIn = findChild<QAction *>(QStringLiteral("zoomInItem")))
+    zoomIn->setShortcuts(
+        {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   panel->setContextMenuPolicy(Qt::ActionsContextMenu);
   actions_->FollowMenu(findChild<QMenu *>(QStringLiteral("jokesMenu")));
   // Access keys for the menu and the items whose captions have none, apart within each menu.
@@ -447,6 +455,7 @@ void MainWindow::BuildMenus() {
       {"resetLinesItem", 'L'},   {"resetFilesItem", 'F'},   {"linearItem", 'L'},
       {"randomItem", 'R'},       {"previousLineItem", 'P'}, {"nextLineItem", 'N'},
       {"previousFileItem", 'r'}, {"nextFileItem", 'x'},     {"settingsItem", 'S'},
+      {"zoomInItem", 'I'},       {"zoomOutItem", 'O'},      {"normalSizeItem", 'N'},
   };
   for (const auto &[name, key] : accessKeys)
     if (auto *action = findChild<QAction *>(QLatin1String(name)))

@@ -170,6 +170,38 @@ TEST(KeyboardTest, AltArrowsStepLinesAndFilesFromEveryControl) {
     EXPECT_EQ(rig.Find<QAction>(row.item)->shortcut(), row.key) << row.item;
 }
 
+// Ctrl+plus and Ctrl+minus step the joke panel's font through the font chooser's sizes from any
+// control, Ctrl+0 brings back the design size, and the face chosen stays.
+TEST(KeyboardTest, ZoomKeysStepThePanelFontAndResetIt) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  Activate(&rig.Window());
+  const auto points = [&rig] { return rig.Main().jokePanel.Font().size; };
+  const auto pixels = [&rig] { return rig.Find<QLabel>("jokePanel")->font().pixelSize(); };
+  ASSERT_EQ(points(), 18);
+  QWidget *list = rig.Find("fileList");
+  list->setFocus(Qt::TabFocusReason);
+  // clang-format off
+  const struct { QKeySequence key; double size; int pixels; } steps[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_Plus),  20, 27},
+      {QKeySequence(Qt::CTRL | Qt::Key_Equal), 22, 29},
+      {QKeySequence(Qt::CTRL | Qt::Key_Minus), 20, 27},
+      {QKeySequence(Qt::CTRL | Qt::Key_Minus), 18, 24},
+      {QKeySequence(Qt::CTRL | Qt::Key_Minus), 16, 21},
+      {QKeySequence(Qt::CTRL | Qt::Key_0),     18, 24},
+  };
+  // clang-format on
+  for (const auto &step : steps) {
+    QTest::keySequence(list, step.key);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return points() == step.size; }))
+        << step.key.toString().toStdString() << " gives " << points();
+    EXPECT_EQ(pixels(), step.pixels);
+  }
+  EXPECT_EQ(rig.Main().jokePanel.Font().name, "Arial");
+  EXPECT_TRUE(rig.Main().jokePanel.Font().bold);
+}
+
 // Alt+F, Alt+P and Alt+S each belong to two commands. Each press moves on to the next of them:
 // a button takes the focus, to be pressed with Space, and a menu opens.
 TEST(KeyboardTest, SharedAccessKeysTakeTurnsAndSpacePressesTheButton) {
@@ -222,11 +254,12 @@ TEST(KeyboardTest, ArrowKeysReachEveryMenuItem) {
     }
     QTest::keyClick(menu, Qt::Key_Right);
   }
-  EXPECT_EQ(reached, (std::set<std::string>{"openLibraryItem", "resetLinesItem", "resetFilesItem",
-                                            "exitItem", "linearItem", "randomItem",
-                                            "previousLineItem", "nextLineItem", "previousFileItem",
-                                            "nextFileItem", "findItem", "copyItem", "keepItem",
-                                            "keptJokesItem", "settingsItem", "aboutItem"}));
+  EXPECT_EQ(reached,
+            (std::set<std::string>{"openLibraryItem", "resetLinesItem", "resetFilesItem",
+                                   "exitItem", "linearItem", "randomItem", "previousLineItem",
+                                   "nextLineItem", "previousFileItem", "nextFileItem", "findItem",
+                                   "copyItem", "keepItem", "keptJokesItem", "settingsItem",
+                                   "zoomInItem", "zoomOutItem", "normalSizeItem", "aboutItem"}));
   CloseMenus();
 
   // Enter runs the item: Mode, from Jokes one to the left, opens on its first item.

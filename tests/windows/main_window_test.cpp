@@ -227,7 +227,7 @@ TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
                       "&Mode: &Linear Mode, -, &Random Mode",
                       "&Jokes: &Previous Line, &Next Line, -, P&revious File, Ne&xt File, -, "
                       "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es",
-                      "&Preferences: &Settings, Read &Aloud",
+                      "&Preferences: &Settings, Read &Aloud, -, Zoom &In, Zoom &Out, &Normal Size",
                       "&Help: &About",
                   }));
 }

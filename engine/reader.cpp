@@ -311,7 +311,10 @@ void Reader::ComputePanelTimeDelay() {
 void Reader::ShowCurrentLine() {
   shared_.StartTime = services_.clock.SecondsSinceMidnight();
   const std::string text = PanelText();
-  jokePanel.SetCaption(text, state_.CookieFile && LaidOutInColumns(text));
+  // A cookie's line breaks are its author's; a comma file's lines are the reader's to wrap.
+  jokePanel.SetCaption(text, !state_.CookieFile       ? CaptionLines::Wrapped
+                             : LaidOutInColumns(text) ? CaptionLines::Columns
+                                                      : CaptionLines::AsWritten);
   ComputePanelTimeDelay();
   timingLine.SetCaption(DelayText(shared_));
   // Entry 0 is the title or a notice, and an empty library shows only a notice.

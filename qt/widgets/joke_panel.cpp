@@ -20,6 +20,9 @@ namespace quibbix {
 
 namespace {
 
+// How far a wrapped line of prose set as written goes on indented, in line heights.
+constexpr qreal kHangingIndentEms = 1.5;
+
 int PixelSizeOf(const QFont &font) {
   return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }
@@ -127,24 +130,30 @@ void JokePanel::Relayout() {
     bool fits = false;
   };
   // Each size keeps the margin a label in that size keeps from its frame.
+  const bool keepsLines = Columns() || AsWritten();
   auto layOut = [&](int pixels, int width = -1) {
     const QFont font = AtPixelSize(designed, pixels);
     const QRect box = TextBox(font);
     if (width < 0)
       width = box.width();
-    if (Columns()) {
+    LineSetting setting;
+    setting.wideInTwoCells = Columns();
+    if (keepsLines) {
       // Lines are kept whole where they fit the width; only wider ones wrap.
-      auto whole =
-          std::make_unique<CaptionLayout>(text(), font, QWIDGETSIZE_MAX, layoutDirection());
+      auto whole = std::make_unique<CaptionLayout>(text(), font, QWIDGETSIZE_MAX, layoutDirection(),
+                                                   setting);
       if (whole->Width() <= width) {
         const bool fits = whole->Height() <= box.height();
         return Tried{std::move(whole), fits};
       }
-      // Columns too wide for the panel wrap only once no smaller size is left to try.
+      // Lines too wide for the panel wrap only once no smaller size is left to try; prose then
+      // indents what goes on from a line, so the author's lines still show.
       if (pixels != smallest)
         return Tried{};
+      if (AsWritten())
+        setting.hangingIndent = kHangingIndentEms * QFontMetricsF(font).height();
     }
-    auto wrapped = std::make_unique<CaptionLayout>(text(), font, width, layoutDirection());
+    auto wrapped = std::make_unique<CaptionLayout>(text(), font, width, layoutDirection(), setting);
     const bool fits = wrapped->Height() <= box.height();
     return Tried{std::move(wrapped), fits};
   };

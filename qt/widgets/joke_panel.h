@@ -6,7 +6,9 @@
 // keyboard (Up, Down, Page Up, Page Down, Home, End) once the panel has the focus, which it takes
 // by Tab or a click only while it scrolls. A new entry starts at its top. An entry laid out in
 // columns (art, tables) is set in a fixed-width face, its lines kept whole and left-aligned to
-// each other.
+// each other, an East Asian wide character two columns wide. An entry set as written (a cookie's
+// prose) keeps its own lines whole in the largest size where its longest line fits, down to the
+// smallest; only then are longer lines wrapped, their continuations indented.
 
 #include <QFont>
 #include <QRect>

@@ -213,8 +213,9 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
   InstallFocusRing(this);
   binder_.BindWindow(reader.mainWindow, this, client);
   binder_.BindPointer(reader.Pointer);
-  if (auto *notice = client->findChild<QWidget *>(QStringLiteral("readAloudNotice")))
-    Place(notice, notice->geometry(), kBelowLeft);
+  for (const char *note : {"readAloudNotice", "commandNote"})
+    if (auto *notice = client->findChild<QWidget *>(QLatin1String(note)))
+      Place(notice, notice->geometry(), kBelowLeft);
 
   const int menuHeight = menuBar()->sizeHint().height();
   resize(kClientSize.width(), kClientSize.height() + menuHeight);

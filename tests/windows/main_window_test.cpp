@@ -104,6 +104,7 @@ TEST(MainWindowTest, LayoutFollowsTheTwipsTable) {
       {"panelFileNote",      { 8760, 6000,  2055,  255}},
       {"panelLineNote",      { 8760, 6240,  2535,  255}},
       {"readAloudNotice",    {  240, 6000,  8400,  255}},
+      {"commandNote",        {  240, 6000,  8400,  255}},
       {"fileCountLabel",     {  120, 6600,  2775,  255}},
       {"currentFileLabel",   {  120, 6840,  2775,  255}},
       {"jokeCountLabel",     {  120, 7080,  2775,  255}},

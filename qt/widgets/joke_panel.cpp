@@ -72,7 +72,8 @@ QString EvenAdvanceFamily(const QStringList &families) {
 }
 
 JokePanel::JokePanel(int notesHeight, QWidget *parent)
-    : CaptionLabel(parent), notesHeight_(notesHeight), bar_(new QScrollBar(Qt::Vertical, this)) {
+    : CaptionLabel(parent), notesHeight_(notesHeight), designNotesHeight_(notesHeight),
+      bar_(new QScrollBar(Qt::Vertical, this)) {
   bar_->setObjectName(QStringLiteral("jokePanelScrollBar"));
   bar_->setFocusPolicy(Qt::NoFocus); // the panel itself takes the keys
   bar_->hide();
@@ -86,6 +87,12 @@ JokePanel::~JokePanel() = default;
 void JokePanel::ShowCaption(const QString &text) {
   setText(text);
   bar_->setValue(0);
+  Relayout();
+}
+
+void JokePanel::SetFilling(bool filling) {
+  filling_ = filling;
+  notesHeight_ = filling ? 0 : designNotesHeight_;
   Relayout();
 }
 
@@ -121,7 +128,8 @@ QRectF JokePanel::TextRect() const {
 
 void JokePanel::Relayout() {
   const QFont designed = DesignedFont();
-  const int largest = PixelSizeOf(font());
+  // Filling a screen, the text may grow up to a size whose one line is half the panel's height.
+  const int largest = filling_ ? std::max(PixelSizeOf(font()), height() / 2) : PixelSizeOf(font());
   const int smallest = std::min(largest, kSmallestPixelSize);
   // Every layout analyses the whole text, so the search tries as few sizes as it can and keeps
   // the layout it settles on.

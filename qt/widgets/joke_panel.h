@@ -42,6 +42,10 @@ public:
 
   void ShowCaption(const QString &text) override;
 
+  // Full screen: no notes over the lower edge, and the text as large as fits the whole panel
+  // rather than at most the panel's font; false returns to the design's rule.
+  void SetFilling(bool filling);
+
   // The font the entry is set in now.
   QFont ShownFont() const { return shown_; }
   // Where the text may go: the label's whole text box, as the panel is designed, while the text
@@ -68,6 +72,8 @@ private:
   QFont DesignedFont() const;
 
   int notesHeight_;
+  int designNotesHeight_;
+  bool filling_ = false;
   QScrollBar *bar_;
   QFont shown_;
   std::unique_ptr<CaptionLayout> layout_;

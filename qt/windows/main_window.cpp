@@ -290,6 +290,49 @@ void MainWindow::LayOutClient() {
   const QSize extra = client_->size() - kClientSize;
   for (const Placed &placed : placed_)
     placed.control->setGeometry(Grown(placed.design, placed.growth, extra));
+  // Full screen, the panel lies over everything else, which stays where it is, so that every
+  // access key and shortcut of the window still reaches its control.
+  if (fullScreen_)
+    findChild<QWidget *>(QStringLiteral("jokePanel"))->setGeometry(client_->rect());
+}
+
+void MainWindow::SetFullScreen(bool on) {
+  if (on == fullScreen_)
+    return;
+  auto *panel = findChild<JokePanel *>(QStringLiteral("jokePanel"));
+  fullScreen_ = on;
+  if (auto *item = findChild<QAction *>(QStringLiteral("fullScreenItem")))
+    item->setChecked(on);
+  if (on) {
+    wasMaximized_ = isMaximized();
+    normalGeometry_ = wasMaximized_ ? normalGeometry() : geometry();
+    focusBefore_ = QApplication::focusWidget();
+    menuBar()->hide();
+    panel->raise();
+    panel->SetFilling(true);
+    showFullScreen();
+    LayOutClient();
+    // The keys go to the window, or to the panel while it scrolls a long joke.
+    if (panel->focusPolicy() != Qt::NoFocus)
+      panel->setFocus(Qt::OtherFocusReason);
+    else if (focusBefore_)
+      focusBefore_->clearFocus();
+    setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  panel->SetFilling(false);
+  // Back under the notes that lie over its lower edge, as the design stacks them.
+  panel->stackUnder(findChild<QWidget *>(QStringLiteral("modeMarker")));
+  menuBar()->show();
+  if (wasMaximized_) {
+    showMaximized();
+  } else {
+    showNormal();
+    setGeometry(normalGeometry_);
+  }
+  LayOutClient();
+  if (focusBefore_)
+    focusBefore_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::BuildLabels(QWidget *client) {
@@ -439,12 +482,14 @@ void MainWindow::BuildMenus() {
       }
       action->setShortcut(item.shortcut);
       // Shortcuts reach the main window from any of its controls, also a list that has its own
-      // use for Ctrl+C.
+      // use for Ctrl+C, and in full screen, where the menu bar is hidden.
       action->setShortcutContext(Qt::WindowShortcut);
+      addAction(action);
       if (item.use & kOnPanel)
         panel->addAction(action);
     }
   }
+  BuildFullScreenItems();
   // Ctrl+= is Ctrl+plus without Shift on most layouts.
   if (auto *zoomIn = findChild<QAction *>(QStringLiteral("zoomInItem")))
     zoomIn->setShortcuts(
@@ -468,6 +513,29 @@ void MainWindow::BuildMenus() {
                 findChild<QPushButton *>(QStringLiteral("linearButton")));
   FollowChecked(findChild<QAction *>(QStringLiteral("randomItem")),
                 findChild<QPushButton *>(QStringLiteral("randomButton")));
+}
+
+void MainWindow::BuildFullScreenItems() {
+  auto *preferences = findChild<QMenu *>(QStringLiteral("preferencesMenu"));
+  auto *before = findChild<QAction *>(QStringLiteral("zoomSeparator"));
+  auto *full = new QAction(QStringLiteral("&Full Screen"), this);
+  full->setObjectName(QStringLiteral("fullScreenItem"));
+  full->setCheckable(true);
+  full->setShortcut(QKeySequence(Qt::Key_F11));
+  full->setShortcutContext(Qt::WindowShortcut);
+  preferences->insertSeparator(before)->setObjectName(QStringLiteral("fullScreenSeparator"));
+  preferences->insertAction(before, full);
+  addAction(full);
+  connect(full, &QAction::triggered, this, [this] { SetFullScreen(!fullScreen_); });
+  // Escape leaves full screen too, and has no other use while the panel fills the screen.
+  auto *leave = new QAction(this);
+  leave->setObjectName(QStringLiteral("leaveFullScreenItem"));
+  leave->setShortcut(QKeySequence(Qt::Key_Escape));
+  leave->setShortcutContext(Qt::WindowShortcut);
+  leave->setEnabled(false);
+  addAction(leave);
+  connect(full, &QAction::toggled, leave, &QAction::setEnabled);
+  connect(leave, &QAction::triggered, this, [this] { SetFullScreen(false); });
 }
 
 void MainWindow::BuildTimers() {

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QMargins>
+#include <QPointer>
 
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
   // Find, Copy and Keep.
   JokeActions &Actions() const { return *actions_; }
 
+  // Full screen: the joke panel alone fills the screen; every key of the window still works, and
+  // leaving brings the window back as it was, with its focus.
+  void SetFullScreen(bool on);
+  bool FullScreen() const { return fullScreen_; }
+
 protected:
   void closeEvent(QCloseEvent *event) override;
   void showEvent(QShowEvent *event) override;
@@ -59,6 +65,8 @@ private:
   void BuildLists(QWidget *client);
   void BuildButtons(QWidget *client);
   void BuildMenus();
+  // Full Screen in the Preferences menu, on F11, and Escape to leave it.
+  void BuildFullScreenItems();
   void BuildTimers();
 
   Reader &reader_;
@@ -71,6 +79,11 @@ private:
     Growth growth;
   };
   std::vector<Placed> placed_;
+  bool fullScreen_ = false;
+  // What leaving full screen brings back.
+  bool wasMaximized_ = false;
+  QRect normalGeometry_;
+  QPointer<QWidget> focusBefore_;
   // The size FitToScreen last gave the window.
   QSize fittedSize_;
   // The frame FitToScreen last fitted; the window manager may only tell it after the first show.

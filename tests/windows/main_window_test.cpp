@@ -2,11 +2,13 @@
 // their menu twins, list clicks, the close box and text that looks like markup.
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -30,6 +32,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "qt/program.h"
+#include "qt/widgets/joke_panel.h"
 #include "tests/windows/window_rig.h"
 
 namespace quibbix {
@@ -212,6 +215,67 @@ TEST(MainWindowTest, ALargerWindowGivesThePanelAndListsTheRoom) {
     EXPECT_EQ(rig.Find(name)->geometry(), before[name]) << name;
 }
 
+// Full screen: the joke panel alone fills the screen, larger, the keys of the window still work,
+// and F11 or Escape brings the window back as it was, its focus too.
+TEST(MainWindowTest, FullScreenFillsTheScreenWithThePanelAndComesBackAsItWas) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "One", "Two"}));
+  ASSERT_TRUE(rig.Start());
+  MainWindow &window = rig.Window();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.resize(window.size() + QSize(40, 30));
+  const QRect geometry = window.geometry();
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  const QRect designPanel = panel->geometry();
+  const int designSize = panel->ShownFont().pixelSize();
+  QWidget *focus = rig.Find("nextFileButton");
+  focus->setFocus(Qt::TabFocusReason);
+  const QList<QAction *> items = rig.Find<QMenu>("preferencesMenu")->actions();
+  ASSERT_TRUE(items.contains(rig.Find<QAction>("fullScreenItem")));
+  EXPECT_EQ(rig.Find<QAction>("fullScreenItem")->shortcut(), QKeySequence(Qt::Key_F11));
+
+  for (const Qt::Key leave : {Qt::Key_F11, Qt::Key_Escape}) {
+    SCOPED_TRACE(leave == Qt::Key_F11 ? "F11" : "Escape");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isFullScreen(); }));
+    EXPECT_TRUE(window.FullScreen());
+    EXPECT_FALSE(window.menuBar()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      return QRect(panel->mapToGlobal(QPoint()), panel->size()) == window.screen()->geometry();
+    })) << "the panel fills the screen";
+    const QWidget *client = rig.Find("client");
+    EXPECT_EQ(client->children().last(), panel) << "drawn over every other control";
+    EXPECT_GT(panel->ShownFont().pixelSize(), designSize) << "the text as large as fits";
+    // The window's keys still work.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Text("jokePanel") == "One"; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Text("jokePanel") == "Two"; }));
+    rig.ClickRow("entryList", 0);
+
+    QTest::keyClick(QApplication::focusWidget(), leave);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isFullScreen(); }));
+    EXPECT_FALSE(window.FullScreen());
+    EXPECT_TRUE(window.menuBar()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == geometry; }))
+        << "was " << geometry.width() << "x" << geometry.height() << ", now " << window.width()
+        << "x" << window.height();
+    EXPECT_EQ(panel->geometry(), designPanel);
+    EXPECT_EQ(panel->ShownFont().pixelSize(), designSize);
+    EXPECT_LT(client->children().indexOf(panel),
+              client->children().indexOf(rig.Find("modeMarker")));
+    focus->setFocus(Qt::TabFocusReason);
+  }
+  QTest::keyClick(focus, Qt::Key_F11);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isFullScreen(); }));
+  EXPECT_EQ(QApplication::focusWidget(), focus) << "the focus comes back";
+  // Escape has no use of its own outside full screen.
+  QTest::keyClick(focus, Qt::Key_Escape);
+  EXPECT_FALSE(window.isFullScreen());
+}
+
 TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
   WindowRig rig;
   rig.TwoFiles();
@@ -228,7 +292,8 @@ TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
                       "&Mode: &Linear Mode, -, &Random Mode",
                       "&Jokes: &Previous Line, &Next Line, -, P&revious File, Ne&xt File, -, "
                       "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es",
-                      "&Preferences: &Settings, Read &Aloud, -, Zoom &In, Zoom &Out, &Normal Size",
+                      "&Preferences: &Settings, Read &Aloud, -, &Full Screen, -, Zoom &In, Zoom "
+                      "&Out, &Normal Size",
                       "&Help: &About",
                   }));
 }

@@ -59,7 +59,7 @@ Reader::Reader(SharedState &shared, const Services &services)
       aboutItem("&About", &AboutCmd), openLibraryItem("&Open Library...", &OpenLibraryCmd),
       readAloud(shared, services.voice, services.memory,
                 [this](const std::function<void()> &event) { return Deliver(event); }),
-      shared_(shared), services_(services),
+      keptSettings(shared, *this, services), shared_(shared), services_(services),
       gate_([this] { services_.programEnd.End(); }), library_{state_,
                                                               fileList,
                                                               entryList,
@@ -106,6 +106,7 @@ Reader::Reader(SharedState &shared, const Services &services)
   countdownTimer.SetEnabled(true);
   countdownTimer.SetTickHandler([this] { CountdownTick(); });
   splashTimer.SetTickHandler([this] { SplashTick(); });
+  zoom.SetChanged([this] { keptSettings.Save(); });
   fileList.SetClickHandler([this] { FileListClick(); });
   entryList.SetClickHandler([this] { EntryListClick(); });
 }
@@ -652,6 +653,7 @@ void Reader::SettingsCommand() {
     countdownTimer.SetEnabled(false);
   readAloud.Pause();
   services_.dialogs.ShowSettingsModal();
+  keptSettings.Save();
   readAloud.Resume();
 }
 

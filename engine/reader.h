@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/kept_settings.h"
 #include "engine/library_view.h"
 #include "engine/model.h"
 #include "engine/read_aloud.h"
@@ -170,6 +171,8 @@ public:
   ReadAloud readAloud;
   // Zoom In, Zoom Out and Normal Size over the joke panel's font.
   Zoom zoom{jokePanel};
+  // Preferences > Keep Settings Between Runs.
+  SettingsKeeper keptSettings;
 
 private:
   // Loads Catalogue(CurrentFile), when the library has a file.

@@ -39,6 +39,8 @@ void Zoom::SetSize(double size) {
   FontSpec font = panel_.Font();
   font.size = size;
   panel_.SetFont(font);
+  if (changed_)
+    changed_();
 }
 
 } // namespace quibbix

@@ -2,6 +2,8 @@
 // Zoom: the joke panel's font made larger or smaller in the steps a font chooser offers, or back
 // to the size the panel is designed in. Only the size changes; the face the user chose stays.
 
+#include <functional>
+
 #include "engine/model.h"
 
 namespace quibbix {
@@ -19,6 +21,8 @@ public:
   void In();
   void Out();
   void Reset();
+  // Called after each change of size.
+  void SetChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
   // The step after size upward (or downward), or size itself past the end.
   static double StepUp(double size);
@@ -30,6 +34,7 @@ public:
 private:
   void SetSize(double size);
   Label &panel_;
+  std::function<void()> changed_;
 };
 
 } // namespace quibbix

@@ -65,11 +65,15 @@ public:
   void Remember(const std::string &folder) override;
   void RememberReadAloud(bool on) override;
   bool ReadAloudWasOn() override;
+  void RememberSettings(const Values &values) override;
+  std::optional<std::string> RecalledSetting(const std::string &key) override;
   // The folder remembered, byte for byte, when there is one and it is still a folder.
   std::optional<std::string> Recall() const;
 
 private:
   void Keep(const char *what, const char *key, const QByteArray &value);
+  // Sets every key to its value in one write.
+  void Keep(const char *what, const std::vector<std::pair<QByteArray, QByteArray>> &values);
   QString file_;
 };
 

@@ -456,6 +456,7 @@ void MainWindow::BuildMenus() {
       {"preferencesMenu", "&Preferences", {
           {"settingsItem", &reader_.settingsItem},
           {"readAloudItem", nullptr, {}, {}, &reader_.readAloud.readAloudItem},
+          {"keepSettingsItem", nullptr, {}, {}, &reader_.keptSettings.keepSettingsItem},
           {"zoomSeparator"},
           {"zoomInItem", &reader_.zoom.zoomInItem, QKeySequence::ZoomIn},
           {"zoomOutItem", &reader_.zoom.zoomOutItem, QKeySequence::ZoomOut},

@@ -254,12 +254,14 @@ TEST(KeyboardTest, ArrowKeysReachEveryMenuItem) {
     }
     QTest::keyClick(menu, Qt::Key_Right);
   }
-  EXPECT_EQ(reached, (std::set<std::string>{
-                         "openLibraryItem",  "resetLinesItem", "resetFilesItem",   "exitItem",
-                         "linearItem",       "randomItem",     "previousLineItem", "nextLineItem",
-                         "previousFileItem", "nextFileItem",   "findItem",         "copyItem",
-                         "keepItem",         "keptJokesItem",  "settingsItem",     "fullScreenItem",
-                         "zoomInItem",       "zoomOutItem",    "normalSizeItem",   "aboutItem"}));
+  EXPECT_EQ(reached,
+            (std::set<std::string>{"openLibraryItem",  "resetLinesItem", "resetFilesItem",
+                                   "exitItem",         "linearItem",     "randomItem",
+                                   "previousLineItem", "nextLineItem",   "previousFileItem",
+                                   "nextFileItem",     "findItem",       "copyItem",
+                                   "keepItem",         "keptJokesItem",  "settingsItem",
+                                   "keepSettingsItem", "fullScreenItem", "zoomInItem",
+                                   "zoomOutItem",      "normalSizeItem", "aboutItem"}));
   CloseMenus();
 
   // Enter runs the item: Mode, from Jokes one to the left, opens on its first item.

@@ -292,7 +292,8 @@ TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
                       "&Mode: &Linear Mode, -, &Random Mode",
                       "&Jokes: &Previous Line, &Next Line, -, P&revious File, Ne&xt File, -, "
                       "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es",
-                      "&Preferences: &Settings, Read &Aloud, -, &Full Screen, -, Zoom &In, Zoom "
+                      "&Preferences: &Settings, Read &Aloud, &Keep Settings Between Runs, -, &Full "
+                      "Screen, -, Zoom &In, Zoom "
                       "&Out, &Normal Size",
                       "&Help: &About",
                   }));

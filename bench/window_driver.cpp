@@ -6,6 +6,7 @@
 //   quibbix_bench_window jokes SECONDS CHARACTERS
 //   quibbix_bench_window switches COUNT [chooser]
 //   quibbix_bench_window chooser FILES
+//   quibbix_bench_window relayout long|art
 //
 // advance switches random mode on with the mode button and reports the process's CPU time over
 // SECONDS, and for every advance how late it came after its reading time ran out. BASE_DELAY and
@@ -23,19 +24,28 @@
 // reports the resident memory after every tenth: "rss N MB".
 // chooser opens the folder chooser on a folder of FILES files, closes it once it has listed them,
 // and reports the resident memory before it opened and after it closed.
+// relayout shows a 10,000-character joke (long) or an ASCII-art cookie (art) and reports, in
+// milliseconds, each step of a window resized as by dragging its corner ("resize MS"), each
+// switch into and out of full screen until it is drawn ("enter MS", "leave MS"; the window takes
+// the screen's geometry itself, as a window manager would), and the same for a bare word-wrapped
+// label of the same text in a window of its own ("resizepeer", "enterpeer", "leavepeer").
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -178,8 +188,64 @@ void Chooser(QtDialogs &dialogs, int files) {
 
 } // namespace
 
+// An ASCII-art cookie: a framed picture of 24 lines of 64 columns, and a second cookie.
+std::string ArtCookies() {
+  const std::string rule = "+" + std::string(62, '-') + "+\n";
+  std::string art = rule;
+  for (int line = 0; line < 22; ++line) {
+    std::string row = "|";
+    for (int column = 0; column < 62; ++column)
+      row += "/\\_|#*"[(line * 7 + column * 3) % 7];
+    art += row + "|\n";
+  }
+  return art + rule + "%\nThe end.\n%\n";
+}
+
+// Milliseconds until done() holds, the events of the window system handled meanwhile; at most
+// two seconds.
+double MillisecondsUntil(const std::function<bool()> &done) {
+  const double start = Now();
+  while (!done() && Now() - start < 2)
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  return (Now() - start) * 1e3;
+}
+
+// Resizes window as a drag of its corner would, out and back, and toggles it into and out of
+// full screen, printing the milliseconds each took until drawn, under name.
+void Relayout(QWidget &window, QWidget &drawn, const std::function<void(bool)> &fullScreen,
+              const char *name) {
+  const QSize design = window.size();
+  for (int step = 0; step < 120; ++step) {
+    const int reach = step < 60 ? step : 119 - step;
+    const double start = Now();
+    window.resize(design + QSize(10 * reach, 7 * reach));
+    QCoreApplication::sendPostedEvents();
+    window.repaint();
+    std::printf("resize%s %.4f\n", name, (Now() - start) * 1e3);
+  }
+  window.resize(design);
+  const QSize screen = window.screen()->geometry().size();
+  for (int round = 0; round < 10; ++round) {
+    const double start = Now();
+    fullScreen(true);
+    // The virtual display has no window manager to give the window the screen: it takes it
+    // itself, as one would.
+    if (window.size() != screen)
+      window.setGeometry(window.screen()->geometry());
+    MillisecondsUntil([&] { return drawn.size() == screen; });
+    drawn.repaint();
+    std::printf("enter%s %.4f\n", name, (Now() - start) * 1e3);
+    const double back = Now();
+    fullScreen(false);
+    MillisecondsUntil([&] { return drawn.size() != screen; });
+    drawn.repaint();
+    std::printf("leave%s %.4f\n", name, (Now() - back) * 1e3);
+  }
+}
+
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
+  const bool relayout = argc >= 3 && std::strcmp(argv[1], "relayout") == 0;
   const bool startup = argc >= 2 && std::strcmp(argv[1], "startup") == 0;
   // startup FOLDER: start on that library in place of jokes/.
   const char *library = startup && argc >= 3 ? argv[2] : nullptr;
@@ -187,10 +253,11 @@ int main(int argc, char *argv[]) {
   const bool advance = jokes || (argc >= 3 && std::strcmp(argv[1], "advance") == 0);
   const bool switches = argc >= 3 && std::strcmp(argv[1], "switches") == 0;
   const bool chooser = argc >= 3 && std::strcmp(argv[1], "chooser") == 0;
-  if (!startup && !advance && !switches && !chooser) {
+  if (!startup && !advance && !switches && !chooser && !relayout) {
     std::fprintf(stderr,
                  "usage: %s startup [FOLDER] | advance SECONDS [BASE PER_CHAR] [fine] | "
-                 "jokes SECONDS CHARACTERS | switches COUNT [chooser] | chooser FILES\n",
+                 "jokes SECONDS CHARACTERS | switches COUNT [chooser] | chooser FILES | "
+                 "relayout long|art\n",
                  argv[0]);
     return 2;
   }
@@ -203,6 +270,9 @@ int main(int argc, char *argv[]) {
   ScratchFolder longJokes;
   if (jokes)
     longJokes.File("long.txt", LongJokes(std::atoi(argv[3])));
+  const bool art = relayout && std::strcmp(argv[2], "art") == 0;
+  if (relayout)
+    longJokes.File(art ? "art" : "long.txt", art ? ArtCookies() : LongJokes(10000));
 
   SystemClock systemClock;
   FineClock fineClock;
@@ -223,7 +293,7 @@ int main(int argc, char *argv[]) {
   if (library)
     reader.SetLibraryFolder(library);
   MainWindow form(reader);
-  if (jokes)
+  if (jokes || relayout)
     reader.SetLibraryFolder(longJokes.Root());
   if (fortunes)
     reader.SetLibraryFolder("/usr/share/games/fortunes");
@@ -241,6 +311,35 @@ int main(int argc, char *argv[]) {
       ReportShown();
       // The peak memory includes what the program does right after it shows.
       QTimer::singleShot(kStartupSettleMs, &app, &QApplication::quit);
+      return;
+    }
+    if (relayout) {
+      form.findChild<QPushButton *>(QStringLiteral("nextLineButton"))->click();
+      QCoreApplication::sendPostedEvents();
+      auto *panel = form.findChild<QLabel *>(QStringLiteral("jokePanel"));
+      Relayout(
+          form, *panel, [&form](bool on) { form.SetFullScreen(on); }, "");
+      // The peer: the toolkit's own word-wrapped label of the same text, in the same room.
+      QLabel peer(panel->text());
+      peer.setWordWrap(true);
+      peer.setFont(panel->font());
+      peer.resize(form.size());
+      peer.show();
+      // Drawn only once the window system has shown it.
+      MillisecondsUntil(
+          [&peer] { return peer.windowHandle() && peer.windowHandle()->isExposed(); });
+      // Back at the size it had, as the main window puts itself back.
+      const QSize normal = peer.size();
+      const auto peerFullScreen = [&peer, normal](bool on) {
+        if (on) {
+          peer.showFullScreen();
+          return;
+        }
+        peer.showNormal();
+        peer.resize(normal);
+      };
+      Relayout(peer, peer, peerFullScreen, "peer");
+      app.quit();
       return;
     }
     if (switches || chooser) {

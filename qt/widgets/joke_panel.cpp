@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -91,9 +92,31 @@ void JokePanel::ShowCaption(const QString &text) {
 }
 
 void JokePanel::SetFilling(bool filling) {
+  if (filling == filling_)
+    return;
   filling_ = filling;
   notesHeight_ = filling ? 0 : designNotesHeight_;
-  Relayout();
+  // The panel is about to take the screen's size or give it back: laid out once that resize
+  // has come, or, if none does, once the events of now are handled.
+  relayoutDue_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (relayoutDue_)
+      Relayout();
+  });
+}
+
+int JokePanel::LargestPixelSize() const {
+  const int chosen = PixelSizeOf(font());
+  if (!filling_)
+    return chosen;
+  // Filling a screen: up to a size whose one line is half the panel's height, and no larger
+  // than one and a half times the size at which the text's characters would cover the panel
+  // (a character takes about 0.6 of a square of its size, line spacing included), so that a
+  // long text tries few sizes.
+  const qreal area = static_cast<qreal>(width()) * height();
+  const qreal characters = std::max<qsizetype>(1, text().size());
+  const int covering = static_cast<int>(1.5 * std::sqrt(area / (0.6 * characters)));
+  return std::max(chosen, std::min(height() / 2, covering));
 }
 
 QFont JokePanel::DesignedFont() const {
@@ -128,8 +151,8 @@ QRectF JokePanel::TextRect() const {
 
 void JokePanel::Relayout() {
   const QFont designed = DesignedFont();
-  // Filling a screen, the text may grow up to a size whose one line is half the panel's height.
-  const int largest = filling_ ? std::max(PixelSizeOf(font()), height() / 2) : PixelSizeOf(font());
+  relayoutDue_ = false;
+  const int largest = LargestPixelSize();
   const int smallest = std::min(largest, kSmallestPixelSize);
   // Every layout analyses the whole text, so the search tries as few sizes as it can and keeps
   // the layout it settles on.

@@ -66,6 +66,9 @@ private:
   // Sets the text in the largest size from the panel's font down that fits, or scrolls it.
   void Relayout();
   int TextWidth() const;
+  // The largest size the text is set in: the panel's font's, or filling a screen, as large as
+  // may fit it.
+  int LargestPixelSize() const;
   QRect ScrollArea() const;
 
   // The font the entry is designed in: the panel's, or its fixed-width twin for columns.
@@ -74,6 +77,7 @@ private:
   int notesHeight_;
   int designNotesHeight_;
   bool filling_ = false;
+  bool relayoutDue_ = false;
   QScrollBar *bar_;
   QFont shown_;
   std::unique_ptr<CaptionLayout> layout_;

@@ -3,7 +3,7 @@
 //
 //   quibbix_bench --examples DIR [--runs N] [--seconds S]
 //                 [--only advance|jokes|memory|scan-memory|startup|open|engine|find|find-scale|
-//                         collections]
+//                         collections|relayout]
 //                 [--peer OTHER_BUILD/bench/quibbix_bench_window]
 //
 // The window benchmarks start the two window programs beside this one, in DIR (which holds the
@@ -245,6 +245,53 @@ double Reported(const ChildResult &child, const char *key) {
   const auto found = parsed.find(key);
   return found == parsed.end() || found->second.front().empty() ? NAN
                                                                 : found->second.front().front();
+}
+
+// The reported lines of one key, first value each.
+std::vector<double> Values(const ChildResult &child, const char *key) {
+  std::vector<double> values;
+  const auto parsed = Parse(child.output);
+  if (const auto found = parsed.find(key); found != parsed.end())
+    for (const auto &line : found->second)
+      if (!line.empty())
+        values.push_back(line.front());
+  return values;
+}
+
+// Relaying out the window on a resize step and on a switch into or out of full screen, against
+// the toolkit's own word-wrapped label of the same text: each run's median, and the goal of one
+// frame at 60 Hz.
+std::vector<Row> RelayoutRows(const Options &o) {
+  std::vector<Row> rows;
+  for (const char *kind : {"long", "art"}) {
+    std::vector<double> resize, resizePeer, enter, enterPeer, leave, leavePeer;
+    for (int run = 0; run < o.runs; ++run) {
+      std::fprintf(stderr, "relayout %s, run %d of %d\n", kind, run + 1, o.runs);
+      const ChildResult child = Run(o, "quibbix_bench_window", {"relayout", kind});
+      resize.push_back(Percentile(Values(child, "resize"), 50));
+      resizePeer.push_back(Percentile(Values(child, "resizepeer"), 50));
+      enter.push_back(Percentile(Values(child, "enter"), 50));
+      enterPeer.push_back(Percentile(Values(child, "enterpeer"), 50));
+      leave.push_back(Percentile(Values(child, "leave"), 50));
+      leavePeer.push_back(Percentile(Values(child, "leavepeer"), 50));
+    }
+    const std::string what = std::string(kind) == "long" ? "a 10,000-character joke" : "ASCII art";
+    const auto row = [&](const std::string &measure, const std::vector<double> &value,
+                         const std::vector<double> &peer) {
+      const Figure v = Summarise(value), p = Summarise(peer);
+      return Row{measure,
+                 v,
+                 "ms",
+                 "bare wrapped label " + FormatFigure(p, 2) + " ms",
+                 v.median / p.median,
+                 "≤ 16 ms",
+                 v.median <= 16};
+    };
+    rows.push_back(row("Relayout per resize step, " + what, resize, resizePeer));
+    rows.push_back(row("Relayout into full screen, " + what, enter, enterPeer));
+    rows.push_back(row("Relayout out of full screen, " + what, leave, leavePeer));
+  }
+  return rows;
 }
 
 std::vector<Row> MemoryRows(const Options &o) {
@@ -692,6 +739,9 @@ int main(int argc, char *argv[]) {
     rows = AutoAdvanceRows(options);
   if (wanted("jokes"))
     for (Row &row : JokeLengthRows(options))
+      rows.push_back(row);
+  if (wanted("relayout"))
+    for (Row &row : RelayoutRows(options))
       rows.push_back(row);
   if (wanted("memory"))
     for (Row &row : MemoryRows(options))

@@ -10,6 +10,7 @@
 //   quibbix_bench_window open FILE COUNT
 //   quibbix_bench_window disclaimer SECONDS
 //   quibbix_bench_window find LIBRARY
+//   quibbix_bench_window relayout long|art
 //
 // advance switches random mode on with the mode button and reports the process's CPU time over
 // SECONDS, and for every advance how late it came after its reading time ran out. BASE_DELAY and
@@ -39,22 +40,31 @@
 // open switches COUNT times between the library of FILE's folder and the sample library, and
 // reports for each switch to FILE how long the window was frozen: the switch, the layout it
 // leaves and the paint after it, as "open MS".
+// relayout shows a 10,000-character joke (long) or an ASCII-art cookie (art) and reports, in
+// milliseconds, each step of a window resized as by dragging its corner ("resize MS"), each
+// switch into and out of full screen until it is drawn ("enter MS", "leave MS"; the window takes
+// the screen's geometry itself, as a window manager would), and the same for a bare word-wrapped
+// label of the same text in a window of its own ("resizepeer", "enterpeer", "leavepeer").
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -272,8 +282,64 @@ void Collections(Reader &reader, QWidget &form, int count) {
   }
 }
 
+// An ASCII-art cookie: a framed picture of 24 lines of 64 columns, and a second cookie.
+std::string ArtCookies() {
+  const std::string rule = "+" + std::string(62, '-') + "+\n";
+  std::string art = rule;
+  for (int line = 0; line < 22; ++line) {
+    std::string row = "|";
+    for (int column = 0; column < 62; ++column)
+      row += "/\\_|#*"[(line * 7 + column * 3) % 7];
+    art += row + "|\n";
+  }
+  return art + rule + "%\nThe end.\n%\n";
+}
+
+// Milliseconds until done() holds, the events of the window system handled meanwhile; at most
+// two seconds.
+double MillisecondsUntil(const std::function<bool()> &done) {
+  const double start = Now();
+  while (!done() && Now() - start < 2)
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  return (Now() - start) * 1e3;
+}
+
+// Resizes window as a drag of its corner would, out and back, and toggles it into and out of
+// full screen, printing the milliseconds each took until drawn, under name.
+void Relayout(QWidget &window, QWidget &drawn, const std::function<void(bool)> &fullScreen,
+              const char *name) {
+  const QSize design = window.size();
+  for (int step = 0; step < 120; ++step) {
+    const int reach = step < 60 ? step : 119 - step;
+    const double start = Now();
+    window.resize(design + QSize(10 * reach, 7 * reach));
+    QCoreApplication::sendPostedEvents();
+    window.repaint();
+    std::printf("resize%s %.4f\n", name, (Now() - start) * 1e3);
+  }
+  window.resize(design);
+  const QSize screen = window.screen()->geometry().size();
+  for (int round = 0; round < 10; ++round) {
+    const double start = Now();
+    fullScreen(true);
+    // The virtual display has no window manager to give the window the screen: it takes it
+    // itself, as one would.
+    if (window.size() != screen)
+      window.setGeometry(window.screen()->geometry());
+    MillisecondsUntil([&] { return drawn.size() == screen; });
+    drawn.repaint();
+    std::printf("enter%s %.4f\n", name, (Now() - start) * 1e3);
+    const double back = Now();
+    fullScreen(false);
+    MillisecondsUntil([&] { return drawn.size() != screen; });
+    drawn.repaint();
+    std::printf("leave%s %.4f\n", name, (Now() - back) * 1e3);
+  }
+}
+
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
+  const bool relayout = argc >= 3 && std::strcmp(argv[1], "relayout") == 0;
   const bool startup = argc >= 2 && std::strcmp(argv[1], "startup") == 0;
   // startup FOLDER: start on that library in place of jokes/.
   const char *library = startup && argc >= 3 ? argv[2] : nullptr;
@@ -286,11 +352,12 @@ int main(int argc, char *argv[]) {
   const bool disclaimer = argc >= 3 && std::strcmp(argv[1], "disclaimer") == 0;
   const bool find = argc >= 3 && std::strcmp(argv[1], "find") == 0;
   if (!startup && !advance && !switches && !chooser && !collections && !open && !disclaimer &&
-      !find) {
+      !find && !relayout) {
     std::fprintf(stderr,
                  "usage: %s startup [FOLDER] | advance SECONDS [BASE PER_CHAR] [fine] | "
                  "jokes SECONDS CHARACTERS | switches COUNT [chooser] | chooser FILES | "
-                 "open FILE COUNT | disclaimer SECONDS | find LIBRARY | collections COUNT\n",
+                 "open FILE COUNT | disclaimer SECONDS | find LIBRARY | collections COUNT | "
+                 "relayout long|art\n",
                  argv[0]);
     return 2;
   }
@@ -304,6 +371,9 @@ int main(int argc, char *argv[]) {
   ScratchFolder longJokes;
   if (jokes)
     longJokes.File("long.txt", LongJokes(std::atoi(argv[3])));
+  const bool art = relayout && std::strcmp(argv[2], "art") == 0;
+  if (relayout)
+    longJokes.File(art ? "art" : "long.txt", art ? ArtCookies() : LongJokes(10000));
 
   SystemClock systemClock;
   FineClock fineClock;
@@ -326,7 +396,7 @@ int main(int argc, char *argv[]) {
   if (library)
     reader.SetLibraryFolder(library);
   MainWindow form(reader);
-  if (jokes)
+  if (jokes || relayout)
     reader.SetLibraryFolder(longJokes.Root());
   if (fortunes)
     reader.SetLibraryFolder("/usr/share/games/fortunes");
@@ -364,6 +434,35 @@ int main(int argc, char *argv[]) {
     }
     if (open) {
       Opens(reader, form, argv[2], std::atoi(argv[3]));
+      app.quit();
+      return;
+    }
+    if (relayout) {
+      form.findChild<QPushButton *>(QStringLiteral("nextLineButton"))->click();
+      QCoreApplication::sendPostedEvents();
+      auto *panel = form.findChild<QLabel *>(QStringLiteral("jokePanel"));
+      Relayout(
+          form, *panel, [&form](bool on) { form.SetFullScreen(on); }, "");
+      // The peer: the toolkit's own word-wrapped label of the same text, in the same room.
+      QLabel peer(panel->text());
+      peer.setWordWrap(true);
+      peer.setFont(panel->font());
+      peer.resize(form.size());
+      peer.show();
+      // Drawn only once the window system has shown it.
+      MillisecondsUntil(
+          [&peer] { return peer.windowHandle() && peer.windowHandle()->isExposed(); });
+      // Back at the size it had, as the main window puts itself back.
+      const QSize normal = peer.size();
+      const auto peerFullScreen = [&peer, normal](bool on) {
+        if (on) {
+          peer.showFullScreen();
+          return;
+        }
+        peer.showNormal();
+        peer.resize(normal);
+      };
+      Relayout(peer, peer, peerFullScreen, "peer");
       app.quit();
       return;
     }

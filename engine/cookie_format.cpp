@@ -276,7 +276,56 @@ bool NeedsLayout(std::string_view text) {
   return HoldsTerminalControl(text);
 }
 
+bool IsEastAsianWide(char32_t c) {
+  // The wide and fullwidth blocks, first to last.
+  // clang-format off
+  static constexpr struct { char32_t first, last; } kWide[] = {
+      {0x1100, 0x115F},   // hangul leading jamo
+      {0x2E80, 0x303E},   // CJK radicals, ideographic description, CJK symbols and punctuation
+      {0x3041, 0x33FF},   // hiragana, katakana, bopomofo, hangul compatibility jamo, CJK letters
+      {0x3400, 0x4DBF},   // CJK extension A
+      {0x4E00, 0x9FFF},   // CJK unified ideographs
+      {0xA000, 0xA4CF},   // Yi
+      {0xA960, 0xA97F},   // hangul jamo extended A
+      {0xAC00, 0xD7A3},   // hangul syllables
+      {0xF900, 0xFAFF},   // CJK compatibility ideographs
+      {0xFE10, 0xFE19},   // vertical forms
+      {0xFE30, 0xFE6F},   // CJK compatibility forms, small form variants
+      {0xFF00, 0xFF60},   // fullwidth forms
+      {0xFFE0, 0xFFE6},   // fullwidth signs
+      {0x1F300, 0x1F64F}, // pictographs and emoticons
+      {0x1F900, 0x1F9FF}, // supplemental pictographs
+      {0x20000, 0x2FFFD}, // CJK extensions B to F
+      {0x30000, 0x3FFFD}, // CJK extension G on
+  };
+  // clang-format on
+  for (const auto &range : kWide)
+    if (c >= range.first && c <= range.last)
+      return true;
+  return false;
+}
+
 namespace {
+
+// The columns the UTF-8 run takes on a terminal: one a character, two an East Asian wide one.
+std::size_t ColumnsOf(std::string_view run) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(run[i]);
+    if (IsContinuation(lead))
+      continue;
+    ++columns;
+    // Only characters of three or four bytes can be wide.
+    if (lead >= 0xE0 && i + 2 < run.size()) {
+      const bool four = lead >= 0xF0 && i + 3 < run.size();
+      char32_t c = four ? lead & 0x07u : lead & 0x0Fu;
+      for (std::size_t k = 1; k <= (four ? 3u : 2u); ++k)
+        c = (c << 6) | (static_cast<unsigned char>(run[i + k]) & 0x3Fu);
+      columns += IsEastAsianWide(c);
+    }
+  }
+  return columns;
+}
 
 // Tabs to spaces, a run between tabs and line ends at a time: the common case, no backspaces.
 std::string ExpandTabs(std::string_view utf8) {
@@ -287,8 +336,7 @@ std::string ExpandTabs(std::string_view utf8) {
     const std::size_t stop = SpanWithout(utf8, i, '\t', '\n', '\n');
     const std::string_view run = utf8.substr(i, stop - i);
     out.append(run);
-    for (const char c : run)
-      column += !IsContinuation(static_cast<unsigned char>(c));
+    column += ColumnsOf(run);
     if (stop == utf8.size())
       break;
     if (utf8[stop] == '\t') {

@@ -107,8 +107,12 @@ void Rot13(std::string &bytes);
 // "_\bX" underlined, both show X; an accent struck over a letter, "'\be", shows "é"), no
 // backspace left, tabs expanded to the next multiple of 8 columns, and no other control
 // character but the line ends left (colour codes "\x1b[...m" go whole). UTF-8 in and out;
-// columns count characters.
+// columns count characters, an East Asian wide one as two.
 std::string ShownCookie(std::string_view utf8);
+// Whether a terminal gives c two columns: the East Asian wide and fullwidth characters (the CJK
+// ideographs, kana, hangul, fullwidth forms), as a fixed-width table of them is drawn.
+bool IsEastAsianWide(char32_t c);
+
 // Whether a cookie as shown is laid out in columns and wants a fixed-width face: at least two of
 // its lines, and no less than two in five of those not blank, are pictures (three or more of the
 // characters art is drawn with, making up three tenths of the line's visible characters), hold

@@ -55,6 +55,8 @@ public:
   // once they are free. A press on a joke whose change already waits is that same change and
   // adds nothing, so each joke is kept or forgotten once however often it was pressed meanwhile.
   bool KeepOrForget();
+  // How many jokes the kept file held when it was last read (by OnDisplayIsKept or a change).
+  std::size_t KeptCount() const { return known_.size(); }
   // Whether changes wait for the kept jokes to be free.
   bool Waiting() const { return !waiting_.empty(); }
   // Makes the changes that wait, in the order they were asked for, when the kept jokes are free

@@ -23,9 +23,9 @@ void Label::SetCaption(std::string caption) {
     Notify(kCaptionChanged);
 }
 
-void Label::SetCaption(std::string caption, bool columns) {
+void Label::SetCaption(std::string caption, CaptionLines lines) {
   const bool captionChanged = Assign(caption_, std::move(caption));
-  if (Assign(columns_, columns) || captionChanged)
+  if (Assign(lines_, lines) || captionChanged)
     Notify(kCaptionChanged);
 }
 

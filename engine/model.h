@@ -64,6 +64,11 @@ private:
   Observer observer_;
 };
 
+// How a caption's lines are laid out: wrapped to the width of its box; kept as written, each of
+// its own lines whole where a readable size lets them fit (a fortune cookie's prose); or in
+// columns (art, tables), set in a fixed-width face.
+enum class CaptionLines { Wrapped, AsWritten, Columns };
+
 class Label : public Control {
 public:
   const std::string &Caption() const { return caption_; }
@@ -76,14 +81,14 @@ public:
   void SetBorder(BorderStyle border);
   const FontSpec &Font() const { return font_; }
   void SetFont(FontSpec font);
-  // The caption is laid out in columns (art, tables): set in a fixed-width face, lines kept. Set
-  // with its caption, so a view lays the two out once.
-  bool Columns() const { return columns_; }
-  void SetCaption(std::string caption, bool columns);
+  // How the caption's lines are laid out; set with its caption, so a view lays the two out once.
+  CaptionLines Lines() const { return lines_; }
+  bool Columns() const { return lines_ == CaptionLines::Columns; }
+  void SetCaption(std::string caption, CaptionLines lines);
 
 private:
   std::string caption_;
-  bool columns_ = false;
+  CaptionLines lines_ = CaptionLines::Wrapped;
   Colour fore_ = kDefaultColour;
   Colour back_ = kDefaultColour;
   BorderStyle border_ = BorderStyle::None;

@@ -59,7 +59,8 @@ Reader::Reader(SharedState &shared, const Services &services)
       aboutItem("&About", &AboutCmd), openLibraryItem("&Open Library...", &OpenLibraryCmd),
       readAloud(shared, services.voice, services.memory,
                 [this](const std::function<void()> &event) { return Deliver(event); }),
-      choices(*this, services), shared_(shared), services_(services),
+      keptSettings(shared, *this, services), choices(*this, services), shared_(shared),
+      services_(services),
       gate_([this] { services_.programEnd.End(); }), library_{state_,
                                                               fileList,
                                                               entryList,
@@ -106,6 +107,7 @@ Reader::Reader(SharedState &shared, const Services &services)
   countdownTimer.SetEnabled(true);
   countdownTimer.SetTickHandler([this] { CountdownTick(); });
   splashTimer.SetTickHandler([this] { SplashTick(); });
+  zoom.SetChanged([this] { keptSettings.Save(); });
   fileList.SetClickHandler([this] { FileListClick(); });
   entryList.SetClickHandler([this] { EntryListClick(); });
 }
@@ -317,7 +319,10 @@ void Reader::ComputePanelTimeDelay() {
 void Reader::ShowCurrentLine() {
   shared_.StartTime = services_.clock.SecondsSinceMidnight();
   const std::string text = PanelText();
-  jokePanel.SetCaption(text, state_.CookieFile && LaidOutInColumns(text));
+  // A cookie's line breaks are its author's; a comma file's lines are the reader's to wrap.
+  jokePanel.SetCaption(text, !state_.CookieFile       ? CaptionLines::Wrapped
+                             : LaidOutInColumns(text) ? CaptionLines::Columns
+                                                      : CaptionLines::AsWritten);
   ComputePanelTimeDelay();
   timingLine.SetCaption(DelayText(shared_));
   // Entry 0 is the title or a notice, and an empty library shows only a notice.
@@ -724,6 +729,7 @@ void Reader::SettingsCommand() {
     countdownTimer.SetEnabled(false);
   readAloud.Pause();
   services_.dialogs.ShowSettingsModal();
+  keptSettings.Save();
   readAloud.Resume();
 }
 

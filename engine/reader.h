@@ -35,11 +35,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/kept_settings.h"
 #include "engine/library_choices.h"
 #include "engine/library_view.h"
 #include "engine/model.h"
 #include "engine/read_aloud.h"
 #include "engine/state.h"
+#include "engine/zoom.h"
 #include "platform/services.h"
 
 namespace quibbix {
@@ -173,6 +175,10 @@ public:
 
   // Preferences > Read Aloud, and the hold it puts on a running mode.
   ReadAloud readAloud;
+  // Zoom In, Zoom Out and Normal Size over the joke panel's font.
+  Zoom zoom{jokePanel};
+  // Preferences > Keep Settings Between Runs.
+  SettingsKeeper keptSettings;
 
   // Which collections take part, how random mode draws and which lengths the modes show.
   LibraryChoices choices;

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/directory.h"
 #include "platform/font.h"
@@ -85,6 +87,11 @@ public:
     (void)key;
     return std::nullopt;
   }
+  // The settings a user asked to keep between runs, each a key and its text, kept in the same
+  // place: RememberSettings sets the keys it is given, at once, and leaves every other.
+  using Values = std::vector<std::pair<std::string, std::string>>;
+  virtual void RememberSettings(const Values &) {}
+  virtual std::optional<std::string> RecalledSetting(const std::string &) { return std::nullopt; }
 };
 
 class ProgramEnd {

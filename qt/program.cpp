@@ -34,6 +34,10 @@ bool Program::Start() {
     return false; // declined: nothing is kept
   if (rememberFolder_ && memory_ && !libraryFolder_.empty())
     memory_->Remember(libraryFolder_);
+  // The settings the user asked to keep come back over the defaults, and are kept as it ends.
+  reader_.Deliver([this] { reader_.keptSettings.Begin(); });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, &mainWindow_,
+                   [this] { reader_.keptSettings.Save(); });
   mainWindow_.show();
   // Read Aloud comes up once the window is on screen; its engine is made on its own thread.
   QTimer::singleShot(0, &mainWindow_, [this] {

@@ -49,11 +49,11 @@ FontSpec EffectiveFont(const FontSpec &model, const FontSpec &design) {
 }
 
 // True when the widget's text changed.
-bool ShowCaption(CaptionLabel *widget, const std::string &caption, bool columns) {
+bool ShowCaption(CaptionLabel *widget, const std::string &caption, CaptionLines lines) {
   const QString text = ToQt(caption);
-  if (text == widget->text() && columns == widget->Columns())
+  if (text == widget->text() && lines == widget->Lines())
     return false;
-  widget->SetColumns(columns);
+  widget->SetLines(lines);
   widget->ShowCaption(text);
   return true;
 }
@@ -65,7 +65,7 @@ bool ApplyLabel(CaptionLabel *widget, const Label &model, const LabelLook &desig
   if (changes & kCaptionChanged)
     shown =
         ShowCaption(widget, initial && model.Caption().empty() ? design.caption : model.Caption(),
-                    model.Columns());
+                    model.Lines());
   if (changes & kFontChanged)
     widget->setFont(ToQtFont(EffectiveFont(model.Font(), design.font)));
   if (changes & kBorderChanged) {
@@ -219,7 +219,7 @@ void Binder::FlushCaptions() {
   bool news = false;
   for (BoundLabel *label : deferred_) {
     if (label->deferred &&
-        ShowCaption(label->widget, label->model->Caption(), label->model->Columns()) &&
+        ShowCaption(label->widget, label->model->Caption(), label->model->Lines()) &&
         label == news_)
       news = true;
   }

@@ -161,8 +161,15 @@ QtLibraryMemory::QtLibraryMemory(QString file) : file_(std::move(file)) {}
 // cannot be read (larger than a settings file ever is, or unreadable) is the user's, and is left
 // as it is too. What could not be kept is said in one line on standard error.
 void QtLibraryMemory::Keep(const char *what, const char *key, const QByteArray &value) {
+  Keep(what, {{QByteArray(key), value}});
+}
+
+void QtLibraryMemory::Keep(const char *what,
+                           const std::vector<std::pair<QByteArray, QByteArray>> &values) {
   const std::optional<QByteArray> before = ReadSmallFile(file_);
-  const QByteArray after = WithGeneralValue(before.value_or(QByteArray()), key, value);
+  QByteArray after = before.value_or(QByteArray());
+  for (const auto &[key, value] : values)
+    after = WithGeneralValue(after, key, value);
   if (before == after)
     return;
   const QFileInfo there(file_);
@@ -206,6 +213,23 @@ std::optional<std::string> QtLibraryMemory::RecallText(const std::string &key) {
 bool QtLibraryMemory::ReadAloudWasOn() {
   const std::optional<QByteArray> file = ReadSmallFile(file_);
   return file && GeneralValue(*file, kReadAloudKey) == QByteArrayLiteral("true");
+}
+
+void QtLibraryMemory::RememberSettings(const Values &values) {
+  std::vector<std::pair<QByteArray, QByteArray>> bytes;
+  for (const auto &[key, value] : values)
+    bytes.emplace_back(QByteArray::fromStdString(key), QByteArray::fromStdString(value));
+  Keep("the settings", bytes);
+}
+
+std::optional<std::string> QtLibraryMemory::RecalledSetting(const std::string &key) {
+  const std::optional<QByteArray> file = ReadSmallFile(file_);
+  if (!file)
+    return std::nullopt;
+  const std::optional<QByteArray> value = GeneralValue(*file, QByteArray::fromStdString(key));
+  if (!value)
+    return std::nullopt;
+  return value->toStdString();
 }
 
 std::optional<std::string> QtLibraryMemory::Recall() const {

@@ -74,11 +74,15 @@ public:
   // Any other choice under its key in [General]; keys are Quibbix's own words.
   void RememberText(const std::string &key, const std::string &value) override;
   std::optional<std::string> RecallText(const std::string &key) override;
+  void RememberSettings(const Values &values) override;
+  std::optional<std::string> RecalledSetting(const std::string &key) override;
   // The folder remembered, byte for byte, when there is one and it is still a folder.
   std::optional<std::string> Recall() const;
 
 private:
   void Keep(const char *what, const char *key, const QByteArray &value);
+  // Sets every key to its value in one write.
+  void Keep(const char *what, const std::vector<std::pair<QByteArray, QByteArray>> &values);
   QString file_;
 };
 

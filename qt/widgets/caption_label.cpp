@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/cookie_format.h"
 #include "qt/binding/qt_text.h"
 
 namespace quibbix {
@@ -111,6 +112,29 @@ CaptionLayout::Line MeasureLine(const QTextLine &line, const QString &text) {
   return {ascent, descent};
 }
 
+// Letter spacing that makes each East Asian wide character of text exactly two cells of font
+// wide, whatever face it falls back to.
+QList<QTextLayout::FormatRange> WideInTwoCells(const QString &text, const QFont &font) {
+  const QFontMetricsF metrics(font);
+  const qreal twoCells = 2 * metrics.horizontalAdvance(QLatin1Char('M'));
+  QList<QTextLayout::FormatRange> ranges;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
+    const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+    const int length = pair ? 2 : 1;
+    if (IsEastAsianWide(c)) {
+      QTextLayout::FormatRange range;
+      range.start = static_cast<int>(i);
+      range.length = length;
+      range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+      range.format.setFontLetterSpacing(twoCells - metrics.horizontalAdvance(text.mid(i, length)));
+      ranges.push_back(range);
+    }
+    i += length - 1;
+  }
+  return ranges;
+}
+
 bool FitsOnOneLine(const QString &text, const QFont &font, qreal width,
                    Qt::LayoutDirection direction) {
   return CaptionLayout(text, font, width, direction).LineCount() <= 1;
@@ -182,8 +206,10 @@ QString ShortenToOneLine(const QString &caption, Qt::TextElideMode mode, const Q
 } // namespace
 
 CaptionLayout::CaptionLayout(const QString &text, const QFont &font, qreal width,
-                             Qt::LayoutDirection direction)
+                             Qt::LayoutDirection direction, const LineSetting &setting)
     : layout_(std::make_unique<QTextLayout>(WithLineSeparators(text), font)) {
+  if (setting.wideInTwoCells)
+    layout_->setFormats(WideInTwoCells(layout_->text(), font));
   QTextOption option;
   option.setTextDirection(direction);
   // A label's tab stops: every eight widths of an x.
@@ -196,14 +222,22 @@ CaptionLayout::CaptionLayout(const QString &text, const QFont &font, qreal width
   // Spaced as the toolkit spaces a label: the font's leading between lines, each line on a
   // whole pixel.
   qreal y = -leading;
-  LineBreaks breaks(layout_->text());
+  // Kept here: the line breaks read it for as long as the layout runs.
+  const QString laidOut = layout_->text();
+  LineBreaks breaks(laidOut);
   layout_->beginLayout();
   for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
-    LayOutLine(*layout_, line, std::max<qreal>(0, width), metrics, breaks);
+    // A line that goes on from the one above, rather than starting one of the text's own.
+    const qsizetype start = line.textStart();
+    const bool continues = start > 0 && laidOut[start - 1] != QChar::LineSeparator;
+    const qreal indent =
+        continues ? std::min(setting.hangingIndent, std::max<qreal>(0, width) / 2) : 0;
+    LayOutLine(*layout_, line, std::max<qreal>(0, width - indent), metrics, breaks);
     y = std::ceil(y + leading);
-    line.setPosition(QPointF(0, y));
+    // A right-to-left text keeps its indent on its own side, where the alignment draws it.
+    line.setPosition(QPointF(direction == Qt::RightToLeft ? 0 : indent, y));
     lines_.push_back(MeasureLine(line, layout_->text()));
-    width_ = std::max(width_, line.naturalTextWidth());
+    width_ = std::max(width_, line.x() + line.naturalTextWidth());
     y += lines_.back().ascent + lines_.back().descent; // not height(), which rounds up
   }
   layout_->endLayout();

@@ -14,15 +14,27 @@
 #include <memory>
 #include <vector>
 
+#include "engine/model.h"
+
 class QPaintEvent;
 class QPainter;
 
 namespace quibbix {
 
+// How a CaptionLayout sets its lines beyond wrapping them.
+struct LineSetting {
+  // How far a wrapped line's continuation is indented, so the text's own lines still show.
+  qreal hangingIndent = 0;
+  // An East Asian wide character takes exactly two cells of the fixed-width font, as a terminal
+  // draws it, so the columns of a table of them line up.
+  bool wideInTwoCells = false;
+};
+
 // A text laid out in lines no wider than a width, spaced as the toolkit spaces a label's lines.
 class CaptionLayout {
 public:
-  CaptionLayout(const QString &text, const QFont &font, qreal width, Qt::LayoutDirection direction);
+  CaptionLayout(const QString &text, const QFont &font, qreal width, Qt::LayoutDirection direction,
+                const LineSetting &setting = {});
   qreal Height() const { return height_; }
   int LineCount() const { return static_cast<int>(lines_.size()); }
   // The widest line's width.
@@ -49,10 +61,12 @@ public:
 
   // Every caption the binding shows comes through here.
   virtual void ShowCaption(const QString &text);
-  // Whether the caption is laid out in columns (art, tables); the binding sets it just before
-  // the caption it belongs to. Only the joke panel shows such captions differently.
-  bool Columns() const { return columns_; }
-  void SetColumns(bool columns) { columns_ = columns; }
+  // How the caption's lines are laid out; the binding sets it just before the caption it belongs
+  // to. Only the joke panel shows captions as written or in columns differently.
+  CaptionLines Lines() const { return lines_; }
+  bool Columns() const { return lines_ == CaptionLines::Columns; }
+  bool AsWritten() const { return lines_ == CaptionLines::AsWritten; }
+  void SetLines(CaptionLines lines) { lines_ = lines; }
   // Makes the label a one-line one, shortening in mode a caption too wide for it; Qt::ElideNone
   // (the default) has it wrap. Where the caption quotes a text between isolates (a name, a
   // title), only that is shortened, and the label's own words around it stay whole.
@@ -75,7 +89,7 @@ protected:
   void BeginText(QPainter &painter);
 
 private:
-  bool columns_ = false;
+  CaptionLines lines_ = CaptionLines::Wrapped;
   Qt::TextElideMode oneLine_ = Qt::ElideNone;
   // The last shortening, kept for the paints that follow it: a status line repaints often.
   struct Shortened {

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -19,6 +20,9 @@
 namespace quibbix {
 
 namespace {
+
+// How far a wrapped line of prose set as written goes on indented, in line heights.
+constexpr qreal kHangingIndentEms = 1.5;
 
 int PixelSizeOf(const QFont &font) {
   return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
@@ -68,8 +72,9 @@ QString EvenAdvanceFamily(const QStringList &families) {
   return families.value(0);
 }
 
-JokePanel::JokePanel(int notesTop, QWidget *parent)
-    : CaptionLabel(parent), notesTop_(notesTop), bar_(new QScrollBar(Qt::Vertical, this)) {
+JokePanel::JokePanel(int notesHeight, QWidget *parent)
+    : CaptionLabel(parent), notesHeight_(notesHeight), designNotesHeight_(notesHeight),
+      bar_(new QScrollBar(Qt::Vertical, this)) {
   bar_->setObjectName(QStringLiteral("jokePanelScrollBar"));
   bar_->setFocusPolicy(Qt::NoFocus); // the panel itself takes the keys
   bar_->hide();
@@ -86,6 +91,34 @@ void JokePanel::ShowCaption(const QString &text) {
   Relayout();
 }
 
+void JokePanel::SetFilling(bool filling) {
+  if (filling == filling_)
+    return;
+  filling_ = filling;
+  notesHeight_ = filling ? 0 : designNotesHeight_;
+  // The panel is about to take the screen's size or give it back: laid out once that resize
+  // has come, or, if none does, once the events of now are handled.
+  relayoutDue_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (relayoutDue_)
+      Relayout();
+  });
+}
+
+int JokePanel::LargestPixelSize() const {
+  const int chosen = PixelSizeOf(font());
+  if (!filling_)
+    return chosen;
+  // Filling a screen: up to a size whose one line is half the panel's height, and no larger
+  // than one and a half times the size at which the text's characters would cover the panel
+  // (a character takes about 0.6 of a square of its size, line spacing included), so that a
+  // long text tries few sizes.
+  const qreal area = static_cast<qreal>(width()) * height();
+  const qreal characters = std::max<qsizetype>(1, text().size());
+  const int covering = static_cast<int>(1.5 * std::sqrt(area / (0.6 * characters)));
+  return std::max(chosen, std::min(height() / 2, covering));
+}
+
 QFont JokePanel::DesignedFont() const {
   if (!Columns())
     return font();
@@ -100,7 +133,7 @@ QRect JokePanel::TextArea() const { return Scrolls() ? ScrollArea() : TextBox(sh
 
 QRect JokePanel::ScrollArea() const {
   QRect area = TextBox(shown_);
-  area.setBottom(std::min(area.bottom(), notesTop_ - 1));
+  area.setBottom(std::min(area.bottom(), height() - notesHeight_ - 1));
   return area;
 }
 
@@ -118,7 +151,8 @@ QRectF JokePanel::TextRect() const {
 
 void JokePanel::Relayout() {
   const QFont designed = DesignedFont();
-  const int largest = PixelSizeOf(font());
+  relayoutDue_ = false;
+  const int largest = LargestPixelSize();
   const int smallest = std::min(largest, kSmallestPixelSize);
   // Every layout analyses the whole text, so the search tries as few sizes as it can and keeps
   // the layout it settles on.
@@ -127,24 +161,30 @@ void JokePanel::Relayout() {
     bool fits = false;
   };
   // Each size keeps the margin a label in that size keeps from its frame.
+  const bool keepsLines = Columns() || AsWritten();
   auto layOut = [&](int pixels, int width = -1) {
     const QFont font = AtPixelSize(designed, pixels);
     const QRect box = TextBox(font);
     if (width < 0)
       width = box.width();
-    if (Columns()) {
+    LineSetting setting;
+    setting.wideInTwoCells = Columns();
+    if (keepsLines) {
       // Lines are kept whole where they fit the width; only wider ones wrap.
-      auto whole =
-          std::make_unique<CaptionLayout>(text(), font, QWIDGETSIZE_MAX, layoutDirection());
+      auto whole = std::make_unique<CaptionLayout>(text(), font, QWIDGETSIZE_MAX, layoutDirection(),
+                                                   setting);
       if (whole->Width() <= width) {
         const bool fits = whole->Height() <= box.height();
         return Tried{std::move(whole), fits};
       }
-      // Columns too wide for the panel wrap only once no smaller size is left to try.
+      // Lines too wide for the panel wrap only once no smaller size is left to try; prose then
+      // indents what goes on from a line, so the author's lines still show.
       if (pixels != smallest)
         return Tried{};
+      if (AsWritten())
+        setting.hangingIndent = kHangingIndentEms * QFontMetricsF(font).height();
     }
-    auto wrapped = std::make_unique<CaptionLayout>(text(), font, width, layoutDirection());
+    auto wrapped = std::make_unique<CaptionLayout>(text(), font, width, layoutDirection(), setting);
     const bool fits = wrapped->Height() <= box.height();
     return Tried{std::move(wrapped), fits};
   };

@@ -6,7 +6,9 @@
 // keyboard (Up, Down, Page Up, Page Down, Home, End) once the panel has the focus, which it takes
 // by Tab or a click only while it scrolls. A new entry starts at its top. An entry laid out in
 // columns (art, tables) is set in a fixed-width face, its lines kept whole and left-aligned to
-// each other.
+// each other, an East Asian wide character two columns wide. An entry set as written (a cookie's
+// prose) keeps its own lines whole in the largest size where its longest line fits, down to the
+// smallest; only then are longer lines wrapped, their continuations indented.
 
 #include <QFont>
 #include <QRect>
@@ -33,11 +35,16 @@ public:
   // The smallest size a long entry is set in: 10 points, the usual size of desktop text.
   static constexpr int kSmallestPixelSize = 13;
 
-  // notesTop: how far below the panel's top the notes over its lower edge begin.
-  explicit JokePanel(int notesTop, QWidget *parent = nullptr);
+  // notesHeight: how far above the panel's lower edge the notes over it begin; they move with
+  // that edge when the panel grows.
+  explicit JokePanel(int notesHeight, QWidget *parent = nullptr);
   ~JokePanel() override;
 
   void ShowCaption(const QString &text) override;
+
+  // Full screen: no notes over the lower edge, and the text as large as fits the whole panel
+  // rather than at most the panel's font; false returns to the design's rule.
+  void SetFilling(bool filling);
 
   // The font the entry is set in now.
   QFont ShownFont() const { return shown_; }
@@ -59,12 +66,18 @@ private:
   // Sets the text in the largest size from the panel's font down that fits, or scrolls it.
   void Relayout();
   int TextWidth() const;
+  // The largest size the text is set in: the panel's font's, or filling a screen, as large as
+  // may fit it.
+  int LargestPixelSize() const;
   QRect ScrollArea() const;
 
   // The font the entry is designed in: the panel's, or its fixed-width twin for columns.
   QFont DesignedFont() const;
 
-  int notesTop_;
+  int notesHeight_;
+  int designNotesHeight_;
+  bool filling_ = false;
+  bool relayoutDue_ = false;
   QScrollBar *bar_;
   QFont shown_;
   std::unique_ptr<CaptionLayout> layout_;

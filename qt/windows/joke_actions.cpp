@@ -5,12 +5,15 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 
 #include "engine/reader.h"
 #include "qt/access/assistive.h"
 #include "qt/binding/qt_text.h"
+#include "qt/widgets/caption_label.h"
 #include "qt/windows/find_window.h"
+#include "qt/windows/geometry.h"
 
 namespace quibbix {
 
@@ -25,6 +28,39 @@ JokeActions::JokeActions(Reader &reader, QWidget *window, QWidget *panel)
   keptRetryTimer_.setObjectName(QStringLiteral("keptRetryTimer"));
   keptRetryTimer_.setInterval(kKeptRetryMilliseconds);
   connect(&keptRetryTimer_, &QTimer::timeout, this, [this] { RetryKept(); });
+
+  // Over the panel's lower edge, where the Read Aloud notice sits, in the panel's text colour.
+  note_ = new CaptionLabel(panel->parentWidget());
+  note_->setTextFormat(Qt::PlainText);
+  note_->setObjectName(QStringLiteral("commandNote"));
+  note_->setGeometry(TwipsRect(240, 6000, 8400, 255));
+  note_->setFont(ToQtFont(FontSpec{"Arial", 8.25, false, false, false}));
+  note_->setAccessibleDescription(QStringLiteral("Command note"));
+  SetSpokenName(note_);
+  note_->hide();
+  noteTimer_.setParent(this); // found by name, and destroyed before this as a member
+  noteTimer_.setObjectName(QStringLiteral("commandNoteTimer"));
+  noteTimer_.setSingleShot(true);
+  noteTimer_.setInterval(kNoteMilliseconds);
+  connect(&noteTimer_, &QTimer::timeout, note_, &QWidget::hide);
+  announcer_ = new Announcer(window);
+  announcer_->setObjectName(QStringLiteral("commandNoteAnnouncer"));
+}
+
+void JokeActions::ShowNote(const QString &note) {
+  QPalette palette = note_->palette();
+  palette.setColor(QPalette::WindowText, note_->parentWidget()
+                                             ->findChild<QWidget *>(QStringLiteral("jokePanel"))
+                                             ->palette()
+                                             .color(QPalette::WindowText));
+  note_->setPalette(palette);
+  note_->setText(note);
+  // Heard through the announcer alone, not again as the label's new text.
+  SetSpokenName(note_);
+  note_->show();
+  note_->raise();
+  noteTimer_.start();
+  announcer_->Say(note);
 }
 
 void JokeActions::FollowMenu(QMenu *menu) {
@@ -65,6 +101,7 @@ void JokeActions::Copy() {
   if (!keeper_->JokeOnDisplay())
     text.removeIf([](QChar c) { return IsDirectionMark(c); });
   QGuiApplication::clipboard()->setText(text);
+  ShowNote(QStringLiteral("Copied"));
 }
 
 void JokeActions::KeepOrForget() {
@@ -80,6 +117,16 @@ void JokeActions::RetryKept() {
 }
 
 void JokeActions::KeptChanged(bool changed) {
+  if (changed) {
+    if (keeper_->OnDisplayIsKept()) {
+      const std::size_t count = keeper_->KeptCount();
+      ShowNote(QStringLiteral("Kept: %1 %2 kept")
+                   .arg(count)
+                   .arg(count == 1 ? QStringLiteral("joke") : QStringLiteral("jokes")));
+    } else {
+      ShowNote(QStringLiteral("Forgotten"));
+    }
+  }
   // Jokes found in the kept file are as it was; the next search reads it again.
   if (changed && reader_.LibraryPath() == kept_->Folder())
     finder_.Invalidate();

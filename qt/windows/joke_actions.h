@@ -14,11 +14,13 @@
 #include "engine/search.h"
 #include "qt/services/kept_file.h"
 
+class QLabel;
 class QMenu;
 class QWidget;
 
 namespace quibbix {
 
+class Announcer;
 class FindWindow;
 
 class JokeActions : public QObject {
@@ -43,6 +45,8 @@ public:
 
   // How often a change that waits for the kept jokes tries them again.
   static constexpr int kKeptRetryMilliseconds = 250;
+  // How long the note that a command worked stays on the panel.
+  static constexpr int kNoteMilliseconds = 2000;
 
   const Command findCommand, copyCommand, keepCommand, keptJokesCommand;
   MenuItem findItem, copyItem, keepItem, keptJokesItem;
@@ -56,6 +60,9 @@ private:
   // changes that wait are tried again until they are made.
   void KeptChanged(bool changed);
   void RetryKept();
+  // Shows that a command worked, for a moment, where the Read Aloud notice sits; assistive
+  // technology hears it once.
+  void ShowNote(const QString &note);
 
   Reader &reader_;
   QWidget *window_;
@@ -64,6 +71,9 @@ private:
   std::unique_ptr<Keeper> keeper_;
   QPointer<FindWindow> findWindow_;
   QTimer keptRetryTimer_;
+  QLabel *note_;
+  QTimer noteTimer_;
+  Announcer *announcer_;
 };
 
 } // namespace quibbix

@@ -43,30 +43,44 @@ namespace {
 
 // Where each control lies and what a screen reader calls it; its captions, font and frame are the
 // engine control's own.
+// How each control follows the room a larger window gains: the joke panel and the title line
+// take it, the two lists share its width, and everything below the panel keeps its place
+// relative to the window's lower edge, beside the panel's left or right end.
+constexpr Growth kWidens{0, 1, 0, 0};
+constexpr Growth kFills{0, 1, 0, 1};
+constexpr Growth kBelowLeft{0, 0, 1, 1};
+constexpr Growth kBelowRight{1, 1, 1, 1};
+// The file list takes two thirds of the width, the entry list the rest.
+constexpr Growth kFileListGrowth{0, 2.0 / 3, 1, 1};
+constexpr Growth kEntryListGrowth{2.0 / 3, 1, 1, 1};
+
+// Where each control lies and what a screen reader calls it; its captions, font and frame are the
+// engine control's own.
 struct LabelPlace {
   Label Reader::*label;
   const char *name;
   QRect twips;
   bool transparent;
   const char *role;
+  Growth growth;
 };
 
 // jokePanel comes before modeMarker, panelFileNote and panelLineNote, which lie over its lower edge
 // and must be drawn above it.
 const std::array<LabelPlace, 12> kLabels{{
     // clang-format off
-    {&Reader::titleLine, "titleLine", {120, 120, 11295, 375}, false, "Title"},
-    {&Reader::jokePanel, "jokePanel", {120, 600, 11295, 5895}, false, "Joke"},
-    {&Reader::modeMarker, "modeMarker", {240, 6240, 2055, 255}, true, "Marker"},
-    {&Reader::panelFileNote, "panelFileNote", {8760, 6000, 2055, 255}, true, "File and unopened count"},
-    {&Reader::panelLineNote, "panelLineNote", {8760, 6240, 2535, 255}, true, "Line and unread count"},
-    {&Reader::fileCountLabel, "fileCountLabel", {120, 6600, 2775, 255}, false, "Joke files"},
-    {&Reader::currentFileLabel, "currentFileLabel", {120, 6840, 2775, 255}, false, "Current file"},
-    {&Reader::jokeCountLabel, "jokeCountLabel", {120, 7080, 2775, 255}, false, "Jokes in file"},
-    {&Reader::currentLineLabel, "currentLineLabel", {120, 7320, 2775, 255}, false, "Current line"},
-    {&Reader::fileProgressLabel, "fileProgressLabel", {120, 7560, 2775, 255}, false, "File progress"},
-    {&Reader::lineProgressLabel, "lineProgressLabel", {120, 7800, 2775, 255}, false, "Reading progress"},
-    {&Reader::timingLine, "timingLine", {120, 8040, 2775, 255}, false, "Timing"},
+    {&Reader::titleLine, "titleLine", {120, 120, 11295, 375}, false, "Title", kWidens},
+    {&Reader::jokePanel, "jokePanel", {120, 600, 11295, 5895}, false, "Joke", kFills},
+    {&Reader::modeMarker, "modeMarker", {240, 6240, 2055, 255}, true, "Marker", kBelowLeft},
+    {&Reader::panelFileNote, "panelFileNote", {8760, 6000, 2055, 255}, true, "File and unopened count", kBelowRight},
+    {&Reader::panelLineNote, "panelLineNote", {8760, 6240, 2535, 255}, true, "Line and unread count", kBelowRight},
+    {&Reader::fileCountLabel, "fileCountLabel", {120, 6600, 2775, 255}, false, "Joke files", kBelowLeft},
+    {&Reader::currentFileLabel, "currentFileLabel", {120, 6840, 2775, 255}, false, "Current file", kBelowLeft},
+    {&Reader::jokeCountLabel, "jokeCountLabel", {120, 7080, 2775, 255}, false, "Jokes in file", kBelowLeft},
+    {&Reader::currentLineLabel, "currentLineLabel", {120, 7320, 2775, 255}, false, "Current line", kBelowLeft},
+    {&Reader::fileProgressLabel, "fileProgressLabel", {120, 7560, 2775, 255}, false, "File progress", kBelowLeft},
+    {&Reader::lineProgressLabel, "lineProgressLabel", {120, 7800, 2775, 255}, false, "Reading progress", kBelowLeft},
+    {&Reader::timingLine, "timingLine", {120, 8040, 2775, 255}, false, "Timing", kBelowLeft},
     // clang-format on
 }};
 
@@ -76,6 +90,7 @@ struct ButtonPlace {
   QRect twips;
 };
 
+// The buttons stand right of the lists, so all of them follow the window's right and lower edges.
 const std::array<ButtonPlace, 10> kButtons{{
     {&Reader::previousLineButton, "previousLineButton", {6120, 6600, 1455, 375}},
     {&Reader::nextLineButton, "nextLineButton", {7560, 6600, 1455, 375}},
@@ -93,9 +108,9 @@ const std::array<ButtonPlace, 10> kButtons{{
 constexpr int kTimingSpokenPaceMs = 1000;
 // How much of an entry a row of the entry list reads out.
 constexpr int kRowNameLength = 60;
-// The notes over the panel's lower edge start this far below its top (at 6000 twips, the panel
-// at 600); the panel's text stays above them.
-constexpr int kPanelNotesTop = Px(6000) - Px(600);
+// The notes over the panel's lower edge start this far above it (at 6000 twips, the panel's edge
+// at 6495); the panel's text stays above them.
+constexpr int kPanelNotesHeight = Px(600) + Px(5895) - Px(6000);
 
 // The start of a text on one line: at most kRowNameLength characters, cut after a word where
 // one ends late enough, and an ellipsis where something was cut.
@@ -127,6 +142,14 @@ QString EntryRowName(Reader &reader, int row) {
   return number + (start.isEmpty() ? QStringLiteral("empty") : start);
 }
 
+// Stepping keys that work wherever the focus is: Alt with an arrow, the desktop's back and
+// forward through a sequence. No list, button or panel of the window takes Alt with an arrow,
+// while the plain arrows, Page Up and Page Down and Ctrl with an arrow belong to the lists.
+const QKeySequence kPreviousLineKey(Qt::ALT | Qt::Key_Left);
+const QKeySequence kNextLineKey(Qt::ALT | Qt::Key_Right);
+const QKeySequence kPreviousFileKey(Qt::ALT | Qt::Key_Up);
+const QKeySequence kNextFileKey(Qt::ALT | Qt::Key_Down);
+
 // caption with key, the first letter of it there, marked as its access key.
 QString WithAccessKey(const QString &caption, char key) {
   const qsizetype at = caption.indexOf(QLatin1Char(key));
@@ -146,12 +169,17 @@ void FollowChecked(QAction *item, QPushButton *button) {
 
 MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)) {
   setObjectName(QStringLiteral("mainWindow"));
-  // Fixed single border: a title bar with a close box, no minimise or maximise button.
-  setWindowFlags(Qt::Window | kFixedFrame);
+  // A title bar with a close box and a maximise button; the frame lets the window grow.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
 
   auto *client = new QWidget(this);
+  client_ = client;
   client->setObjectName(QStringLiteral("client"));
-  client->setFixedSize(kClientSize);
+  // Never smaller than the design: where the window is, the view scrolls it.
+  client->setMinimumSize(kClientSize);
+  client->installEventFilter(this);
   // The window's fore colour is white until start-up colours each control.
   QPalette palette = client->palette();
   palette.setColor(QPalette::WindowText, Qt::white);
@@ -163,6 +191,7 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
   view->setFrameShape(QFrame::NoFrame);
   view->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls, and the view follows them
   view->setWidget(client);
+  view->setWidgetResizable(true);
   setCentralWidget(view);
   // Whatever moves the focus, Tab, a shortcut or assistive technology, brings its control into
   // view.
@@ -186,9 +215,12 @@ MainWindow::MainWindow(Reader &reader) : reader_(reader), binder_(GateOf(reader)
   InstallFocusRing(this);
   binder_.BindWindow(reader.mainWindow, this, client);
   binder_.BindPointer(reader.Pointer);
+  for (const char *note : {"readAloudNotice", "commandNote"})
+    if (auto *notice = client->findChild<QWidget *>(QLatin1String(note)))
+      Place(notice, notice->geometry(), kBelowLeft);
 
   const int menuHeight = menuBar()->sizeHint().height();
-  setFixedSize(kClientSize.width(), kClientSize.height() + menuHeight);
+  resize(kClientSize.width(), kClientSize.height() + menuHeight);
   setGeometry(kClientOrigin.x(), kClientOrigin.y() - menuHeight, kClientSize.width(),
               kClientSize.height() + menuHeight);
   FitToScreen();
@@ -200,8 +232,17 @@ void MainWindow::FitToScreen() {
     return;
   fittedFrame_ = FrameMargins();
   const QSize design(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
-  setFixedSize(FittedClientSize(design, fittedFrame_, screen->availableGeometry(),
-                                style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+  const QRect available = screen->availableGeometry();
+  const QSize fitted = FittedClientSize(design, fittedFrame_, available,
+                                        style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  setMinimumSize(fitted);
+  if (isMaximized() || isFullScreen())
+    return; // the window manager sizes it
+  // A window still at the size last fitted takes the new one; one the user made larger keeps
+  // its size as far as the screen has room for it.
+  const QSize room = available.size().shrunkBy(fittedFrame_);
+  resize(size() == fittedSize_ ? fitted : size().boundedTo(room).expandedTo(fitted));
+  fittedSize_ = fitted;
   KeepOnScreen(this);
 }
 
@@ -222,6 +263,8 @@ void MainWindow::moveEvent(QMoveEvent *event) {
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == client_ && event->type() == QEvent::Resize)
+    LayOutClient();
   // A window manager tells the frame once it has put one round the window, often with no move
   // of the client area, but always before the window is first exposed.
   if (event->type() == QEvent::Expose)
@@ -240,12 +283,67 @@ void MainWindow::RefitToNewFrame() {
     FitToScreen();
 }
 
+void MainWindow::Place(QWidget *control, const QRect &design, const Growth &growth) {
+  placed_.push_back({control, design, growth});
+  control->setGeometry(Grown(design, growth, client_->size() - kClientSize));
+}
+
+void MainWindow::LayOutClient() {
+  const QSize extra = client_->size() - kClientSize;
+  for (const Placed &placed : placed_)
+    placed.control->setGeometry(Grown(placed.design, placed.growth, extra));
+  // Full screen, the panel lies over everything else, which stays where it is, so that every
+  // access key and shortcut of the window still reaches its control.
+  if (fullScreen_)
+    findChild<QWidget *>(QStringLiteral("jokePanel"))->setGeometry(client_->rect());
+}
+
+void MainWindow::SetFullScreen(bool on) {
+  if (on == fullScreen_)
+    return;
+  auto *panel = findChild<JokePanel *>(QStringLiteral("jokePanel"));
+  fullScreen_ = on;
+  if (auto *item = findChild<QAction *>(QStringLiteral("fullScreenItem")))
+    item->setChecked(on);
+  if (on) {
+    wasMaximized_ = isMaximized();
+    normalGeometry_ = wasMaximized_ ? normalGeometry() : geometry();
+    focusBefore_ = QApplication::focusWidget();
+    menuBar()->hide();
+    panel->raise();
+    panel->SetFilling(true);
+    showFullScreen();
+    LayOutClient();
+    // The keys go to the window, or to the panel while it scrolls a long joke.
+    if (panel->focusPolicy() != Qt::NoFocus)
+      panel->setFocus(Qt::OtherFocusReason);
+    else if (focusBefore_)
+      focusBefore_->clearFocus();
+    setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  panel->SetFilling(false);
+  // Back under the notes that lie over its lower edge, as the design stacks them.
+  panel->stackUnder(findChild<QWidget *>(QStringLiteral("modeMarker")));
+  menuBar()->show();
+  if (wasMaximized_) {
+    showMaximized();
+  } else {
+    showNormal();
+    setGeometry(normalGeometry_);
+  }
+  LayOutClient();
+  if (focusBefore_)
+    focusBefore_->setFocus(Qt::OtherFocusReason);
+}
+
 void MainWindow::BuildLabels(QWidget *client) {
   for (const LabelPlace &place : kLabels) {
-    CaptionLabel *label = place.label == &Reader::jokePanel ? new JokePanel(kPanelNotesTop, client)
-                                                            : new CaptionLabel(client);
+    CaptionLabel *label = place.label == &Reader::jokePanel
+                              ? new JokePanel(kPanelNotesHeight, client)
+                              : new CaptionLabel(client);
     label->setObjectName(QLatin1String(place.name));
-    label->setGeometry(TwipsRect(place.twips));
+    Place(label, TwipsRect(place.twips), place.growth);
     // The accessible name stays the live caption, so a screen reader reads the text itself.
     label->setAccessibleDescription(QLatin1String(place.role));
     // Every label but the panel is one line high. A file name keeps its start and its extension
@@ -270,15 +368,16 @@ void MainWindow::BuildLists(QWidget *client) {
     const char *name;
     QRect twips;
     const char *role;
+    Growth growth;
   };
   const ListPlace lists[] = {
-      {&Reader::fileList, "fileList", {3000, 6600, 2175, 1620}, "File list"},
-      {&Reader::entryList, "entryList", {5280, 6600, 735, 1620}, "Entry list"},
+      {&Reader::fileList, "fileList", {3000, 6600, 2175, 1620}, "File list", kFileListGrowth},
+      {&Reader::entryList, "entryList", {5280, 6600, 735, 1620}, "Entry list", kEntryListGrowth},
   };
   for (const ListPlace &place : lists) {
     auto *list = new PickList(client);
     list->setObjectName(QLatin1String(place.name));
-    list->setGeometry(TwipsRect(place.twips));
+    Place(list, TwipsRect(place.twips), place.growth);
     list->setAccessibleName(QLatin1String(place.role));
     list->setUniformItemSizes(true);
     // A file row says its file name; an entry row's number says nothing of its joke.
@@ -306,7 +405,7 @@ void MainWindow::BuildButtons(QWidget *client) {
       button->setAccessibleName(place.button == &Reader::linearButton
                                     ? QStringLiteral("Linear mode")
                                     : QStringLiteral("Random mode"));
-    button->setGeometry(TwipsRect(place.twips));
+    Place(button, TwipsRect(place.twips), kBelowRight);
     button->setAutoDefault(false);
     Button &model = reader_.*place.button;
     binder_.BindButton(model, button);
@@ -346,11 +445,11 @@ void MainWindow::BuildMenus() {
           {"modeSeparator"},
           {"randomItem", &reader_.randomItem}}},
       {"jokesMenu", "&Jokes", {
-          {"previousLineItem", &reader_.previousLineItem},
-          {"nextLineItem", &reader_.nextLineItem},
+          {"previousLineItem", &reader_.previousLineItem, kPreviousLineKey},
+          {"nextLineItem", &reader_.nextLineItem, kNextLineKey},
           {"jokesSeparator"},
-          {"previousFileItem", &reader_.previousFileItem},
-          {"nextFileItem", &reader_.nextFileItem},
+          {"previousFileItem", &reader_.previousFileItem, kPreviousFileKey},
+          {"nextFileItem", &reader_.nextFileItem, kNextFileKey},
           {"findSeparator"},
           {"findItem", &jokes.findItem, QKeySequence::Find, kAtOnce},
           {"copyItem", &jokes.copyItem, QKeySequence::Copy, kAtOnce | kOnPanel},
@@ -358,7 +457,12 @@ void MainWindow::BuildMenus() {
           {"keptJokesItem", &jokes.keptJokesItem, {}, kAtOnce}}},
       {"preferencesMenu", "&Preferences", {
           {"settingsItem", &reader_.settingsItem},
-          {"readAloudItem", nullptr, {}, {}, &reader_.readAloud.readAloudItem}}},
+          {"readAloudItem", nullptr, {}, {}, &reader_.readAloud.readAloudItem},
+          {"keepSettingsItem", nullptr, {}, {}, &reader_.keptSettings.keepSettingsItem},
+          {"zoomSeparator"},
+          {"zoomInItem", &reader_.zoom.zoomInItem, QKeySequence::ZoomIn},
+          {"zoomOutItem", &reader_.zoom.zoomOutItem, QKeySequence::ZoomOut},
+          {"normalSizeItem", &reader_.zoom.normalSizeItem, QKeySequence(Qt::CTRL | Qt::Key_0)}}},
       {"helpMenu", "&Help", {
           {"aboutItem", &reader_.aboutItem}}},
       // clang-format on
@@ -381,14 +485,20 @@ void MainWindow::BuildMenus() {
       }
       action->setShortcut(item.shortcut);
       // Shortcuts reach the main window from any of its controls, also a list that has its own
-      // use for Ctrl+C.
+      // use for Ctrl+C, and in full screen, where the menu bar is hidden.
       action->setShortcutContext(Qt::WindowShortcut);
+      addAction(action);
       if (item.use & kOnPanel)
         panel->addAction(action);
     }
   }
   AddCollectionMenus(binder_, reader_, findChild<QMenu *>(QStringLiteral("jokesMenu")),
                      findChild<QMenu *>(QStringLiteral("preferencesMenu")));
+  BuildFullScreenItems();
+  // Ctrl+= is Ctrl+plus without Shift on most layouts.
+  if (auto *zoomIn = findChild<QAction *>(QStringLiteral("zoomInItem")))
+    zoomIn->setShortcuts(
+        {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   panel->setContextMenuPolicy(Qt::ActionsContextMenu);
   actions_->FollowMenu(findChild<QMenu *>(QStringLiteral("jokesMenu")));
   // Access keys for the menu and the items whose captions have none, apart within each menu.
@@ -396,6 +506,7 @@ void MainWindow::BuildMenus() {
       {"resetLinesItem", 'L'},   {"resetFilesItem", 'F'},   {"linearItem", 'L'},
       {"randomItem", 'R'},       {"previousLineItem", 'P'}, {"nextLineItem", 'N'},
       {"previousFileItem", 'r'}, {"nextFileItem", 'x'},     {"settingsItem", 'S'},
+      {"zoomInItem", 'I'},       {"zoomOutItem", 'O'},      {"normalSizeItem", 'N'},
   };
   for (const auto &[name, key] : accessKeys)
     if (auto *action = findChild<QAction *>(QLatin1String(name)))
@@ -407,6 +518,29 @@ void MainWindow::BuildMenus() {
                 findChild<QPushButton *>(QStringLiteral("linearButton")));
   FollowChecked(findChild<QAction *>(QStringLiteral("randomItem")),
                 findChild<QPushButton *>(QStringLiteral("randomButton")));
+}
+
+void MainWindow::BuildFullScreenItems() {
+  auto *preferences = findChild<QMenu *>(QStringLiteral("preferencesMenu"));
+  auto *before = findChild<QAction *>(QStringLiteral("zoomSeparator"));
+  auto *full = new QAction(QStringLiteral("&Full Screen"), this);
+  full->setObjectName(QStringLiteral("fullScreenItem"));
+  full->setCheckable(true);
+  full->setShortcut(QKeySequence(Qt::Key_F11));
+  full->setShortcutContext(Qt::WindowShortcut);
+  preferences->insertSeparator(before)->setObjectName(QStringLiteral("fullScreenSeparator"));
+  preferences->insertAction(before, full);
+  addAction(full);
+  connect(full, &QAction::triggered, this, [this] { SetFullScreen(!fullScreen_); });
+  // Escape leaves full screen too, and has no other use while the panel fills the screen.
+  auto *leave = new QAction(this);
+  leave->setObjectName(QStringLiteral("leaveFullScreenItem"));
+  leave->setShortcut(QKeySequence(Qt::Key_Escape));
+  leave->setShortcutContext(Qt::WindowShortcut);
+  leave->setEnabled(false);
+  addAction(leave);
+  connect(full, &QAction::toggled, leave, &QAction::setEnabled);
+  connect(leave, &QAction::triggered, this, [this] { SetFullScreen(false); });
 }
 
 void MainWindow::BuildTimers() {

@@ -1,13 +1,19 @@
 #pragma once
 // The main window: joke panel, title line, status labels, file and entry lists, ten buttons and
 // the menu bar, each widget mirroring its control in the reader. Closing the window by its close
-// box ends the program like the Exit command. On a screen too small for it, the window fits the
-// screen and its content scrolls, keeping every control at its designed size and reachable.
+// box ends the program like the Exit command. The window opens at its design size and can be made
+// larger, never smaller; the joke panel, the title line and the lists take the room it gains. On
+// a screen too small for the design, the window fits the screen and its content scrolls, keeping
+// every control at its designed size and reachable.
 
 #include <QMainWindow>
 #include <QMargins>
+#include <QPointer>
+
+#include <vector>
 
 #include "qt/binding/binding.h"
+#include "qt/windows/placement.h"
 
 class QCloseEvent;
 class QMoveEvent;
@@ -32,6 +38,11 @@ public:
   // Find, Copy and Keep.
   JokeActions &Actions() const { return *actions_; }
 
+  // Full screen: the joke panel alone fills the screen; every key of the window still works, and
+  // leaving brings the window back as it was, with its focus.
+  void SetFullScreen(bool on);
+  bool FullScreen() const { return fullScreen_; }
+
 protected:
   void closeEvent(QCloseEvent *event) override;
   void showEvent(QShowEvent *event) override;
@@ -45,16 +56,36 @@ private:
   // Fits again when the frame differs from the one last fitted.
   void RefitToNewFrame();
   QMargins FrameMargins() const;
+  // Puts control at its design place, grown with the window as growth says, and keeps it there.
+  void Place(QWidget *control, const QRect &design, const Growth &growth);
+  // Puts every control where the client area's size now puts it.
+  void LayOutClient();
 
   void BuildLabels(QWidget *client);
   void BuildLists(QWidget *client);
   void BuildButtons(QWidget *client);
   void BuildMenus();
+  // Full Screen in the Preferences menu, on F11, and Escape to leave it.
+  void BuildFullScreenItems();
   void BuildTimers();
 
   Reader &reader_;
   Binder binder_;
   JokeActions *actions_ = nullptr;
+  QWidget *client_ = nullptr;
+  struct Placed {
+    QWidget *control;
+    QRect design;
+    Growth growth;
+  };
+  std::vector<Placed> placed_;
+  bool fullScreen_ = false;
+  // What leaving full screen brings back.
+  bool wasMaximized_ = false;
+  QRect normalGeometry_;
+  QPointer<QWidget> focusBefore_;
+  // The size FitToScreen last gave the window.
+  QSize fittedSize_;
   // The frame FitToScreen last fitted; the window manager may only tell it after the first show.
   QMargins fittedFrame_;
   bool windowWatched_ = false;

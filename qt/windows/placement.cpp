@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace quibbix {
@@ -74,6 +75,15 @@ private:
 };
 
 } // namespace
+
+QRect Grown(const QRect &design, const Growth &growth, const QSize &extra) {
+  const auto share = [](qreal part, int room) { return static_cast<int>(part * room); };
+  const int width = std::max(0, extra.width()), height = std::max(0, extra.height());
+  return QRect(
+      QPoint(design.left() + share(growth.left, width), design.top() + share(growth.top, height)),
+      QPoint(design.right() + share(growth.right, width),
+             design.bottom() + share(growth.bottom, height)));
+}
 
 QPoint FittedTopLeft(const QRect &frame, const QRect &available) {
   return {FittedStart(frame.left(), frame.width(), available.left(), available.right()),

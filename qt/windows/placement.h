@@ -15,6 +15,16 @@ class QWidget;
 
 namespace quibbix {
 
+// How a control of a window that can grow follows the room the window gains beyond its design
+// size: each edge moves by its share of the extra width or height (0 stays, 1 moves with the
+// window's right or lower edge), so a control keeps its place relative to the edges it follows.
+struct Growth {
+  qreal left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// Where a control designed at design lies in a window grown by extra (never negative).
+QRect Grown(const QRect &design, const Growth &growth, const QSize &extra);
+
 // Where the top-left of frame goes so that it lies within available.
 QPoint FittedTopLeft(const QRect &frame, const QRect &available);
 

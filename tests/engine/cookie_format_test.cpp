@@ -91,18 +91,32 @@ bool HoldsControl(const std::string &text) {
   });
 }
 
-// Tabs set to every eighth column, as the panel shows them.
+// Tabs set to every eighth column, as the panel shows them; an East Asian wide character takes
+// two columns.
 std::string WithTabsSet(const std::string &text) {
   std::string out;
   std::size_t column = 0;
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto b = static_cast<unsigned char>(c);
     if (c == '\t') {
       do
         out += ' ';
       while (++column % 8 != 0);
-    } else {
-      out += c;
-      column = c == '\n' ? 0 : column + ((static_cast<unsigned char>(c) & 0xC0) != 0x80);
+      continue;
+    }
+    out += c;
+    if (c == '\n') {
+      column = 0;
+    } else if ((b & 0xC0) != 0x80) {
+      ++column;
+      const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 1;
+      if (length > 1 && i + length <= text.size()) {
+        char32_t point = b & (length == 4 ? 0x07u : 0x0Fu);
+        for (std::size_t k = 1; k < length; ++k)
+          point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        column += IsEastAsianWide(point);
+      }
     }
   }
   return out;
@@ -334,6 +348,9 @@ TEST(CookieFormat, TableOfCases) {
        "Q: why?\n\n    -- Anon\n%\n",
        {"c", "Q: why?\n\n    -- Anon"}},
       {"tabs to every eighth column", "a\tb\n\tcd\te\n%\n", {"c", "a       b\n        cd      e"}},
+      {"a wide character takes two columns before a tab",
+       "\xE4\xB8\xAD\xE6\x96\x87\tb\n\xF0\xA0\x80\x80x\ty\n%\n",
+       {"c", "\xE4\xB8\xAD\xE6\x96\x87    b\n\xF0\xA0\x80\x80x     y"}},
       {"tabs expanded, then cut to the longest entry",
        Repeat("x\t", kMaxEntryCharacters / 8 + 1500) + "\n%\n",
        {"c", Repeat("x       ", kMaxEntryCharacters / 8) + CutNote(kMaxEntryCharacters)}},

@@ -16,6 +16,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,126 @@ TEST(JokePanelColumns, AnEntryOfACommaFileStaysInTheChosenFont) {
   ASSERT_EQ(panel->text().toStdString(), "  /\\_/\\\n ( o.o )\n  > ^ <");
   EXPECT_FALSE(panel->Columns());
   EXPECT_EQ(panel->ShownFont().family(), panel->font().family());
+}
+
+// The text rows drawn in the panel's text box: bands of rows with ink, apart from each other.
+std::vector<std::pair<int, int>> InkRowBands(JokePanel *panel) {
+  const QImage image = panel->grab().toImage();
+  const QRect area = panel->TextArea();
+  const QRgb background = image.pixel(area.topLeft());
+  std::vector<std::pair<int, int>> bands;
+  bool inBand = false;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    bool ink = false;
+    for (int x = area.left(); x <= area.right() && !ink; ++x)
+      ink = image.pixel(x, y) != background;
+    if (ink && !inBand)
+      bands.push_back({y, y});
+    if (ink)
+      bands.back().second = y;
+    inBand = ink;
+  }
+  return bands;
+}
+
+// The leftmost ink in rows top..bottom of the panel.
+int FirstInkIn(JokePanel *panel, int top, int bottom) {
+  const QImage image = panel->grab().toImage();
+  const QRect area = panel->TextArea();
+  const QRgb background = image.pixel(area.topLeft());
+  for (int x = area.left(); x <= area.right(); ++x)
+    for (int y = top; y <= bottom; ++y)
+      if (image.pixel(x, y) != background)
+        return x;
+  return -1;
+}
+
+// Prose lines of exactly length characters, with no capital or descender to join two rows of ink.
+std::string ProseLine(int length) {
+  std::string line;
+  while (static_cast<int>(line.size()) < length)
+    line += "one more word on a road a cat saw ";
+  line.resize(static_cast<std::size_t>(length));
+  if (line.back() == ' ')
+    line.back() = 'x';
+  return line;
+}
+
+// A cookie's prose keeps its author's lines: four lines of 72 characters are four rows at the
+// panel's design size, where the same text in a comma file wraps to the panel's width.
+TEST(JokePanelAsWritten, ACookiesLinesStayWholeWhereTheComma72ColumnsWrap) {
+  const std::string prose =
+      ProseLine(72) + "\n" + ProseLine(72) + "\n" + ProseLine(72) + "\n" + ProseLine(72);
+  WindowRig rig;
+  rig.Joke("cookies", prose + "\n%\nThe end.\n%\n");
+  ASSERT_TRUE(rig.Start());
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  rig.Click("nextLineButton");
+  ASSERT_EQ(panel->text().toStdString(), prose);
+  EXPECT_TRUE(panel->AsWritten());
+  EXPECT_EQ(InkRowBands(panel).size(), 4u);
+  EXPECT_GE(panel->ShownFont().pixelSize(), JokePanel::kSmallestPixelSize);
+  EXPECT_EQ(panel->ShownFont().family(), panel->font().family()) << "the chosen face";
+
+  WindowRig comma;
+  comma.Joke("a.txt", "Title\n\"" + prose + "\"\n");
+  ASSERT_TRUE(comma.Start());
+  auto *wrapped = comma.Find<JokePanel>("jokePanel");
+  comma.Click("nextLineButton");
+  EXPECT_FALSE(wrapped->AsWritten());
+  EXPECT_GT(InkRowBands(wrapped).size(), 4u) << "a comma file's joke wraps as today";
+}
+
+// A line no readable size fits wraps at the smallest size, and what goes on from it is indented,
+// so the start of the next line of the text still shows.
+TEST(JokePanelAsWritten, ALineTooLongForTheSmallestSizeWrapsWithAnIndent) {
+  const std::string prose = ProseLine(400) + "\n" + ProseLine(30);
+  WindowRig rig;
+  rig.Joke("cookies", prose + "\n%\nThe end.\n%\n");
+  ASSERT_TRUE(rig.Start());
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  rig.Click("nextLineButton");
+  ASSERT_TRUE(panel->AsWritten());
+  EXPECT_EQ(panel->ShownFont().pixelSize(), JokePanel::kSmallestPixelSize);
+  const std::vector<std::pair<int, int>> bands = InkRowBands(panel);
+  ASSERT_GE(bands.size(), 3u);
+  const int start = FirstInkIn(panel, bands[0].first, bands[0].second);
+  const int last = FirstInkIn(panel, bands.back().first, bands.back().second);
+  EXPECT_EQ(last, start) << "the text's own second line starts where the first does";
+  for (std::size_t i = 1; i + 1 < bands.size(); ++i)
+    EXPECT_GE(FirstInkIn(panel, bands[i].first, bands[i].second), start + 10)
+        << "continuation row " << i << " is indented";
+}
+
+// The columns of a Chinese table in a fixed-width face line up: each of its ideographs takes two
+// cells, so every row's right border lies in the same pixel column.
+TEST(JokePanelColumns, AChineseTableKeepsItsBordersInLine) {
+  const std::string table = "    ┌────────┬────────┐\n"
+                            "    │ 软件包 │ 流行度 │\n"
+                            "    ├────────┼────────┤\n"
+                            "    │mc      │V:65,   │\n"
+                            "    └────────┴────────┘";
+  WindowRig rig;
+  rig.Joke("chinese", table + "\n%\n");
+  ASSERT_TRUE(rig.Start());
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  rig.Click("nextLineButton");
+  ASSERT_TRUE(panel->Columns());
+  const QImage image = panel->grab().toImage();
+  const QRectF text = panel->TextRect();
+  const QRgb background = image.pixel(panel->TextArea().topLeft());
+  const qreal line = QFontMetricsF(panel->ShownFont()).lineSpacing();
+  std::vector<int> rightBorders;
+  for (int row = 0; row < 5; ++row) {
+    const int y = static_cast<int>(text.top() + (row + 0.5) * line);
+    int right = -1;
+    for (int x = 0; x < image.width() - 2; ++x)
+      if (image.pixel(x, y) != background)
+        right = x;
+    rightBorders.push_back(right);
+  }
+  for (int row = 1; row < 5; ++row)
+    EXPECT_NEAR(rightBorders[static_cast<std::size_t>(row)], rightBorders[0], 1) << "row " << row;
 }
 
 } // namespace

@@ -341,6 +341,45 @@ struct KeepingRig {
   }
 };
 
+// Copy, Keep and Forget change nothing on screen, so each shows a note for two seconds where the
+// Read Aloud notice sits, and assistive technology hears it once.
+TEST(KeepJokeTest, CopyKeepAndForgetEachShowANoteHeardOnce) {
+  AccessibilityEvents events;
+  KeepingRig k;
+  ASSERT_TRUE(k.Start());
+  auto *note = k.rig.Find<QLabel>("commandNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_FALSE(note->isVisible());
+  k.rig.ClickRow("entryList", 1);
+  // clang-format off
+  const struct { const char *item; QString note; } steps[] = {
+      {"copyItem", "Copied"},
+      {"keepItem", "Kept: 1 joke kept"},
+      {"keepItem", "Forgotten"},
+  };
+  // clang-format on
+  for (const auto &step : steps) {
+    QTest::qWait(20);
+    events.Clear();
+    k.rig.Trigger(step.item);
+    EXPECT_TRUE(note->isVisible()) << step.item;
+    EXPECT_EQ(note->text(), step.note);
+    EXPECT_EQ(note->palette().color(QPalette::WindowText),
+              k.rig.Find("jokePanel")->palette().color(QPalette::WindowText));
+    QTest::qWait(20);
+    EXPECT_EQ(events.Announced(), std::vector<QString>{step.note}) << step.item;
+  }
+  k.rig.ClickRow("entryList", 2);
+  k.rig.Trigger("keepItem");
+  k.rig.ClickRow("entryList", 1);
+  k.rig.Trigger("keepItem");
+  EXPECT_EQ(note->text(), "Kept: 2 jokes kept");
+  auto *timer = k.rig.Window().findChild<QTimer *>("commandNoteTimer");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->interval(), 2000);
+  EXPECT_TRUE(QTest::qWaitFor([note] { return !note->isVisible(); }, 3000));
+}
+
 TEST(KeepJokeTest, CtrlDKeepsAndForgetsAndKeptJokesPlaysTheFile) {
   KeepingRig k;
   ASSERT_TRUE(k.Start());

@@ -128,6 +128,80 @@ TEST(KeyboardTest, AccessKeysPressTheirButtons) {
   EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Main().Ended(); }));
 }
 
+// Alt with an arrow steps through lines and files wherever the focus is in the main window, and
+// the Jokes menu shows the keys.
+TEST(KeyboardTest, AltArrowsStepLinesAndFilesFromEveryControl) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "One", "Two", "Three"}));
+  rig.Joke("b.txt", WindowRig::Entries({"Beta", "Uno"}));
+  ASSERT_TRUE(rig.Start());
+  Activate(&rig.Window());
+  const QString fileA = "Current File   : " + QIso("a.txt");
+  const QString fileB = "Current File   : " + QIso("b.txt");
+  for (const char *name :
+       {"fileList", "entryList", "previousLineButton", "nextLineButton", "previousFileButton",
+        "nextFileButton", "resetLinesButton", "resetFilesButton", "settingsButton", "linearButton",
+        "randomButton", "exitButton"}) {
+    SCOPED_TRACE(name);
+    rig.ClickRow("fileList", 0);
+    rig.ClickRow("entryList", 1);
+    QWidget *control = rig.Find(name);
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), control);
+    QTest::keyClick(control, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Text("jokePanel") == "Two"; }));
+    QTest::keyClick(control, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&rig] { return rig.Text("jokePanel") == "One"; }));
+    QTest::keyClick(control, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Text("currentFileLabel") == fileB; }));
+    QTest::keyClick(control, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Text("currentFileLabel") == fileA; }));
+    EXPECT_EQ(QApplication::focusWidget(), control) << "the focus stays";
+  }
+  // clang-format off
+  const struct { const char *item; QKeySequence key; } shown[] = {
+      {"previousLineItem", QKeySequence(Qt::ALT | Qt::Key_Left)},
+      {"nextLineItem",     QKeySequence(Qt::ALT | Qt::Key_Right)},
+      {"previousFileItem", QKeySequence(Qt::ALT | Qt::Key_Up)},
+      {"nextFileItem",     QKeySequence(Qt::ALT | Qt::Key_Down)},
+  };
+  // clang-format on
+  for (const auto &row : shown)
+    EXPECT_EQ(rig.Find<QAction>(row.item)->shortcut(), row.key) << row.item;
+}
+
+// Ctrl+plus and Ctrl+minus step the joke panel's font through the font chooser's sizes from any
+// control, Ctrl+0 brings back the design size, and the face chosen stays.
+TEST(KeyboardTest, ZoomKeysStepThePanelFontAndResetIt) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  Activate(&rig.Window());
+  const auto points = [&rig] { return rig.Main().jokePanel.Font().size; };
+  const auto pixels = [&rig] { return rig.Find<QLabel>("jokePanel")->font().pixelSize(); };
+  ASSERT_EQ(points(), 18);
+  QWidget *list = rig.Find("fileList");
+  list->setFocus(Qt::TabFocusReason);
+  // clang-format off
+  const struct { QKeySequence key; double size; int pixels; } steps[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_Plus),  20, 27},
+      {QKeySequence(Qt::CTRL | Qt::Key_Equal), 22, 29},
+      {QKeySequence(Qt::CTRL | Qt::Key_Minus), 20, 27},
+      {QKeySequence(Qt::CTRL | Qt::Key_Minus), 18, 24},
+      {QKeySequence(Qt::CTRL | Qt::Key_Minus), 16, 21},
+      {QKeySequence(Qt::CTRL | Qt::Key_0),     18, 24},
+  };
+  // clang-format on
+  for (const auto &step : steps) {
+    QTest::keySequence(list, step.key);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return points() == step.size; }))
+        << step.key.toString().toStdString() << " gives " << points();
+    EXPECT_EQ(pixels(), step.pixels);
+  }
+  EXPECT_EQ(rig.Main().jokePanel.Font().name, "Arial");
+  EXPECT_TRUE(rig.Main().jokePanel.Font().bold);
+}
+
 // Alt+F, Alt+P and Alt+S each belong to two commands. Each press moves on to the next of them:
 // a button takes the focus, to be pressed with Space, and a menu opens.
 TEST(KeyboardTest, SharedAccessKeysTakeTurnsAndSpacePressesTheButton) {
@@ -190,7 +264,9 @@ TEST(KeyboardTest, ArrowKeysReachEveryMenuItem) {
                          "linearItem",       "randomItem",     "previousLineItem", "nextLineItem",
                          "previousFileItem", "nextFileItem",   "findItem",         "copyItem",
                          "keepItem",         "keptJokesItem",  "collectionsItem",  "settingsItem",
-                         "randomDrawsMenu",  "jokeLengthMenu", "offensiveItem",    "aboutItem"}));
+                         "randomDrawsMenu",  "jokeLengthMenu", "offensiveItem",    "aboutItem",
+                         "keepSettingsItem", "fullScreenItem", "zoomInItem",       "zoomOutItem",
+                         "normalSizeItem"}));
   CloseMenus();
 
   // A submenu of Preferences (right of Jokes) opens by its access key; Down reaches its items.

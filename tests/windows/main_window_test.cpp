@@ -2,10 +2,14 @@
 // their menu twins, list clicks, the close box and text that looks like markup.
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +17,8 @@
 
 #include <cstddef>
 #include <iterator>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -25,6 +31,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "qt/program.h"
+#include "qt/widgets/joke_panel.h"
 #include "qt/widgets/pick_list.h"
 #include "tests/windows/window_rig.h"
 
@@ -100,6 +107,7 @@ TEST(MainWindowTest, LayoutFollowsTheTwipsTable) {
       {"panelFileNote",      { 8760, 6000,  2055,  255}},
       {"panelLineNote",      { 8760, 6240,  2535,  255}},
       {"readAloudNotice",    {  240, 6000,  8400,  255}},
+      {"commandNote",        {  240, 6000,  8400,  255}},
       {"fileCountLabel",     {  120, 6600,  2775,  255}},
       {"currentFileLabel",   {  120, 6840,  2775,  255}},
       {"jokeCountLabel",     {  120, 7080,  2775,  255}},
@@ -141,15 +149,131 @@ TEST(MainWindowTest, LayoutFollowsTheTwipsTable) {
   EXPECT_EQ(client->size(), QSize(768, 558));
   EXPECT_EQ(client->mapToGlobal(QPoint(0, 0)), QPoint(32, 70));
   MainWindow &window = rig.Window();
-  EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "fixed size";
+  EXPECT_EQ(window.minimumSize(), window.size()) << "never smaller than the design";
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
   // The transparent labels are drawn above the joke panel they overlap.
   const QObjectList &children = client->children();
   const qsizetype panel = children.indexOf(rig.Find("jokePanel"));
   for (const char *label : {"panelLineNote", "panelFileNote", "modeMarker"})
     EXPECT_GT(children.indexOf(rig.Find(label)), panel) << label;
+}
+
+// A larger window gives its room to the joke panel, the title line and the lists; everything
+// below the panel keeps its place relative to the lower edge, the notes and buttons relative to
+// the right edge too, and the status labels to the left.
+TEST(MainWindowTest, ALargerWindowGivesThePanelAndListsTheRoom) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  MainWindow &window = rig.Window();
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_GT(window.maximumWidth(), 4000);
+  const QSize design = window.size();
+  const char *names[] = {"titleLine",     "jokePanel",       "modeMarker",     "panelFileNote",
+                         "panelLineNote", "readAloudNotice", "fileCountLabel", "timingLine",
+                         "fileList",      "entryList",       "nextLineButton", "settingsButton",
+                         "exitButton"};
+  std::map<std::string, QRect> before;
+  for (const char *name : names)
+    before[name] = rig.Find(name)->geometry();
+
+  window.resize(design + QSize(300, 200));
+  // clang-format off
+  const struct {
+    const char *name;
+    QPoint moved;
+    QSize grown;
+  } expected[] = {
+      {"titleLine",       {  0,   0}, {300,   0}},
+      {"jokePanel",       {  0,   0}, {300, 200}},
+      {"modeMarker",      {  0, 200}, {  0,   0}},
+      {"panelFileNote",   {300, 200}, {  0,   0}},
+      {"panelLineNote",   {300, 200}, {  0,   0}},
+      {"readAloudNotice", {  0, 200}, {  0,   0}},
+      {"fileCountLabel",  {  0, 200}, {  0,   0}},
+      {"timingLine",      {  0, 200}, {  0,   0}},
+      {"fileList",        {  0, 200}, {200,   0}},
+      {"entryList",       {200, 200}, {100,   0}},
+      {"nextLineButton",  {300, 200}, {  0,   0}},
+      {"settingsButton",  {300, 200}, {  0,   0}},
+      {"exitButton",      {300, 200}, {  0,   0}},
+  };
+  // clang-format on
+  for (const auto &row : expected) {
+    const QRect was = before[row.name];
+    EXPECT_EQ(rig.Find(row.name)->geometry(),
+              QRect(was.topLeft() + row.moved, was.size() + row.grown))
+        << row.name;
+  }
+  EXPECT_FALSE(rig.Find<QScrollArea>("clientView")->verticalScrollBar()->isVisible());
+
+  // Back at the design size, every control is at its design place again; smaller is refused.
+  window.resize(design - QSize(100, 100));
+  EXPECT_EQ(window.size(), design);
+  for (const char *name : names)
+    EXPECT_EQ(rig.Find(name)->geometry(), before[name]) << name;
+}
+
+// Full screen: the joke panel alone fills the screen, larger, the keys of the window still work,
+// and F11 or Escape brings the window back as it was, its focus too.
+TEST(MainWindowTest, FullScreenFillsTheScreenWithThePanelAndComesBackAsItWas) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "One", "Two"}));
+  ASSERT_TRUE(rig.Start());
+  MainWindow &window = rig.Window();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.resize(window.size() + QSize(40, 30));
+  const QRect geometry = window.geometry();
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  const QRect designPanel = panel->geometry();
+  const int designSize = panel->ShownFont().pixelSize();
+  QWidget *focus = rig.Find("nextFileButton");
+  focus->setFocus(Qt::TabFocusReason);
+  const QList<QAction *> items = rig.Find<QMenu>("preferencesMenu")->actions();
+  ASSERT_TRUE(items.contains(rig.Find<QAction>("fullScreenItem")));
+  EXPECT_EQ(rig.Find<QAction>("fullScreenItem")->shortcut(), QKeySequence(Qt::Key_F11));
+
+  for (const Qt::Key leave : {Qt::Key_F11, Qt::Key_Escape}) {
+    SCOPED_TRACE(leave == Qt::Key_F11 ? "F11" : "Escape");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isFullScreen(); }));
+    EXPECT_TRUE(window.FullScreen());
+    EXPECT_FALSE(window.menuBar()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      return QRect(panel->mapToGlobal(QPoint()), panel->size()) == window.screen()->geometry();
+    })) << "the panel fills the screen";
+    const QWidget *client = rig.Find("client");
+    EXPECT_EQ(client->children().last(), panel) << "drawn over every other control";
+    EXPECT_GT(panel->ShownFont().pixelSize(), designSize) << "the text as large as fits";
+    // The window's keys still work.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Text("jokePanel") == "One"; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.Text("jokePanel") == "Two"; }));
+    rig.ClickRow("entryList", 0);
+
+    QTest::keyClick(QApplication::focusWidget(), leave);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isFullScreen(); }));
+    EXPECT_FALSE(window.FullScreen());
+    EXPECT_TRUE(window.menuBar()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == geometry; }))
+        << "was " << geometry.width() << "x" << geometry.height() << ", now " << window.width()
+        << "x" << window.height();
+    EXPECT_EQ(panel->geometry(), designPanel);
+    EXPECT_EQ(panel->ShownFont().pixelSize(), designSize);
+    EXPECT_LT(client->children().indexOf(panel),
+              client->children().indexOf(rig.Find("modeMarker")));
+    focus->setFocus(Qt::TabFocusReason);
+  }
+  QTest::keyClick(focus, Qt::Key_F11);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isFullScreen(); }));
+  EXPECT_EQ(QApplication::focusWidget(), focus) << "the focus comes back";
+  // Escape has no use of its own outside full screen.
+  QTest::keyClick(focus, Qt::Key_Escape);
+  EXPECT_FALSE(window.isFullScreen());
 }
 
 TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
@@ -168,7 +292,8 @@ TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
                       "&Mode: &Linear Mode, -, &Random Mode",
                       "&Jokes: &Previous Line, &Next Line, -, P&revious File, Ne&xt File, -, "
                       "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es, -, C&ollections...",
-                      "&Preferences: &Settings, Read &Aloud, -, Random &Draws, Joke &Length, "
+                      "&Preferences: &Settings, Read &Aloud, &Keep Settings Between Runs, -, &Full "
+                      "Screen, -, Zoom &In, Zoom &Out, &Normal Size, -, Random &Draws, Joke &Length, "
                       "Include &Offensive Collections",
                       "&Help: &About",
                   }));

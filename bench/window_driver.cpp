@@ -54,8 +54,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableView>
 #include <QScreen>
+#include <QTableView>
 #include <QTimer>
 #include <QWindow>
 

@@ -192,23 +192,36 @@ void JokePanel::Relayout() {
   Tried tried = layOut(largest);
   std::unique_ptr<CaptionLayout> shown = tried.fits ? std::move(tried.layout) : nullptr;
   if (!shown && largest > smallest) {
-    Tried small = layOut(smallest);
-    if (small.fits) {
-      // The largest size that fits lies between the two: halve the range until it is found.
-      shown = std::move(small.layout);
-      size = smallest;
-      int low = smallest, high = largest - 1;
-      while (low < high) {
-        const int middle = (low + high + 1) / 2;
-        Tried between = layOut(middle);
-        if (between.fits) {
-          low = size = middle;
-          shown = std::move(between.layout);
-        } else {
-          high = middle - 1;
-        }
+    // The largest size that fits: each size tried narrows the range of sizes it can be.
+    int fitting = -1, high = largest - 1;
+    const auto probe = [&](int pixels) {
+      Tried at = layOut(pixels);
+      if (at.fits) {
+        fitting = size = pixels;
+        shown = std::move(at.layout);
+      } else {
+        high = std::min(high, pixels - 1);
+      }
+      return at.fits;
+    };
+    // Wrapped text grows with the square of its size, so the layout at the largest size tells
+    // about where the answer lies; the size just past that guess then closes the range at once.
+    if (tried.layout && tried.layout->Height() > 0) {
+      const qreal room = TextBox(AtPixelSize(designed, largest)).height();
+      const int guess = std::clamp(
+          static_cast<int>(largest * std::sqrt(room / tried.layout->Height())), smallest, high);
+      if (probe(guess)) {
+        if (guess < high)
+          probe(guess + 1);
+      } else if (guess - 1 > smallest) {
+        probe(guess - 1);
       }
     }
+    if (fitting < 0)
+      probe(smallest);
+    // Otherwise halve the range until it is found.
+    while (fitting >= 0 && fitting < high)
+      probe((fitting + high + 1) / 2);
   }
 
   if (shown) {

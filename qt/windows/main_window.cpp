@@ -506,7 +506,7 @@ void MainWindow::BuildMenus() {
       {"resetLinesItem", 'L'},   {"resetFilesItem", 'F'},   {"linearItem", 'L'},
       {"randomItem", 'R'},       {"previousLineItem", 'P'}, {"nextLineItem", 'N'},
       {"previousFileItem", 'r'}, {"nextFileItem", 'x'},     {"settingsItem", 'S'},
-      {"zoomInItem", 'I'},       {"zoomOutItem", 'O'},      {"normalSizeItem", 'N'},
+      {"zoomInItem", 'I'},       {"zoomOutItem", 'u'},      {"normalSizeItem", 'N'},
   };
   for (const auto &[name, key] : accessKeys)
     if (auto *action = findChild<QAction *>(QLatin1String(name)))

@@ -58,8 +58,12 @@ std::string LongEntryFile(std::size_t bytes) {
   for (int i = 0; file.size() < bytes; ++i) {
     if (i % 2 == 0)
       file += maker.Words(3000) + "\n";
-    else
-      file += "\"" + maker.Words(1500) + ", and then,\r\n" + maker.Words(1500) + "\"\n";
+    else // appended piece by piece: GCC 12 reads a false overlap into "\"" + ...
+      file.append(1, '"')
+          .append(maker.Words(1500))
+          .append(", and then,\r\n")
+          .append(maker.Words(1500))
+          .append("\"\n");
   }
   return file;
 }

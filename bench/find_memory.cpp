@@ -5,31 +5,18 @@
 // file of it once, as the peer that touches the same code and builds no index.
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "bench/bench_services.h"
+#include "bench/harness.h"
 #include "engine/library.h"
 #include "engine/search.h"
 
 using namespace quibbix;
-
-namespace {
-
-double ResidentMegabytes() {
-  long pages = 0, resident = 0;
-  if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-      resident = 0;
-    std::fclose(statm);
-  }
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
-}
-
-} // namespace
+using bench::ResidentMegabytes;
 
 int main(int argc, char **argv) {
   const bool loadFirst = argc >= 2 && std::strcmp(argv[1], "--load-first") == 0;

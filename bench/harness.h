@@ -11,6 +11,8 @@ namespace quibbix::bench {
 
 // Seconds on the monotonic clock, comparable between processes.
 double Now();
+// The resident memory of this process now, in MB.
+double ResidentMegabytes();
 
 // The median of a set of runs and its spread (lowest and highest run).
 struct Figure {

@@ -112,16 +112,6 @@ std::string LongJokes(int characters) {
   return file;
 }
 
-double ResidentMegabytes() {
-  long pages = 0, resident = 0;
-  if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-      resident = 0;
-    std::fclose(statm);
-  }
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
-}
-
 // Each switch through File > Open Library, with the real folder chooser answered at once when
 // byChooser is set, else through the engine's switch alone.
 void Switches(Reader &reader, int count, bool byChooser) {

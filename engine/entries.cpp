@@ -43,7 +43,7 @@ bool HoldsBinaryControl(std::string_view utf8) {
 } // namespace
 
 EntryReader::EntryReader(EntryLimits limits, std::optional<CookieFormat> cookies)
-    : limits_(limits), rawLimit_(4 * limits.maxCharacters), cookieFormat_(cookies) {
+    : limits_(limits), rawLimit_(4 * limits.maxCharacters + 4), cookieFormat_(cookies) {
   if (cookies)
     cookies_.emplace(cookies->delimiter, rawLimit_);
 }

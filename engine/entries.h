@@ -84,7 +84,9 @@ private:
   void LineEnd(unsigned char c, bool trim);
 
   EntryLimits limits_;
-  std::size_t rawLimit_; // bytes kept per entry: enough for maxCharacters in either encoding
+  // Bytes kept per entry: maxCharacters in either encoding and one character more, so that an
+  // entry stopped here is still seen to be cut, and says so.
+  std::size_t rawLimit_;
   Utf8Check check_;
   std::vector<std::string> raw_;
   std::string current_;

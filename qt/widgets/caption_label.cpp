@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "qt/binding/qt_text.h"
 
@@ -29,7 +30,7 @@ QString WithLineSeparators(QString text) {
 // line inside one long word asks for the same break, which the finder would seek anew each time.
 class LineBreaks {
 public:
-  explicit LineBreaks(const QString &text) : text_(text) {}
+  explicit LineBreaks(QString text) : text_(std::move(text)) {}
   qsizetype After(qsizetype from) {
     if (from >= asked_ && from < next_)
       return next_;
@@ -43,7 +44,7 @@ public:
   }
 
 private:
-  const QString &text_;
+  const QString text_; // shared with the layout's, not copied
   std::optional<QTextBoundaryFinder> finder_;
   qsizetype asked_ = -1, next_ = -1;
 };

@@ -49,6 +49,8 @@ public:
   // Whether the joke on display is kept, as the file says now. The file is read again only when
   // its stamp says it changed since it was last read.
   bool OnDisplayIsKept();
+  // How many jokes the kept file holds now: 0 when there is none, nothing when it cannot be read.
+  std::optional<std::size_t> KeptCount();
   // Keeps the joke on display, or forgets it when it is kept. What went wrong shows in the
   // joke panel; the file is then as it was. True when the file was changed. While another
   // program holds the kept jokes, the change waits: the panel says so, and ApplyWaiting makes it

@@ -245,6 +245,16 @@ void Announcer::Say(const QString &news) {
   QAccessible::updateAccessibility(&shown);
 }
 
+void Confirm(QWidget *area, const QString &news) {
+  auto *announcer =
+      area->findChild<Announcer *>(QStringLiteral("confirmation"), Qt::FindDirectChildrenOnly);
+  if (!announcer) {
+    announcer = new Announcer(area);
+    announcer->setObjectName(QStringLiteral("confirmation"));
+  }
+  QTimer::singleShot(0, announcer, [announcer, news] { announcer->Say(news); });
+}
+
 namespace {
 
 // Calls back when a window it watches shows.

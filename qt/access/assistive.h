@@ -79,6 +79,11 @@ public:
   void Say(const QString &news);
 };
 
+// Tells assistive technology that a command with nothing new to hear worked ("Copied"), once the
+// event that ran it is over, so the menu it came from has closed and the focus gone back first.
+// Told from within the window area's own announcer, it is heard without the window's name.
+void Confirm(QWidget *area, const QString &news);
+
 // Passes labels' captions to assistive technology: once the event that wrote them is over, so a
 // handler that writes a label several times is heard with its last caption only; at most once
 // per a paced label's pace, always the latest; and never while the label's window is hidden (it

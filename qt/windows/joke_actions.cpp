@@ -19,8 +19,8 @@ JokeActions::JokeActions(Reader &reader, QWidget *window, QWidget *panel)
       keepCommand([this] { KeepOrForget(); }), keptJokesCommand([this] { OpenKept(); }),
       findItem("&Find...", &findCommand), copyItem("&Copy Joke", &copyCommand),
       keepItem("&Keep This Joke", &keepCommand), keptJokesItem("Kept Jok&es", &keptJokesCommand),
-      reader_(reader), window_(window), finder_(reader), kept_(std::make_unique<KeptFile>()),
-      keeper_(std::make_unique<Keeper>(reader, *kept_)) {
+      reader_(reader), window_(window), area_(panel->parentWidget()), finder_(reader),
+      kept_(std::make_unique<KeptFile>()), keeper_(std::make_unique<Keeper>(reader, *kept_)) {
   panel->installEventFilter(this);
   keptRetryTimer_.setObjectName(QStringLiteral("keptRetryTimer"));
   keptRetryTimer_.setInterval(kKeptRetryMilliseconds);
@@ -65,12 +65,16 @@ void JokeActions::Copy() {
   if (!keeper_->JokeOnDisplay())
     text.removeIf([](QChar c) { return IsDirectionMark(c); });
   QGuiApplication::clipboard()->setText(text);
+  Confirm(area_, QStringLiteral("Copied"));
 }
 
 void JokeActions::KeepOrForget() {
   bool changed = false;
   reader_.Deliver([&] { changed = keeper_->KeepOrForget(); });
   KeptChanged(changed);
+  if (changed)
+    Confirm(area_, keeper_->OnDisplayIsKept() ? QStringLiteral("Kept: ") + KeptNews()
+                                              : QStringLiteral("Forgotten"));
 }
 
 void JokeActions::RetryKept() {
@@ -92,6 +96,16 @@ void JokeActions::KeptChanged(bool changed) {
 
 void JokeActions::OpenKept() {
   reader_.Deliver([&] { keeper_->OpenKept(); });
+  // The library's title alone ("kept") says nothing of what it holds.
+  if (reader_.LibraryPath() == kept_->Folder())
+    Confirm(area_, QStringLiteral("Kept Jokes: ") + KeptNews());
+}
+
+QString JokeActions::KeptNews() {
+  const std::optional<std::size_t> count = keeper_->KeptCount();
+  if (!count)
+    return QStringLiteral("the kept jokes cannot be read");
+  return *count == 1 ? QStringLiteral("1 joke kept") : QStringLiteral("%1 jokes kept").arg(*count);
 }
 
 void JokeActions::UpdateKeepCaption() {

@@ -56,9 +56,12 @@ private:
   // changes that wait are tried again until they are made.
   void KeptChanged(bool changed);
   void RetryKept();
+  // How many jokes are kept, as assistive technology hears it ("5 jokes kept").
+  QString KeptNews();
 
   Reader &reader_;
   QWidget *window_;
+  QWidget *area_; // where the commands' confirmations are told from
   JokeFinder finder_;
   std::unique_ptr<KeptFile> kept_;
   std::unique_ptr<Keeper> keeper_;

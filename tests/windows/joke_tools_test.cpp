@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -390,6 +392,43 @@ TEST(KeepJokeTest, CtrlDKeepsAndForgetsAndKeptJokesPlaysTheFile) {
   EXPECT_EQ(k.rig.Text("jokeCountLabel"), "Jokes in File  : 1");
   k.rig.Trigger("keptJokesItem");
   EXPECT_EQ(k.rig.Text("jokePanel"), "No jokes have been kept yet.");
+}
+
+// Copy, Keep and Forget change nothing a screen reader would hear, so each says it worked, once;
+// Kept Jokes says how many it holds. The news comes from the main window, which the menus leave.
+TEST(KeepJokeTest, CopyKeepForgetAndKeptJokesAreEachConfirmedOnce) {
+  KeepingRig k;
+  ASSERT_TRUE(k.Start());
+  k.rig.ClickRow("entryList", 1);
+  AccessibilityEvents events;
+  // How often news was heard: waited for, then a moment more for a second time.
+  const auto heard = [&](const QString &news) {
+    const auto times = [&] {
+      const std::vector<QString> all = events.Announced();
+      return std::count(all.begin(), all.end(), news);
+    };
+    (void)QTest::qWaitFor([&] { return times() > 0; }, 2000);
+    QTest::qWait(50);
+    return times();
+  };
+  const struct {
+    const char *item;
+    int row; // the entry row clicked first, if any
+    QString news;
+  } steps[] = {
+      {"copyItem", -1, "Copied"},
+      {"keepItem", -1, "Kept: 1 joke kept"},
+      {"keepItem", 2, "Kept: 2 jokes kept"},
+      {"keepItem", -1, "Forgotten"},
+      {"keptJokesItem", -1, "Kept Jokes: 1 joke kept"},
+  };
+  for (const auto &step : steps) {
+    if (step.row >= 0)
+      k.rig.ClickRow("entryList", step.row);
+    events.Clear();
+    k.rig.Trigger(step.item);
+    EXPECT_EQ(heard(step.news), 1) << step.item << " " << step.news.toStdString();
+  }
 }
 
 // The files in folder, those whose names start with a dot too.

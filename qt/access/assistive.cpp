@@ -190,6 +190,13 @@ void TellCurrentRow(QAbstractItemView *view) {
   });
 }
 
+void TellFocus(QWidget *widget) {
+  if (!QAccessible::isActive())
+    return;
+  QAccessibleEvent focus(widget, QAccessible::Focus);
+  QAccessible::updateAccessibility(&focus);
+}
+
 int PaceLeft(const QElapsedTimer &saidAt, int pace) {
   if (!saidAt.isValid())
     return 0;

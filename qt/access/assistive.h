@@ -48,6 +48,10 @@ void SpeakAsSlider(QAbstractSlider *bar, const QString &unit);
 // not say where in the list the user is. Nothing is told if the focus has moved on by then.
 void TellCurrentRow(QAbstractItemView *view);
 
+// Tells assistive technology again that widget has the focus, as when it took it: one that had
+// followed an item elsewhere (a row of a list that is gone now) comes back to it.
+void TellFocus(QWidget *widget);
+
 // How long something last heard at saidAt must wait before pace allows it to be heard again: 0
 // once pace has passed, and for what was never heard.
 int PaceLeft(const QElapsedTimer &saidAt, int pace);

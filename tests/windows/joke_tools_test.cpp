@@ -270,6 +270,28 @@ TEST(FindWindowTest, DownAndEnterOrADoubleClickOpenTheSelectedResult) {
   EXPECT_EQ(rig.Text("jokePanel"), "x three");
 }
 
+// A screen reader follows Down from the field to the result it reaches; typing more makes a new
+// list without that row, and the focus is told on the field again, where the keys go.
+TEST(FindWindowTest, TypingAfterDownTellsTheFocusOnTheFieldNotOnARemovedRow) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "x one", "x two", "x three"}));
+  FindWindow *window = FindTyped(rig, "x", 3);
+  auto *edit = window->findChild<QLineEdit *>("findEdit");
+  auto *list = window->findChild<QListView *>("resultList");
+  ASSERT_TRUE(edit->hasFocus());
+  AccessibilityEvents events;
+  QTest::keyClick(edit, Qt::Key_Down);
+  ASSERT_TRUE(list->currentIndex().isValid());
+  events.Clear();
+  QTest::keyClicks(edit, " t");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 2; }));
+  const auto focus = events.Of(QAccessible::Focus);
+  ASSERT_FALSE(focus.empty());
+  EXPECT_EQ(focus.back().object, edit);
+  EXPECT_FALSE(list->currentIndex().isValid());
+  EXPECT_TRUE(edit->hasFocus());
+}
+
 TEST(FindWindowTest, ResultsFoundWhileReadingArriveBelowTheRowTheUserChoseAndScrolledTo) {
   WindowRig rig;
   const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt", "d.txt"};

@@ -7,12 +7,9 @@
 #include <QAbstractSlider>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QStringList>
 
 #include <algorithm>
@@ -111,130 +108,6 @@ void InstallToggleButtonAccessible() {
         classname == QLatin1String("QPushButton") ? dynamic_cast<ToggleButton *>(object) : nullptr;
     return button ? new ToggleButtonAccessible(button)
                   : static_cast<QAccessibleInterface *>(nullptr);
-  });
-}
-
-namespace {
-
-// How assistive technology sees a checkable menu item: a check box in its menu. Qt's own menu
-// item passes its checked state on but not that it can be checked, so a screen reader says the
-// state of an item that is on and nothing of one that is off; Qt 6.4 keeps that item's class to
-// itself, so this one stands in for it whole.
-class CheckableItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-  explicit CheckableItemAccessible(QAction *action) : action_(action) {}
-
-  bool isValid() const override { return action_ && Menu(); }
-  QObject *object() const override { return action_; }
-  QWindow *window() const override {
-    QWidget *menu = Menu();
-    return menu ? menu->window()->windowHandle() : nullptr;
-  }
-  void *interface_cast(QAccessible::InterfaceType type) override {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
-                                                : nullptr;
-  }
-
-  QAccessibleInterface *parent() const override {
-    return QAccessible::queryAccessibleInterface(Menu());
-  }
-  QAccessibleInterface *child(int) const override { return nullptr; }
-  QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface *focusChild() const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-
-  QString text(QAccessible::Text t) const override {
-    if (!action_)
-      return {};
-    switch (t) {
-    case QAccessible::Name:
-      return WithoutAccessKeys(action_->text());
-    case QAccessible::Accelerator:
-      return action_->shortcut().toString(QKeySequence::NativeText);
-    case QAccessible::Description:
-      return action_->statusTip();
-    default:
-      return {};
-    }
-  }
-  void setText(QAccessible::Text, const QString &) override {}
-
-  QRect rect() const override {
-    QWidget *menu = Menu();
-    if (!menu)
-      return {};
-    QRect area;
-    if (auto *popup = qobject_cast<QMenu *>(menu))
-      area = popup->actionGeometry(action_);
-    else if (auto *bar = qobject_cast<QMenuBar *>(menu))
-      area = bar->actionGeometry(action_);
-    return area.isEmpty() ? area : QRect(menu->mapToGlobal(area.topLeft()), area.size());
-  }
-  QAccessible::Role role() const override { return QAccessible::CheckBox; }
-  QAccessible::State state() const override {
-    QAccessible::State state;
-    QWidget *menu = Menu();
-    if (!action_ || !menu)
-      return state;
-    state.checkable = true;
-    state.checked = action_->isChecked();
-    state.disabled = !action_->isEnabled();
-    state.invisible = !action_->isVisible() || !menu->isVisible();
-    state.focusable = action_->isEnabled();
-    if (auto *popup = qobject_cast<QMenu *>(menu)) {
-      state.focused = popup->activeAction() == action_;
-      state.hotTracked = state.focused;
-    }
-    return state;
-  }
-
-  QStringList actionNames() const override {
-    if (!action_ || !action_->isEnabled())
-      return {};
-    return {toggleAction(), pressAction()};
-  }
-  void doAction(const QString &name) override {
-    if (!action_ || !action_->isEnabled() || UnderModal(Menu()))
-      return;
-    if (name != toggleAction() && name != pressAction())
-      return;
-    // As a click on it would: the menu closes, then the item runs.
-    if (auto *popup = qobject_cast<QMenu *>(Menu()); popup && popup->isVisible())
-      popup->close();
-    action_->trigger();
-  }
-  QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-  // The visible menu that shows the item, else the first one.
-  QWidget *Menu() const {
-    if (!action_)
-      return nullptr;
-    QWidget *first = nullptr;
-    for (QObject *object : action_->associatedObjects()) {
-      auto *menu = qobject_cast<QWidget *>(object);
-      if (!qobject_cast<QMenu *>(menu) && !qobject_cast<QMenuBar *>(menu))
-        continue;
-      if (menu->isVisible())
-        return menu;
-      if (!first)
-        first = menu;
-    }
-    return first;
-  }
-
-  QPointer<QAction> action_;
-};
-
-} // namespace
-
-void InstallCheckableItemAccessible() {
-  InstallAccessibleFactory<QAction>([](const QString &classname, QObject *object) {
-    auto *action =
-        classname == QLatin1String("QAction") ? qobject_cast<QAction *>(object) : nullptr;
-    return action && action->isCheckable() ? new CheckableItemAccessible(action)
-                                           : static_cast<QAccessibleInterface *>(nullptr);
   });
 }
 

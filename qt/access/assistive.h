@@ -38,10 +38,6 @@ void SetSpokenName(QLabel *widget);
 // Has assistive technology see every ToggleButton as a check box; the first one installs it.
 void InstallToggleButtonAccessible();
 
-// Has assistive technology see every checkable menu item as a check box that says whether it is
-// checked, in both states; the first call installs it.
-void InstallCheckableItemAccessible();
-
 // Has assistive technology take bar for a slider that says its value as unit says ("%1 of 255",
 // %1 the value), and named by its accessible name alone: the captions and the group beside it
 // label no slider, so no screen reader reads "Red" for "Text red".

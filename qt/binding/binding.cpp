@@ -299,7 +299,6 @@ void Binder::BindMenuItem(MenuItem &model, QAction *action, ItemRun run) {
 
 void Binder::BindToggleItem(ToggleItem &model, QAction *action) {
   action->setText(ToQt(model.Caption()));
-  InstallCheckableItemAccessible();
   action->setCheckable(true);
   auto apply = [action, &model] {
     const QSignalBlocker block(action);

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "engine/reader.h"
-#include "qt/access/assistive.h"
 #include "qt/access/focus_ring.h"
 #include "qt/binding/qt_text.h"
 #include "qt/services/read_aloud.h"
@@ -135,7 +134,6 @@ QString WithAccessKey(const QString &caption, char key) {
 
 // The item shows the button's state; triggering it only runs its command, which sets the state.
 void FollowChecked(QAction *item, QPushButton *button) {
-  InstallCheckableItemAccessible();
   item->setCheckable(true);
   item->setChecked(button->isChecked());
   QObject::connect(button, &QPushButton::toggled, item, &QAction::setChecked);

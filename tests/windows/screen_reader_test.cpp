@@ -20,7 +20,6 @@
 
 #include "engine/model.h"
 #include "platform/posix/clock_random.h"
-#include "qt/access/assistive.h"
 #include "qt/binding/binding.h"
 #include "qt/binding/qt_text.h"
 #include "qt/widgets/caption_label.h"
@@ -120,22 +119,6 @@ TEST(ScreenReaderTest, ModeButtonsTellTheirStateHoweverAModeChanges) {
     // The Mode menu's items follow the same state.
     EXPECT_EQ(rig.Find<QAction>("randomItem")->isChecked(), step.random) << step.how;
     EXPECT_EQ(rig.Find<QAction>("linearItem")->isChecked(), step.linear) << step.how;
-    // and say it in both states, as the check boxes they are, from within their menu.
-    for (const auto &[item, on] :
-         {std::pair{"randomItem", step.random}, {"linearItem", step.linear}}) {
-      QAction *action = rig.Find<QAction>(item);
-      QAccessibleInterface *menu = Accessible(action->associatedObjects().value(0));
-      ASSERT_TRUE(menu) << item;
-      QAccessibleInterface *shown = nullptr;
-      for (int i = 0; i < menu->childCount(); ++i)
-        if (menu->child(i)->object() == action)
-          shown = menu->child(i);
-      ASSERT_TRUE(shown) << item;
-      EXPECT_EQ(shown->role(), QAccessible::CheckBox) << item;
-      EXPECT_TRUE(shown->state().checkable) << item << " " << step.how;
-      EXPECT_EQ(shown->state().checked, on) << item << " " << step.how;
-      EXPECT_EQ(shown->text(QAccessible::Name), WithoutAccessKeys(action->text())) << item;
-    }
     EXPECT_EQ(CheckedChangeTold(events, rig.Find("randomButton")), step.random != random)
         << step.how;
     EXPECT_EQ(CheckedChangeTold(events, rig.Find("linearButton")), step.linear != linear)

@@ -14,10 +14,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "qt/access/accessible_factory.h"
 #include "qt/access/under_modal.h"
 #include "qt/binding/qt_text.h"
+#include "qt/widgets/joke_panel.h"
 #include "qt/widgets/toggle_button.h"
 
 namespace quibbix {
@@ -108,6 +110,106 @@ void InstallToggleButtonAccessible() {
         classname == QLatin1String("QPushButton") ? dynamic_cast<ToggleButton *>(object) : nullptr;
     return button ? new ToggleButtonAccessible(button)
                   : static_cast<QAccessibleInterface *>(nullptr);
+  });
+}
+
+namespace {
+
+class JokePanelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+  explicit JokePanelAccessible(JokePanel *panel)
+      : QAccessibleWidget(panel, QAccessible::EditableText) {}
+
+  QAccessible::Role role() const override {
+    return Panel()->Scrolls() ? QAccessible::EditableText : QAccessible::StaticText;
+  }
+
+  void *interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface)
+      return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    state.multiLine = true;
+    state.selectableText = true;
+    return state;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    // Named by the whole entry, a focused panel would be read whole before its first line.
+    if (t == QAccessible::Name && Panel()->Scrolls())
+      return Panel()->accessibleDescription();
+    if (t == QAccessible::Description && Panel()->Scrolls())
+      return QString();
+    if (t == QAccessible::Value)
+      return QString();
+    return QAccessibleWidget::text(t);
+  }
+
+  void selection(int, int *start, int *end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return Panel()->Caret(); }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override {
+    return Panel()->text().mid(start, end - start);
+  }
+  int characterCount() const override { return static_cast<int>(Panel()->text().size()); }
+  QRect characterRect(int) const override { return QRect(); }
+  int offsetAtPoint(const QPoint &) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int *start, int *end) const override {
+    *start = *end = offset;
+    return QString();
+  }
+
+  // A line is one as the panel shows it, wrapped where the panel wraps it.
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                       int *end) const override {
+    if (type != QAccessible::LineBoundary)
+      return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+    std::tie(*start, *end) = Panel()->LineAround(offset);
+    return text(*start, *end);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                          int *end) const override {
+    if (type != QAccessible::LineBoundary)
+      return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
+    const int next = Panel()->LineAround(offset).second;
+    if (next >= characterCount()) {
+      *start = *end = characterCount();
+      return QString();
+    }
+    return textAtOffset(next, type, start, end);
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                           int *end) const override {
+    if (type != QAccessible::LineBoundary)
+      return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
+    const int here = Panel()->LineAround(offset).first;
+    if (here == 0) {
+      *start = *end = 0;
+      return QString();
+    }
+    return textAtOffset(here - 1, type, start, end);
+  }
+
+private:
+  JokePanel *Panel() const { return static_cast<JokePanel *>(widget()); }
+};
+
+} // namespace
+
+void InstallJokePanelAccessible() {
+  InstallAccessibleFactory<JokePanel>([](const QString &classname, QObject *object) {
+    auto *panel =
+        classname == QLatin1String("QLabel") ? dynamic_cast<JokePanel *>(object) : nullptr;
+    return panel ? new JokePanelAccessible(panel) : static_cast<QAccessibleInterface *>(nullptr);
   });
 }
 

@@ -38,6 +38,11 @@ void SetSpokenName(QLabel *widget);
 // Has assistive technology see every ToggleButton as a check box; the first one installs it.
 void InstallToggleButtonAccessible();
 
+// Has assistive technology see the joke panel as read-only text: while the panel scrolls a long
+// entry it is named by what it is ("Joke"), its text read by line from its reading point, which
+// the panel moves with the keys; otherwise it is named by the entry, as any label.
+void InstallJokePanelAccessible();
+
 // Has assistive technology take bar for a slider that says its value as unit says ("%1 of 255",
 // %1 the value), and named by its accessible name alone: the captions and the group beside it
 // label no slider, so no screen reader reads "Red" for "Text red".

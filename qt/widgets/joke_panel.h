@@ -6,13 +6,15 @@
 // keyboard (Up, Down, Page Up, Page Down, Home, End) once the panel has the focus, which it takes
 // by Tab or a click only while it scrolls. A new entry starts at its top. An entry laid out in
 // columns (art, tables) is set in a fixed-width face, its lines kept whole and left-aligned to
-// each other.
+// each other. While it scrolls, a reading point follows those keys a line or a page at a time,
+// so a screen reader reads the entry by line where it stands.
 
 #include <QFont>
 #include <QRect>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 #include "qt/widgets/caption_label.h"
 
@@ -47,6 +49,10 @@ public:
   // Where the whole text lies now, scrolled or not, in the panel's coordinates.
   QRectF TextRect() const;
   bool Scrolls() const;
+  // Where the reading point stands: the start of its line in the text, and where that line ends
+  // (its line break included), the line that holds offset.
+  int Caret() const;
+  std::pair<int, int> LineAround(int offset) const;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -60,6 +66,9 @@ private:
   void Relayout();
   int TextWidth() const;
   QRect ScrollArea() const;
+  // Moves the reading point to line, kept inside the lines in view, and tells assistive
+  // technology.
+  void MoveCaret(int line);
 
   // The font the entry is designed in: the panel's, or its fixed-width twin for columns.
   QFont DesignedFont() const;
@@ -68,6 +77,7 @@ private:
   QScrollBar *bar_;
   QFont shown_;
   std::unique_ptr<CaptionLayout> layout_;
+  int caretLine_ = 0;
 };
 
 } // namespace quibbix

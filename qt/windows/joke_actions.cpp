@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QStringList>
 
 #include "engine/reader.h"
 #include "qt/access/assistive.h"
@@ -17,8 +18,9 @@ namespace quibbix {
 JokeActions::JokeActions(Reader &reader, QWidget *window, QWidget *panel)
     : QObject(window), findCommand([this] { Find(); }), copyCommand([this] { Copy(); }),
       keepCommand([this] { KeepOrForget(); }), keptJokesCommand([this] { OpenKept(); }),
-      findItem("&Find...", &findCommand), copyItem("&Copy Joke", &copyCommand),
-      keepItem("&Keep This Joke", &keepCommand), keptJokesItem("Kept Jok&es", &keptJokesCommand),
+      statusCommand([this] { ReadStatus(); }), findItem("&Find...", &findCommand),
+      copyItem("&Copy Joke", &copyCommand), keepItem("&Keep This Joke", &keepCommand),
+      keptJokesItem("Kept Jok&es", &keptJokesCommand), statusItem("Read &Status", &statusCommand),
       reader_(reader), window_(window), area_(panel->parentWidget()), finder_(reader),
       kept_(std::make_unique<KeptFile>()), keeper_(std::make_unique<Keeper>(reader, *kept_)) {
   panel->installEventFilter(this);
@@ -99,6 +101,14 @@ void JokeActions::OpenKept() {
   // The library's title alone ("kept") says nothing of what it holds.
   if (reader_.LibraryPath() == kept_->Folder())
     Confirm(area_, QStringLiteral("Kept Jokes: ") + KeptNews());
+}
+
+void JokeActions::ReadStatus() {
+  QStringList lines;
+  for (const Label *label : reader_.StatusLabels())
+    lines << ToQt(label->Caption()).simplified();
+  lines.removeAll(QString());
+  Confirm(area_, lines.join(QStringLiteral(". ")));
 }
 
 QString JokeActions::KeptNews() {

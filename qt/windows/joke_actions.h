@@ -1,7 +1,7 @@
 #pragma once
 // What the Jokes menu offers beyond stepping: Find, Copy Joke, Keep This Joke (Forget This Joke
-// on a kept one) and Kept Jokes, as menu items whose commands do the window's work. The main
-// window puts the items in its menus and the joke panel's context menu.
+// on a kept one), Kept Jokes and Read Status, as menu items whose commands do the window's work.
+// The main window puts the items in its menus and the joke panel's context menu.
 
 #include <QObject>
 #include <QPointer>
@@ -36,6 +36,8 @@ public:
   void Copy();
   void KeepOrForget();
   void OpenKept();
+  // Tells assistive technology the status panel's lines, for one who cannot review the screen.
+  void ReadStatus();
 
   // Where kept jokes go; tests point it at a folder of their own.
   void SetKeptFolder(const QString &folder);
@@ -44,8 +46,8 @@ public:
   // How often a change that waits for the kept jokes tries them again.
   static constexpr int kKeptRetryMilliseconds = 250;
 
-  const Command findCommand, copyCommand, keepCommand, keptJokesCommand;
-  MenuItem findItem, copyItem, keepItem, keptJokesItem;
+  const Command findCommand, copyCommand, keepCommand, keptJokesCommand, statusCommand;
+  MenuItem findItem, copyItem, keepItem, keptJokesItem, statusItem;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

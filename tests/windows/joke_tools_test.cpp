@@ -417,7 +417,8 @@ TEST(KeepJokeTest, CtrlDKeepsAndForgetsAndKeptJokesPlaysTheFile) {
 }
 
 // Copy, Keep and Forget change nothing a screen reader would hear, so each says it worked, once;
-// Kept Jokes says how many it holds. The news comes from the main window, which the menus leave.
+// Kept Jokes says how many it holds, Read Status the status panel's lines. The news comes from
+// the main window, which the menus leave.
 TEST(KeepJokeTest, CopyKeepForgetAndKeptJokesAreEachConfirmedOnce) {
   KeepingRig k;
   ASSERT_TRUE(k.Start());
@@ -443,6 +444,9 @@ TEST(KeepJokeTest, CopyKeepForgetAndKeptJokesAreEachConfirmedOnce) {
       {"keepItem", 2, "Kept: 2 jokes kept"},
       {"keepItem", -1, "Forgotten"},
       {"keptJokesItem", -1, "Kept Jokes: 1 joke kept"},
+      {"statusItem", -1,
+       "Joke Files : 1. Current File : kept. Jokes in File : 2. Current Line : 0 of 2. File : 0 "
+       "of 1 , UnOpened 1. Line : 0 of 2 Unread: 2. TimeDelay : 3465"},
   };
   for (const auto &step : steps) {
     if (step.row >= 0)

@@ -180,11 +180,11 @@ TEST(KeyboardTest, ArrowKeysReachEveryMenuItem) {
     }
     QTest::keyClick(menu, Qt::Key_Right);
   }
-  EXPECT_EQ(reached, (std::set<std::string>{"openLibraryItem", "resetLinesItem", "resetFilesItem",
-                                            "exitItem", "linearItem", "randomItem",
-                                            "previousLineItem", "nextLineItem", "previousFileItem",
-                                            "nextFileItem", "findItem", "copyItem", "keepItem",
-                                            "keptJokesItem", "settingsItem", "aboutItem"}));
+  EXPECT_EQ(reached, (std::set<std::string>{
+                         "openLibraryItem", "resetLinesItem", "resetFilesItem", "exitItem",
+                         "linearItem", "randomItem", "previousLineItem", "nextLineItem",
+                         "previousFileItem", "nextFileItem", "findItem", "copyItem", "keepItem",
+                         "keptJokesItem", "statusItem", "settingsItem", "aboutItem"}));
   CloseMenus();
 
   // Enter runs the item: Mode, from Jokes one to the left, opens on its first item.

@@ -167,7 +167,7 @@ TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
                       "&File: &Open Library..., -, Reset &Lines, Reset &Files, -, E&xit",
                       "&Mode: &Linear Mode, -, &Random Mode",
                       "&Jokes: &Previous Line, &Next Line, -, P&revious File, Ne&xt File, -, "
-                      "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es",
+                      "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es, Read &Status",
                       "&Preferences: &Settings, Read &Aloud",
                       "&Help: &About",
                   }));

@@ -117,12 +117,9 @@ namespace {
 
 class JokePanelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
+  // A label whichever entry it shows: a screen reader takes a role for good once it has read it.
   explicit JokePanelAccessible(JokePanel *panel)
-      : QAccessibleWidget(panel, QAccessible::EditableText) {}
-
-  QAccessible::Role role() const override {
-    return Panel()->Scrolls() ? QAccessible::EditableText : QAccessible::StaticText;
-  }
+      : QAccessibleWidget(panel, QAccessible::StaticText) {}
 
   void *interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface)

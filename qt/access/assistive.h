@@ -38,9 +38,9 @@ void SetSpokenName(QLabel *widget);
 // Has assistive technology see every ToggleButton as a check box; the first one installs it.
 void InstallToggleButtonAccessible();
 
-// Has assistive technology see the joke panel as read-only text: while the panel scrolls a long
-// entry it is named by what it is ("Joke"), its text read by line from its reading point, which
-// the panel moves with the keys; otherwise it is named by the entry, as any label.
+// Has assistive technology see the joke panel as a label whose text it can read by line from the
+// panel's reading point, which the panel moves with the keys. While the panel scrolls a long entry
+// it is named by what it is ("Joke"); otherwise by the entry, as any label.
 void InstallJokePanelAccessible();
 
 // Has assistive technology take bar for a slider that says its value as unit says ("%1 of 255",

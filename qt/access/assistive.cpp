@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -41,6 +42,13 @@ QString Spoken(const QString &text) {
   return plain;
 }
 
+QString OneLine(const QString &text) {
+  static const QRegularExpression lineBreak(
+      QStringLiteral("[\\s\\x{2028}\\x{2029}]*[\\r\\n\\x{2028}\\x{2029}][\\s\\x{2028}\\x{2029}]*"));
+  QString line = text;
+  return line.replace(lineBreak, QStringLiteral(" ")).trimmed();
+}
+
 QString SpokenTitle(const QString &title) {
   const QStringList words = Spoken(title).simplified().split(QLatin1Char(' '));
   QStringList spoken;
@@ -60,7 +68,7 @@ QString SpokenTitle(const QString &title) {
 }
 
 void SetSpokenName(QLabel *widget) {
-  const QString spoken = Spoken(widget->text());
+  const QString spoken = OneLine(Spoken(widget->text()));
   const QString name = spoken.isEmpty() ? QStringLiteral(" ") : spoken;
   if (widget->accessibleName() != name)
     widget->setAccessibleName(name);
@@ -342,7 +350,7 @@ Announcer::Announcer(QWidget *parent) : QWidget(parent) {
 }
 
 void Announcer::Say(const QString &news) {
-  setAccessibleName(Spoken(news));
+  setAccessibleName(OneLine(Spoken(news)));
   if (isHidden()) {
     show(); // which tells assistive technology
     return;

@@ -27,12 +27,17 @@ QString WithoutAccessKeys(const QString &caption);
 // of a run of text, which a braille display would print as codes. The screen keeps them.
 QString Spoken(const QString &text);
 
+// Text on one line, as a braille display shows a name: each line break, with the spaces around
+// it, is one space.
+QString OneLine(const QString &text);
+
 // A title as it is read out: letters spread apart for the eye ("D i s c l a i m e r") are one
 // word again, and runs of spaces one space.
 QString SpokenTitle(const QString &title);
 
 // A label with an accessible name of its own no longer tells assistive technology each new
-// text; an empty name would give that back to Qt, so an empty caption is named by a space.
+// text; an empty name would give that back to Qt, so an empty caption is named by a space. The
+// name is the caption on one line.
 void SetSpokenName(QLabel *widget);
 
 // Has assistive technology see every ToggleButton as a check box; the first one installs it.

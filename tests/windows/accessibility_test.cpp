@@ -81,9 +81,12 @@ void ExpectLabelsReadable(QWidget *window, const std::vector<Node> &tree) {
                                    [label](const Node &n) { return n.object == label; });
     ASSERT_NE(node, tree.end()) << name << " is not in the tree";
     EXPECT_EQ(node->role, QAccessible::StaticText) << name;
-    // An empty caption is named by a space, which keeps Qt from naming the label itself.
-    EXPECT_EQ(node->name, label->text().isEmpty() ? QStringLiteral(" ") : Spoken(label->text()))
+    // An empty caption is named by a space, which keeps Qt from naming the label itself; a
+    // caption of two lines (the settings banner) is one line, as braille shows it.
+    EXPECT_EQ(node->name,
+              label->text().isEmpty() ? QStringLiteral(" ") : OneLine(Spoken(label->text())))
         << name;
+    EXPECT_FALSE(node->name.contains(QLatin1Char('\n'))) << name;
     EXPECT_FALSE(node->name.trimmed().isEmpty() && label->accessibleDescription().isEmpty())
         << name << " says nothing";
   }

@@ -46,7 +46,7 @@ QString OneLine(const QString &text) {
   static const QRegularExpression lineBreak(
       QStringLiteral("[\\s\\x{2028}\\x{2029}]*[\\r\\n\\x{2028}\\x{2029}][\\s\\x{2028}\\x{2029}]*"));
   QString line = text;
-  return line.replace(lineBreak, QStringLiteral(" ")).trimmed();
+  return line.replace(lineBreak, QStringLiteral(" "));
 }
 
 QString SpokenTitle(const QString &title) {
@@ -334,23 +334,45 @@ void SliderNews::Tell(QAbstractSlider *bar) {
   due_.start(PaceLeft(saidAt_, kPace));
 }
 
-Announcer::Announcer(QWidget *parent) : QWidget(parent) {
+namespace {
+
+// Unnamed: Qt would name it by the group it lies in ("Background Color"), and Orca would leave
+// out of braille a label that its name holds.
+class AnnouncerAccessible : public QAccessibleWidget {
+public:
+  explicit AnnouncerAccessible(QWidget *announcer)
+      : QAccessibleWidget(announcer, QAccessible::Notification) {}
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? QString() : QAccessibleWidget::text(t);
+  }
+};
+
+} // namespace
+
+Announcer::Announcer(QWidget *parent) : QWidget(parent), news_(new QWidget(this)) {
   InstallAccessibleFactory<Announcer>([](const QString &classname, QObject *object) {
-    auto *announcer =
-        classname == QLatin1String("QWidget") ? dynamic_cast<Announcer *>(object) : nullptr;
-    return announcer ? new QAccessibleWidget(announcer, QAccessible::Notification)
-                     : static_cast<QAccessibleInterface *>(nullptr);
+    auto *widget =
+        classname == QLatin1String("QWidget") ? qobject_cast<QWidget *>(object) : nullptr;
+    if (dynamic_cast<Announcer *>(widget))
+      return static_cast<QAccessibleInterface *>(new AnnouncerAccessible(widget));
+    if (widget && dynamic_cast<Announcer *>(widget->parentWidget()))
+      return static_cast<QAccessibleInterface *>(
+          new QAccessibleWidget(widget, QAccessible::StaticText));
+    return static_cast<QAccessibleInterface *>(nullptr);
   });
   setObjectName(QStringLiteral("announcement"));
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setGeometry(0, 0, 0, 0);
+  news_->setObjectName(QStringLiteral("news"));
+  news_->setFocusPolicy(Qt::NoFocus);
+  news_->setGeometry(0, 0, 0, 0);
   // Shown with its window, it would be heard with no news or a name of its surroundings.
   hide();
 }
 
 void Announcer::Say(const QString &news) {
-  setAccessibleName(OneLine(Spoken(news)));
+  news_->setAccessibleName(OneLine(Spoken(news)));
   if (isHidden()) {
     show(); // which tells assistive technology
     return;

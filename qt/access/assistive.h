@@ -84,13 +84,18 @@ private:
   QElapsedTimer saidAt_;
 };
 
-// Where news is announced: an object that assistive technology takes for a notification, named
-// by the news and shown anew for each. Orca speaks a notification that shows, wherever the focus
-// is; the widget itself is empty and never drawn.
+// Where news is announced: an object that assistive technology takes for a notification, shown
+// anew for each news, which an object inside it holds, a label to assistive technology. Orca speaks
+// a notification that shows, wherever the focus is, and shows its labels on a braille display; a
+// label that repeats the notification's own name it leaves out, so the notification itself is not
+// named. The widget is empty and never drawn.
 class Announcer : public QWidget {
 public:
   explicit Announcer(QWidget *parent);
   void Say(const QString &news);
+
+private:
+  QWidget *news_;
 };
 
 // Tells assistive technology that a command with nothing new to hear worked ("Copied"), once the

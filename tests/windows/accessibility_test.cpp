@@ -33,6 +33,9 @@ void Walk(QAccessibleInterface *node, std::vector<Node> &seen, int depth = 0) {
   if (!node || depth > 20)
     return;
   seen.push_back({node->role(), node->text(QAccessible::Name), node->object()});
+  // What a notification holds is the news last told, no control.
+  if (node->role() == QAccessible::Notification)
+    return;
   for (int i = 0; i < node->childCount(); ++i)
     Walk(node->child(i), seen, depth + 1);
 }

@@ -193,6 +193,17 @@ bool Keeper::OnDisplayIsKept() {
                      [&](const Forms &kept) { return display->Is(kept); });
 }
 
+std::optional<std::size_t> Keeper::KeptCount() {
+  const KeptFileRead read = store_.Read();
+  if (read.status == KeptFileRead::Status::Missing)
+    return 0;
+  const auto kept =
+      read.status == KeptFileRead::Status::Read ? ParseKeptFile(read.bytes) : std::nullopt;
+  if (!kept)
+    return std::nullopt;
+  return kept->size();
+}
+
 namespace {
 
 constexpr std::string_view kInUse = "The kept jokes are in use by another program.";

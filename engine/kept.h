@@ -49,14 +49,14 @@ public:
   // Whether the joke on display is kept, as the file says now. The file is read again only when
   // its stamp says it changed since it was last read.
   bool OnDisplayIsKept();
+  // How many jokes the kept file holds now: 0 when there is none, nothing when it cannot be read.
+  std::optional<std::size_t> KeptCount();
   // Keeps the joke on display, or forgets it when it is kept. What went wrong shows in the
   // joke panel; the file is then as it was. True when the file was changed. While another
   // program holds the kept jokes, the change waits: the panel says so, and ApplyWaiting makes it
   // once they are free. A press on a joke whose change already waits is that same change and
   // adds nothing, so each joke is kept or forgotten once however often it was pressed meanwhile.
   bool KeepOrForget();
-  // How many jokes the kept file held when it was last read (by OnDisplayIsKept or a change).
-  std::size_t KeptCount() const { return known_.size(); }
   // Whether changes wait for the kept jokes to be free.
   bool Waiting() const { return !waiting_.empty(); }
   // Makes the changes that wait, in the order they were asked for, when the kept jokes are free

@@ -113,13 +113,22 @@ double ReadAloud::HoldLeft(double elapsedMs, int timeDelay) const {
 }
 
 void ReadAloud::Pause() {
-  if (speaking_)
-    voice_->Pause();
+  if (!speaking_ || paused_)
+    return;
+  paused_ = true;
+  voice_->Pause();
 }
 
 void ReadAloud::Resume() {
+  if (!paused_)
+    return;
+  paused_ = false;
+  // A pause is always taken back, whatever ended the joke while the window was open: one left
+  // standing would hold the voice's next words.
   if (speaking_)
     voice_->Resume();
+  else
+    voice_->Stop();
 }
 
 void ReadAloud::Notice(const std::string &text) {

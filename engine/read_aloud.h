@@ -45,7 +45,8 @@ public:
   bool Holds(double elapsedMs, int timeDelay) const { return HoldLeft(elapsedMs, timeDelay) > 0; }
   double HoldLeft(double elapsedMs, int timeDelay) const;
 
-  // While the settings window is open the voice waits too.
+  // While the settings window is open the voice waits too; every pause is taken back by a
+  // resume, or by a stop when the joke ended meanwhile.
   void Pause();
   void Resume();
 
@@ -87,6 +88,7 @@ private:
   Showing current_;
   int utterance_ = 0;
   bool speaking_ = false; // said and neither finished, failed nor cut off
+  bool paused_ = false;   // the voice was paused and has not been resumed or stopped since
   int spokenCharacters_ = 0;
   bool voiceFailed_ = false;    // since the voice was last started
   bool failureNoticed_ = false; // the same

@@ -16,7 +16,8 @@ public:
   virtual void VoiceUnavailable(const std::string &problem) = 0;
   // Start made the engine, and it has a voice.
   virtual void VoiceReady() = 0;
-  // The voice has said utterance to its end; nothing comes for one that was cut off.
+  // The voice has said utterance to its end, or a screen reader's speech took its place; nothing
+  // comes for one that Stop or a later Say cut off.
   virtual void VoiceFinished(int utterance) = 0;
   // Saying utterance failed; problem is the engine's own account of it.
   virtual void VoiceFailed(int utterance, const std::string &problem) = 0;

@@ -10,14 +10,17 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "qt/access/accessible_factory.h"
 #include "qt/access/under_modal.h"
 #include "qt/binding/qt_text.h"
+#include "qt/widgets/joke_panel.h"
 #include "qt/widgets/toggle_button.h"
 
 namespace quibbix {
@@ -39,6 +42,13 @@ QString Spoken(const QString &text) {
   return plain;
 }
 
+QString OneLine(const QString &text) {
+  static const QRegularExpression lineBreak(
+      QStringLiteral("[\\s\\x{2028}\\x{2029}]*[\\r\\n\\x{2028}\\x{2029}][\\s\\x{2028}\\x{2029}]*"));
+  QString line = text;
+  return line.replace(lineBreak, QStringLiteral(" "));
+}
+
 QString SpokenTitle(const QString &title) {
   const QStringList words = Spoken(title).simplified().split(QLatin1Char(' '));
   QStringList spoken;
@@ -58,7 +68,7 @@ QString SpokenTitle(const QString &title) {
 }
 
 void SetSpokenName(QLabel *widget) {
-  const QString spoken = Spoken(widget->text());
+  const QString spoken = OneLine(Spoken(widget->text()));
   const QString name = spoken.isEmpty() ? QStringLiteral(" ") : spoken;
   if (widget->accessibleName() != name)
     widget->setAccessibleName(name);
@@ -108,6 +118,103 @@ void InstallToggleButtonAccessible() {
         classname == QLatin1String("QPushButton") ? dynamic_cast<ToggleButton *>(object) : nullptr;
     return button ? new ToggleButtonAccessible(button)
                   : static_cast<QAccessibleInterface *>(nullptr);
+  });
+}
+
+namespace {
+
+class JokePanelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+  // A label whichever entry it shows: a screen reader takes a role for good once it has read it.
+  explicit JokePanelAccessible(JokePanel *panel)
+      : QAccessibleWidget(panel, QAccessible::StaticText) {}
+
+  void *interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface)
+      return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    state.multiLine = true;
+    state.selectableText = true;
+    return state;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    // Named by the whole entry, a focused panel would be read whole before its first line.
+    if (t == QAccessible::Name && Panel()->Scrolls())
+      return Panel()->accessibleDescription();
+    if (t == QAccessible::Description && Panel()->Scrolls())
+      return QString();
+    if (t == QAccessible::Value)
+      return QString();
+    return QAccessibleWidget::text(t);
+  }
+
+  void selection(int, int *start, int *end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return Panel()->Caret(); }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override {
+    return Panel()->text().mid(start, end - start);
+  }
+  int characterCount() const override { return static_cast<int>(Panel()->text().size()); }
+  QRect characterRect(int) const override { return QRect(); }
+  int offsetAtPoint(const QPoint &) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int *start, int *end) const override {
+    *start = *end = offset;
+    return QString();
+  }
+
+  // A line is one as the panel shows it, wrapped where the panel wraps it.
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                       int *end) const override {
+    if (type != QAccessible::LineBoundary)
+      return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+    std::tie(*start, *end) = Panel()->LineAround(offset);
+    return text(*start, *end);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                          int *end) const override {
+    if (type != QAccessible::LineBoundary)
+      return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
+    const int next = Panel()->LineAround(offset).second;
+    if (next >= characterCount()) {
+      *start = *end = characterCount();
+      return QString();
+    }
+    return textAtOffset(next, type, start, end);
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                           int *end) const override {
+    if (type != QAccessible::LineBoundary)
+      return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
+    const int here = Panel()->LineAround(offset).first;
+    if (here == 0) {
+      *start = *end = 0;
+      return QString();
+    }
+    return textAtOffset(here - 1, type, start, end);
+  }
+
+private:
+  JokePanel *Panel() const { return static_cast<JokePanel *>(widget()); }
+};
+
+} // namespace
+
+void InstallJokePanelAccessible() {
+  InstallAccessibleFactory<JokePanel>([](const QString &classname, QObject *object) {
+    auto *panel =
+        classname == QLatin1String("QLabel") ? dynamic_cast<JokePanel *>(object) : nullptr;
+    return panel ? new JokePanelAccessible(panel) : static_cast<QAccessibleInterface *>(nullptr);
   });
 }
 
@@ -190,6 +297,13 @@ void TellCurrentRow(QAbstractItemView *view) {
   });
 }
 
+void TellFocus(QWidget *widget) {
+  if (!QAccessible::isActive())
+    return;
+  QAccessibleEvent focus(widget, QAccessible::Focus);
+  QAccessible::updateAccessibility(&focus);
+}
+
 int PaceLeft(const QElapsedTimer &saidAt, int pace) {
   if (!saidAt.isValid())
     return 0;
@@ -220,29 +334,61 @@ void SliderNews::Tell(QAbstractSlider *bar) {
   due_.start(PaceLeft(saidAt_, kPace));
 }
 
-Announcer::Announcer(QWidget *parent) : QWidget(parent) {
+namespace {
+
+// Unnamed: Qt would name it by the group it lies in ("Background Color"), and Orca would leave
+// out of braille a label that its name holds.
+class AnnouncerAccessible : public QAccessibleWidget {
+public:
+  explicit AnnouncerAccessible(QWidget *announcer)
+      : QAccessibleWidget(announcer, QAccessible::Notification) {}
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? QString() : QAccessibleWidget::text(t);
+  }
+};
+
+} // namespace
+
+Announcer::Announcer(QWidget *parent) : QWidget(parent), news_(new QWidget(this)) {
   InstallAccessibleFactory<Announcer>([](const QString &classname, QObject *object) {
-    auto *announcer =
-        classname == QLatin1String("QWidget") ? dynamic_cast<Announcer *>(object) : nullptr;
-    return announcer ? new QAccessibleWidget(announcer, QAccessible::Notification)
-                     : static_cast<QAccessibleInterface *>(nullptr);
+    auto *widget =
+        classname == QLatin1String("QWidget") ? qobject_cast<QWidget *>(object) : nullptr;
+    if (dynamic_cast<Announcer *>(widget))
+      return static_cast<QAccessibleInterface *>(new AnnouncerAccessible(widget));
+    if (widget && dynamic_cast<Announcer *>(widget->parentWidget()))
+      return static_cast<QAccessibleInterface *>(
+          new QAccessibleWidget(widget, QAccessible::StaticText));
+    return static_cast<QAccessibleInterface *>(nullptr);
   });
   setObjectName(QStringLiteral("announcement"));
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setGeometry(0, 0, 0, 0);
+  news_->setObjectName(QStringLiteral("news"));
+  news_->setFocusPolicy(Qt::NoFocus);
+  news_->setGeometry(0, 0, 0, 0);
   // Shown with its window, it would be heard with no news or a name of its surroundings.
   hide();
 }
 
 void Announcer::Say(const QString &news) {
-  setAccessibleName(Spoken(news));
+  news_->setAccessibleName(OneLine(Spoken(news)));
   if (isHidden()) {
     show(); // which tells assistive technology
     return;
   }
   QAccessibleEvent shown(this, QAccessible::ObjectShow);
   QAccessible::updateAccessibility(&shown);
+}
+
+void Confirm(QWidget *area, const QString &news) {
+  auto *announcer =
+      area->findChild<Announcer *>(QStringLiteral("confirmation"), Qt::FindDirectChildrenOnly);
+  if (!announcer) {
+    announcer = new Announcer(area);
+    announcer->setObjectName(QStringLiteral("confirmation"));
+  }
+  QTimer::singleShot(0, announcer, [announcer, news] { announcer->Say(news); });
 }
 
 namespace {

@@ -27,16 +27,26 @@ QString WithoutAccessKeys(const QString &caption);
 // of a run of text, which a braille display would print as codes. The screen keeps them.
 QString Spoken(const QString &text);
 
+// Text on one line, as a braille display shows a name: each line break, with the spaces around
+// it, is one space.
+QString OneLine(const QString &text);
+
 // A title as it is read out: letters spread apart for the eye ("D i s c l a i m e r") are one
 // word again, and runs of spaces one space.
 QString SpokenTitle(const QString &title);
 
 // A label with an accessible name of its own no longer tells assistive technology each new
-// text; an empty name would give that back to Qt, so an empty caption is named by a space.
+// text; an empty name would give that back to Qt, so an empty caption is named by a space. The
+// name is the caption on one line.
 void SetSpokenName(QLabel *widget);
 
 // Has assistive technology see every ToggleButton as a check box; the first one installs it.
 void InstallToggleButtonAccessible();
+
+// Has assistive technology see the joke panel as a label whose text it can read by line from the
+// panel's reading point, which the panel moves with the keys. While the panel scrolls a long entry
+// it is named by what it is ("Joke"); otherwise by the entry, as any label.
+void InstallJokePanelAccessible();
 
 // Has assistive technology take bar for a slider that says its value as unit says ("%1 of 255",
 // %1 the value), and named by its accessible name alone: the captions and the group beside it
@@ -47,6 +57,10 @@ void SpeakAsSlider(QAbstractSlider *bar, const QString &unit);
 // gave view the focus is over: Qt tells only that the list took it, so a screen reader would
 // not say where in the list the user is. Nothing is told if the focus has moved on by then.
 void TellCurrentRow(QAbstractItemView *view);
+
+// Tells assistive technology again that widget has the focus, as when it took it: one that had
+// followed an item elsewhere (a row of a list that is gone now) comes back to it.
+void TellFocus(QWidget *widget);
 
 // How long something last heard at saidAt must wait before pace allows it to be heard again: 0
 // once pace has passed, and for what was never heard.
@@ -70,14 +84,24 @@ private:
   QElapsedTimer saidAt_;
 };
 
-// Where news is announced: an object that assistive technology takes for a notification, named
-// by the news and shown anew for each. Orca speaks a notification that shows, wherever the focus
-// is; the widget itself is empty and never drawn.
+// Where news is announced: an object that assistive technology takes for a notification, shown
+// anew for each news, which an object inside it holds, a label to assistive technology. Orca speaks
+// a notification that shows, wherever the focus is, and shows its labels on a braille display; a
+// label that repeats the notification's own name it leaves out, so the notification itself is not
+// named. The widget is empty and never drawn.
 class Announcer : public QWidget {
 public:
   explicit Announcer(QWidget *parent);
   void Say(const QString &news);
+
+private:
+  QWidget *news_;
 };
+
+// Tells assistive technology that a command with nothing new to hear worked ("Copied"), once the
+// event that ran it is over, so the menu it came from has closed and the focus gone back first.
+// Told from within the window area's own announcer, it is heard without the window's name.
+void Confirm(QWidget *area, const QString &news);
 
 // Passes labels' captions to assistive technology: once the event that wrote them is over, so a
 // handler that writes a label several times is heard with its last caption only; at most once

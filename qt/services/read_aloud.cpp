@@ -11,8 +11,15 @@
 #include "qt/widgets/caption_label.h"
 #include "qt/windows/geometry.h"
 
-#if QUIBBIX_READ_ALOUD
+#if QUIBBIX_SPEECHD
+#include "platform/speechd/speechd_voice.h"
+#endif
+
+#if QUIBBIX_READ_ALOUD || QUIBBIX_SPEECHD
 #include <QMetaObject>
+#endif
+
+#if QUIBBIX_READ_ALOUD
 #include <QTextToSpeech>
 #include <QThread>
 
@@ -240,15 +247,52 @@ private:
 
 } // namespace
 
-std::unique_ptr<Voice> MakeDesktopVoice(const QString &engine) {
-  return std::make_unique<QtVoice>(engine);
-}
+#endif
 
-#else
+#if QUIBBIX_SPEECHD
 
-std::unique_ptr<Voice> MakeDesktopVoice(const QString &) { return nullptr; }
+namespace {
+
+// The speech dispatcher's voice, its answers brought to the window's thread through an object
+// that outlives it.
+class DispatcherVoice final : public Voice {
+public:
+  DispatcherVoice()
+      : voice_([this](std::function<void()> job) {
+          QMetaObject::invokeMethod(&home_, std::move(job), Qt::QueuedConnection);
+        }) {}
+
+  void SetListener(VoiceListener *listener) override { voice_.SetListener(listener); }
+  void Probe() override { voice_.Probe(); }
+  void Start() override { voice_.Start(); }
+  void Say(int utterance, const std::string &text) override { voice_.Say(utterance, text); }
+  void Stop() override { voice_.Stop(); }
+  void Pause() override { voice_.Pause(); }
+  void Resume() override { voice_.Resume(); }
+
+private:
+  QObject home_;
+  SpeechdVoice voice_;
+};
+
+} // namespace
 
 #endif
+
+std::unique_ptr<Voice> MakeDesktopVoice(const QString &engine) {
+#if QUIBBIX_SPEECHD
+  // Qt's own speech dispatcher engine pauses, resumes and cancels every client of the daemon,
+  // the screen reader too; this one touches only its own speech.
+  if (engine == QLatin1String("speechd") || (engine.isEmpty() && SpeechdVoice::Installed()))
+    return std::make_unique<DispatcherVoice>();
+#endif
+#if QUIBBIX_READ_ALOUD
+  return std::make_unique<QtVoice>(engine);
+#else
+  (void)engine;
+  return nullptr;
+#endif
+}
 
 void BuildReadAloud(Reader &reader, Binder &binder, QWidget *client) {
   ReadAloud &model = reader.readAloud;

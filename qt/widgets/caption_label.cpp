@@ -244,6 +244,15 @@ CaptionLayout::CaptionLayout(const QString &text, const QFont &font, qreal width
   height_ = std::max<qreal>(0, y);
 }
 
+int CaptionLayout::LineStart(int line) const { return layout_->lineAt(line).textStart(); }
+
+qreal CaptionLayout::LineTop(int line) const { return layout_->lineAt(line).y(); }
+
+int CaptionLayout::LineOf(int offset) const {
+  const QTextLine line = layout_->lineForTextPosition(offset);
+  return line.isValid() ? line.lineNumber() : std::max(0, LineCount() - 1);
+}
+
 void CaptionLayout::Draw(QPainter &painter, const QRectF &box, Qt::Alignment alignment) const {
   // Lines are drawn until they fill the box, and only those count for aligning it.
   int lines = 0;

@@ -39,6 +39,10 @@ public:
   int LineCount() const { return static_cast<int>(lines_.size()); }
   // The widest line's width.
   qreal Width() const { return width_; }
+  // Where a line starts in the text, and its top; the line that holds a character of the text.
+  int LineStart(int line) const;
+  qreal LineTop(int line) const;
+  int LineOf(int offset) const;
   // Draws the lines in box, aligned as given; lines below the box are not drawn.
   void Draw(QPainter &painter, const QRectF &box, Qt::Alignment alignment) const;
 

@@ -2,6 +2,7 @@
 
 #include "qt/widgets/joke_panel.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include "qt/access/assistive.h"
 
 namespace quibbix {
 
@@ -80,6 +83,7 @@ JokePanel::JokePanel(int notesHeight, QWidget *parent)
   bar_->hide();
   connect(bar_, &QScrollBar::valueChanged, this, [this] { update(); });
   setFocusPolicy(Qt::NoFocus);
+  InstallJokePanelAccessible();
   Relayout();
 }
 
@@ -88,6 +92,7 @@ JokePanel::~JokePanel() = default;
 void JokePanel::ShowCaption(const QString &text) {
   setText(text);
   bar_->setValue(0);
+  caretLine_ = 0;
   Relayout();
 }
 
@@ -245,7 +250,43 @@ void JokePanel::Relayout() {
   }
   shown_ = AtPixelSize(designed, size);
   layout_ = std::move(shown);
+  caretLine_ = std::min(caretLine_, std::max(0, layout_->LineCount() - 1));
   update();
+}
+
+int JokePanel::Caret() const {
+  return layout_->LineCount() > 0 ? layout_->LineStart(caretLine_) : 0;
+}
+
+std::pair<int, int> JokePanel::LineAround(int offset) const {
+  const int count = layout_->LineCount();
+  if (count == 0)
+    return {0, 0};
+  const int line = layout_->LineOf(std::clamp(offset, 0, static_cast<int>(text().size())));
+  const int end = line + 1 < count ? layout_->LineStart(line + 1) : static_cast<int>(text().size());
+  return {layout_->LineStart(line), end};
+}
+
+void JokePanel::MoveCaret(int line) {
+  const int count = layout_->LineCount();
+  if (count == 0)
+    return;
+  line = std::clamp(line, 0, count - 1);
+  // Never on a line out of view: the one reading it would not see where it is.
+  const qreal top = bar_->value(), bottom = top + ScrollArea().height();
+  while (line < count - 1 && layout_->LineTop(line) < top)
+    ++line;
+  const QFontMetricsF metrics(shown_);
+  while (line > 0 && layout_->LineTop(line) + metrics.height() > bottom + 1)
+    --line;
+  line = std::clamp(line, 0, count - 1);
+  if (line == caretLine_)
+    return;
+  caretLine_ = line;
+  if (QAccessible::isActive()) {
+    QAccessibleTextCursorEvent moved(this, Caret());
+    QAccessible::updateAccessibility(&moved);
+  }
 }
 
 void JokePanel::paintEvent(QPaintEvent *event) {
@@ -290,21 +331,26 @@ void JokePanel::wheelEvent(QWheelEvent *event) {
 }
 
 void JokePanel::keyPressEvent(QKeyEvent *event) {
-  static const struct {
+  // The reading point moves as the text does, and on past where it can scroll no further.
+  const int page = std::max(1, bar_->pageStep() / std::max(1, bar_->singleStep()));
+  const int last = layout_->LineCount() - 1;
+  const struct {
     int key;
     QAbstractSlider::SliderAction action;
+    int line;
   } keys[] = {
-      {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},
-      {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
-      {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
-      {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
-      {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
-      {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+      {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub, caretLine_ - 1},
+      {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd, caretLine_ + 1},
+      {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub, caretLine_ - page},
+      {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd, caretLine_ + page},
+      {Qt::Key_Home, QAbstractSlider::SliderToMinimum, 0},
+      {Qt::Key_End, QAbstractSlider::SliderToMaximum, last},
   };
   if (Scrolls() && event->modifiers() == Qt::NoModifier) {
     for (const auto &k : keys) {
       if (event->key() == k.key) {
         bar_->triggerAction(k.action);
+        MoveCaret(k.line);
         return;
       }
     }

@@ -8,13 +8,16 @@
 // columns (art, tables) is set in a fixed-width face, its lines kept whole and left-aligned to
 // each other, an East Asian wide character two columns wide. An entry set as written (a cookie's
 // prose) keeps its own lines whole in the largest size where its longest line fits, down to the
-// smallest; only then are longer lines wrapped, their continuations indented.
+// smallest; only then are longer lines wrapped, their continuations indented. While it scrolls,
+// a reading point follows those keys a line or a page at a time, so a screen reader reads the
+// entry by line where it stands.
 
 #include <QFont>
 #include <QRect>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 #include "qt/widgets/caption_label.h"
 
@@ -54,6 +57,10 @@ public:
   // Where the whole text lies now, scrolled or not, in the panel's coordinates.
   QRectF TextRect() const;
   bool Scrolls() const;
+  // Where the reading point stands: the start of its line in the text, and where that line ends
+  // (its line break included), the line that holds offset.
+  int Caret() const;
+  std::pair<int, int> LineAround(int offset) const;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -70,6 +77,9 @@ private:
   // may fit it.
   int LargestPixelSize() const;
   QRect ScrollArea() const;
+  // Moves the reading point to line, kept inside the lines in view, and tells assistive
+  // technology.
+  void MoveCaret(int line);
 
   // The font the entry is designed in: the panel's, or its fixed-width twin for columns.
   QFont DesignedFont() const;
@@ -81,6 +91,7 @@ private:
   QScrollBar *bar_;
   QFont shown_;
   std::unique_ptr<CaptionLayout> layout_;
+  int caretLine_ = 0;
 };
 
 } // namespace quibbix

@@ -44,19 +44,22 @@ public:
   }
   // Catches up with the finder. Results that grew are appended rows, so the current row, the
   // selection and the scroll position stay where the user left them and a screen reader hears
-  // of the new rows alone; only results that started over are a new list.
-  void Follow() {
+  // of the new rows alone; only results that started over are a new list. True for a new list.
+  bool Follow() {
     const int count = static_cast<int>(finder_.ResultCount());
     if (finder_.Restarts() != restarts_ || count < shown_) {
       beginResetModel();
       restarts_ = finder_.Restarts();
       shown_ = count;
       endResetModel();
-    } else if (count > shown_) {
+      return true;
+    }
+    if (count > shown_) {
       beginInsertRows({}, shown_, count - 1);
       shown_ = count;
       endInsertRows();
     }
+    return false;
   }
 
 private:
@@ -148,7 +151,7 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
   release_->setInterval(kReleaseMs);
   connect(release_, &QTimer::timeout, this, [this] {
     finder_.Invalidate();
-    model_->Follow();
+    FollowFinder();
   });
 }
 
@@ -209,7 +212,7 @@ void FindWindow::hideEvent(QHideEvent *event) {
 
 void FindWindow::Search() {
   finder_.SetQuery(FromQt(findEdit_->text()));
-  model_->Follow();
+  FollowFinder();
   if (!finder_.Complete() && isVisible())
     reading_->start();
 }
@@ -222,7 +225,14 @@ void FindWindow::ReadSlice() {
   if (finder_.Complete())
     reading_->stop();
   finder_.Refresh();
-  model_->Follow();
+  FollowFinder();
+}
+
+void FindWindow::FollowFinder() {
+  // A screen reader that followed Down from the field to a result stays on that row, which a new
+  // list removes: it would hear nothing more of the field the user types in.
+  if (model_->Follow() && findEdit_->hasFocus())
+    TellFocus(findEdit_);
 }
 
 void FindWindow::OpenSelected() {

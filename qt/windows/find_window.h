@@ -58,6 +58,8 @@ private:
   void RefitToFrame();
   void Search();
   void ReadSlice();
+  // The results catch up with the finder.
+  void FollowFinder();
 
   Reader &reader_;
   JokeFinder &finder_;

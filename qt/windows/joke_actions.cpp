@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QStringList>
 
 #include "engine/reader.h"
 #include "qt/access/assistive.h"
@@ -20,10 +21,11 @@ namespace quibbix {
 JokeActions::JokeActions(Reader &reader, QWidget *window, QWidget *panel)
     : QObject(window), findCommand([this] { Find(); }), copyCommand([this] { Copy(); }),
       keepCommand([this] { KeepOrForget(); }), keptJokesCommand([this] { OpenKept(); }),
-      findItem("&Find...", &findCommand), copyItem("&Copy Joke", &copyCommand),
-      keepItem("&Keep This Joke", &keepCommand), keptJokesItem("Kept Jok&es", &keptJokesCommand),
-      reader_(reader), window_(window), finder_(reader), kept_(std::make_unique<KeptFile>()),
-      keeper_(std::make_unique<Keeper>(reader, *kept_)) {
+      statusCommand([this] { ReadStatus(); }), findItem("&Find...", &findCommand),
+      copyItem("&Copy Joke", &copyCommand), keepItem("&Keep This Joke", &keepCommand),
+      keptJokesItem("Kept Jok&es", &keptJokesCommand), statusItem("Read &Status", &statusCommand),
+      reader_(reader), window_(window), area_(panel->parentWidget()), finder_(reader),
+      kept_(std::make_unique<KeptFile>()), keeper_(std::make_unique<Keeper>(reader, *kept_)) {
   panel->installEventFilter(this);
   keptRetryTimer_.setObjectName(QStringLiteral("keptRetryTimer"));
   keptRetryTimer_.setInterval(kKeptRetryMilliseconds);
@@ -43,8 +45,6 @@ JokeActions::JokeActions(Reader &reader, QWidget *window, QWidget *panel)
   noteTimer_.setSingleShot(true);
   noteTimer_.setInterval(kNoteMilliseconds);
   connect(&noteTimer_, &QTimer::timeout, note_, &QWidget::hide);
-  announcer_ = new Announcer(window);
-  announcer_->setObjectName(QStringLiteral("commandNoteAnnouncer"));
 }
 
 void JokeActions::ShowNote(const QString &note) {
@@ -60,7 +60,7 @@ void JokeActions::ShowNote(const QString &note) {
   note_->show();
   note_->raise();
   noteTimer_.start();
-  announcer_->Say(note);
+  Confirm(area_, note);
 }
 
 void JokeActions::FollowMenu(QMenu *menu) {
@@ -118,14 +118,8 @@ void JokeActions::RetryKept() {
 
 void JokeActions::KeptChanged(bool changed) {
   if (changed) {
-    if (keeper_->OnDisplayIsKept()) {
-      const std::size_t count = keeper_->KeptCount();
-      ShowNote(QStringLiteral("Kept: %1 %2 kept")
-                   .arg(count)
-                   .arg(count == 1 ? QStringLiteral("joke") : QStringLiteral("jokes")));
-    } else {
-      ShowNote(QStringLiteral("Forgotten"));
-    }
+    ShowNote(keeper_->OnDisplayIsKept() ? QStringLiteral("Kept: ") + KeptNews()
+                                        : QStringLiteral("Forgotten"));
   }
   // Jokes found in the kept file are as it was; the next search reads it again.
   if (changed && reader_.LibraryPath() == kept_->Folder())
@@ -139,6 +133,24 @@ void JokeActions::KeptChanged(bool changed) {
 
 void JokeActions::OpenKept() {
   reader_.Deliver([&] { keeper_->OpenKept(); });
+  // The library's title alone ("kept") says nothing of what it holds.
+  if (reader_.LibraryPath() == kept_->Folder())
+    Confirm(area_, QStringLiteral("Kept Jokes: ") + KeptNews());
+}
+
+void JokeActions::ReadStatus() {
+  QStringList lines;
+  for (const Label *label : reader_.StatusLabels())
+    lines << ToQt(label->Caption()).simplified();
+  lines.removeAll(QString());
+  Confirm(area_, lines.join(QStringLiteral(". ")));
+}
+
+QString JokeActions::KeptNews() {
+  const std::optional<std::size_t> count = keeper_->KeptCount();
+  if (!count)
+    return QStringLiteral("the kept jokes cannot be read");
+  return *count == 1 ? QStringLiteral("1 joke kept") : QStringLiteral("%1 jokes kept").arg(*count);
 }
 
 void JokeActions::UpdateKeepCaption() {

@@ -1,7 +1,7 @@
 #pragma once
 // What the Jokes menu offers beyond stepping: Find, Copy Joke, Keep This Joke (Forget This Joke
-// on a kept one) and Kept Jokes, as menu items whose commands do the window's work. The main
-// window puts the items in its menus and the joke panel's context menu.
+// on a kept one), Kept Jokes and Read Status, as menu items whose commands do the window's work.
+// The main window puts the items in its menus and the joke panel's context menu.
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +20,6 @@ class QWidget;
 
 namespace quibbix {
 
-class Announcer;
 class FindWindow;
 
 class JokeActions : public QObject {
@@ -38,6 +37,8 @@ public:
   void Copy();
   void KeepOrForget();
   void OpenKept();
+  // Tells assistive technology the status panel's lines, for one who cannot review the screen.
+  void ReadStatus();
 
   // Where kept jokes go; tests point it at a folder of their own.
   void SetKeptFolder(const QString &folder);
@@ -48,8 +49,8 @@ public:
   // How long the note that a command worked stays on the panel.
   static constexpr int kNoteMilliseconds = 2000;
 
-  const Command findCommand, copyCommand, keepCommand, keptJokesCommand;
-  MenuItem findItem, copyItem, keepItem, keptJokesItem;
+  const Command findCommand, copyCommand, keepCommand, keptJokesCommand, statusCommand;
+  MenuItem findItem, copyItem, keepItem, keptJokesItem, statusItem;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -63,9 +64,12 @@ private:
   // Shows that a command worked, for a moment, where the Read Aloud notice sits; assistive
   // technology hears it once.
   void ShowNote(const QString &note);
+  // How many jokes are kept, as assistive technology hears it ("5 jokes kept").
+  QString KeptNews();
 
   Reader &reader_;
   QWidget *window_;
+  QWidget *area_; // where the commands' confirmations are told from
   JokeFinder finder_;
   std::unique_ptr<KeptFile> kept_;
   std::unique_ptr<Keeper> keeper_;
@@ -73,7 +77,6 @@ private:
   QTimer keptRetryTimer_;
   QLabel *note_;
   QTimer noteTimer_;
-  Announcer *announcer_;
 };
 
 } // namespace quibbix

@@ -454,7 +454,8 @@ void MainWindow::BuildMenus() {
           {"findItem", &jokes.findItem, QKeySequence::Find, kAtOnce},
           {"copyItem", &jokes.copyItem, QKeySequence::Copy, kAtOnce | kOnPanel},
           {"keepItem", &jokes.keepItem, QKeySequence(Qt::CTRL | Qt::Key_D), kAtOnce | kOnPanel},
-          {"keptJokesItem", &jokes.keptJokesItem, {}, kAtOnce}}},
+          {"keptJokesItem", &jokes.keptJokesItem, {}, kAtOnce},
+          {"statusItem", &jokes.statusItem, QKeySequence(Qt::CTRL | Qt::Key_I), kAtOnce}}},
       {"preferencesMenu", "&Preferences", {
           {"settingsItem", &reader_.settingsItem},
           {"readAloudItem", nullptr, {}, {}, &reader_.readAloud.readAloudItem},

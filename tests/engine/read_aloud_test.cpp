@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,35 @@ TEST(ReadAloudTest, SettingsPausesTheVoiceWithTheCountdownAndExitResumesBoth) {
   ASSERT_TRUE(f.TickAfter(PastReadingTime(f)));
   EXPECT_EQ(m.jokePanel.Caption(), "one");
   EXPECT_EQ(m.timingLine.Caption(), "CountDown  : 0 ms");
+}
+
+// A pause left standing would hold the voice's next words: whatever ends the joke while the
+// settings window is open, leaving it takes the pause back.
+TEST(ReadAloudTest, EveryPauseIsTakenBackWhateverEndedTheJokeMeanwhile) {
+  struct Case {
+    const char *meanwhile;
+    std::function<void(FakeVoice &)> end;
+    Texts calls;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"nothing",            [](FakeVoice &) {},                     {"pause", "resume"}},
+      {"the voice finished", [](FakeVoice &v) { v.Finish(); },        {"pause", "stop"}},
+      {"the voice failed",   [](FakeVoice &v) { v.Fail("no sound"); }, {"pause", "stop"}},
+  };
+  // clang-format on
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    ReaderFixture f;
+    ReadFirstJokeInLinearMode(f);
+    f.OnSettings([&](Settings &settings) {
+      c.end(f.voice);
+      settings.exitSettingsButton.Click();
+    });
+    f.voice.Calls.clear();
+    ASSERT_TRUE(f.Do([&] { f.Main().settingsButton.Click(); }));
+    EXPECT_EQ(f.voice.Calls, c.calls);
+  }
 }
 
 TEST(ReadAloudTest, AVoiceThatIsNotThereDisablesTheItemAndNeverHoldsAMode) {

@@ -59,6 +59,9 @@ void AccessibilityEvents::Record(QAccessibleEvent *event) {
     if (about && about->isValid()) {
       seen.role = about->role();
       seen.name = about->text(QAccessible::Name);
+      // A notification's news is in the label it holds.
+      if (seen.role == QAccessible::Notification && seen.name.isEmpty() && about->childCount() > 0)
+        seen.name = about->child(0)->text(QAccessible::Name);
     }
     if (event->type() == QAccessible::StateChanged)
       seen.what = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();

@@ -19,7 +19,7 @@ public:
     QAccessible::Event type;
     QPointer<QObject> object;
     QAccessible::Role role;  // of the object, or of the child the event is about
-    QString name;            // the same, when the event was sent
+    QString name;            // the same, when the event was sent; a notification's news
     QAccessible::State what; // for a state change: which states changed
     qint64 ms;               // since the recorder started
   };

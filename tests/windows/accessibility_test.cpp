@@ -33,6 +33,9 @@ void Walk(QAccessibleInterface *node, std::vector<Node> &seen, int depth = 0) {
   if (!node || depth > 20)
     return;
   seen.push_back({node->role(), node->text(QAccessible::Name), node->object()});
+  // What a notification holds is the news last told, no control.
+  if (node->role() == QAccessible::Notification)
+    return;
   for (int i = 0; i < node->childCount(); ++i)
     Walk(node->child(i), seen, depth + 1);
 }
@@ -81,9 +84,12 @@ void ExpectLabelsReadable(QWidget *window, const std::vector<Node> &tree) {
                                    [label](const Node &n) { return n.object == label; });
     ASSERT_NE(node, tree.end()) << name << " is not in the tree";
     EXPECT_EQ(node->role, QAccessible::StaticText) << name;
-    // An empty caption is named by a space, which keeps Qt from naming the label itself.
-    EXPECT_EQ(node->name, label->text().isEmpty() ? QStringLiteral(" ") : Spoken(label->text()))
+    // An empty caption is named by a space, which keeps Qt from naming the label itself; a
+    // caption of two lines (the settings banner) is one line, as braille shows it.
+    EXPECT_EQ(node->name,
+              label->text().isEmpty() ? QStringLiteral(" ") : OneLine(Spoken(label->text())))
         << name;
+    EXPECT_FALSE(node->name.contains(QLatin1Char('\n'))) << name;
     EXPECT_FALSE(node->name.trimmed().isEmpty() && label->accessibleDescription().isEmpty())
         << name << " says nothing";
   }

@@ -2,6 +2,7 @@
 // size of the panel's font that fits it, and scrolled above the notes by wheel and keyboard past
 // the smallest size.
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 
 #include "qt/widgets/caption_label.h"
 #include "qt/widgets/joke_panel.h"
+#include "tests/windows/accessibility_events.h"
 #include "tests/windows/window_rig.h"
 
 namespace quibbix {
@@ -147,6 +149,67 @@ INSTANTIATE_TEST_SUITE_P(Entries, JokePanelTest, ::testing::Values(
     PanelCase{10000,  true,  true}),  // the longest entry the loader keeps
     [](const auto &info) { return std::to_string(info.param.characters) + "Characters"; });
 // clang-format on
+
+// A screen reader reads a long entry by line from the panel's reading point, which the keys move
+// with the text and on past where it stops scrolling; the panel is named by what it is, so its
+// focus does not read the whole entry first.
+TEST(JokePanelTest, AScrolledEntryIsReadByLineWhereTheKeysMoveTheReadingPoint) {
+  const std::string entry = Prose(4700);
+  WindowRig rig;
+  rig.Joke("a.txt", "Long\n\"Short one.\"\n\"" + entry + "\"\n");
+  ASSERT_TRUE(rig.Start());
+  rig.Click("nextLineButton");
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  QAccessibleInterface *access = QAccessible::queryAccessibleInterface(panel);
+  QTest::qWait(10); // the name follows once the event is over
+  EXPECT_EQ(access->text(QAccessible::Name), "Short one.");
+  rig.Click("nextLineButton");
+  ASSERT_TRUE(panel->Scrolls());
+  EXPECT_EQ(access->role(), QAccessible::StaticText) << "as before: the role is taken for good";
+  EXPECT_TRUE(access->state().readOnly);
+  EXPECT_EQ(access->text(QAccessible::Name), "Joke");
+  QAccessibleTextInterface *text = access->textInterface();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->characterCount(), static_cast<int>(entry.size()));
+
+  // The line at the reading point, as the panel wraps it.
+  const auto line = [&] {
+    int start = 0, end = 0;
+    return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+  };
+  const QString first = line();
+  EXPECT_TRUE(QString::fromStdString(entry).startsWith(first)) << first.toStdString();
+  EXPECT_LT(first.size(), 120) << "one line, not the entry";
+  int start = 0, end = 0;
+  const QString second = text->textAfterOffset(0, QAccessible::LineBoundary, &start, &end);
+  EXPECT_EQ(start, first.size());
+
+  panel->setFocus(Qt::TabFocusReason);
+  AccessibilityEvents events;
+  QTest::keyClick(panel, Qt::Key_Down);
+  EXPECT_EQ(line(), second);
+  const auto moved = events.Of(QAccessible::TextCaretMoved, panel);
+  ASSERT_EQ(moved.size(), 1u) << "Down tells the new reading point";
+  QTest::keyClick(panel, Qt::Key_PageDown);
+  EXPECT_GT(text->cursorPosition(), start + second.size()) << "a page on";
+  QTest::keyClick(panel, Qt::Key_End);
+  EXPECT_TRUE(line().endsWith("END")) << line().toStdString();
+  // Up from the end reads the line before, though the text scrolls only once it must.
+  const int last = text->cursorPosition();
+  QTest::keyClick(panel, Qt::Key_Up);
+  EXPECT_LT(text->cursorPosition(), last);
+  EXPECT_EQ(text->textAfterOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end),
+            text->text(last, text->characterCount()));
+  QTest::keyClick(panel, Qt::Key_Home);
+  EXPECT_EQ(line(), first);
+  EXPECT_EQ(events.Of(QAccessible::TextCaretMoved, panel).size(), 5u);
+
+  // The next entry is read from its start.
+  QTest::keyClick(panel, Qt::Key_End);
+  rig.Click("previousLineButton");
+  rig.Click("nextLineButton");
+  EXPECT_EQ(text->cursorPosition(), 0);
+}
 
 // A very large chosen font sets a joke in a smaller size: the text keeps the margin of the size
 // it is shown in, not one as wide as a letter of the chosen size.

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -267,6 +269,28 @@ TEST(FindWindowTest, DownAndEnterOrADoubleClickOpenTheSelectedResult) {
   EXPECT_EQ(rig.Text("jokePanel"), "x three");
 }
 
+// A screen reader follows Down from the field to the result it reaches; typing more makes a new
+// list without that row, and the focus is told on the field again, where the keys go.
+TEST(FindWindowTest, TypingAfterDownTellsTheFocusOnTheFieldNotOnARemovedRow) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "x one", "x two", "x three"}));
+  FindWindow *window = FindTyped(rig, "x", 3);
+  auto *edit = window->findChild<QLineEdit *>("findEdit");
+  auto *list = window->findChild<QListView *>("resultList");
+  ASSERT_TRUE(edit->hasFocus());
+  AccessibilityEvents events;
+  QTest::keyClick(edit, Qt::Key_Down);
+  ASSERT_TRUE(list->currentIndex().isValid());
+  events.Clear();
+  QTest::keyClicks(edit, " t");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ResultRows(window).size() == 2; }));
+  const auto focus = events.Of(QAccessible::Focus);
+  ASSERT_FALSE(focus.empty());
+  EXPECT_EQ(focus.back().object, edit);
+  EXPECT_FALSE(list->currentIndex().isValid());
+  EXPECT_TRUE(edit->hasFocus());
+}
+
 TEST(FindWindowTest, ResultsFoundWhileReadingArriveBelowTheRowTheUserChoseAndScrolledTo) {
   WindowRig rig;
   const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt", "d.txt"};
@@ -428,6 +452,47 @@ TEST(KeepJokeTest, CtrlDKeepsAndForgetsAndKeptJokesPlaysTheFile) {
   EXPECT_EQ(k.rig.Text("jokeCountLabel"), "Jokes in File  : 1");
   k.rig.Trigger("keptJokesItem");
   EXPECT_EQ(k.rig.Text("jokePanel"), "No jokes have been kept yet.");
+}
+
+// Copy, Keep and Forget change nothing a screen reader would hear, so each says it worked, once;
+// Kept Jokes says how many it holds, Read Status the status panel's lines. The news comes from
+// the main window, which the menus leave.
+TEST(KeepJokeTest, CopyKeepForgetAndKeptJokesAreEachConfirmedOnce) {
+  KeepingRig k;
+  ASSERT_TRUE(k.Start());
+  k.rig.ClickRow("entryList", 1);
+  AccessibilityEvents events;
+  // How often news was heard: waited for, then a moment more for a second time.
+  const auto heard = [&](const QString &news) {
+    const auto times = [&] {
+      const std::vector<QString> all = events.Announced();
+      return std::count(all.begin(), all.end(), news);
+    };
+    (void)QTest::qWaitFor([&] { return times() > 0; }, 2000);
+    QTest::qWait(50);
+    return times();
+  };
+  const struct {
+    const char *item;
+    int row; // the entry row clicked first, if any
+    QString news;
+  } steps[] = {
+      {"copyItem", -1, "Copied"},
+      {"keepItem", -1, "Kept: 1 joke kept"},
+      {"keepItem", 2, "Kept: 2 jokes kept"},
+      {"keepItem", -1, "Forgotten"},
+      {"keptJokesItem", -1, "Kept Jokes: 1 joke kept"},
+      {"statusItem", -1,
+       "Joke Files : 1. Current File : kept. Jokes in File : 2. Current Line : 0 of 2. File : 0 "
+       "of 1 , UnOpened 1. Line : 0 of 2 Unread: 2. TimeDelay : 3465"},
+  };
+  for (const auto &step : steps) {
+    if (step.row >= 0)
+      k.rig.ClickRow("entryList", step.row);
+    events.Clear();
+    k.rig.Trigger(step.item);
+    EXPECT_EQ(heard(step.news), 1) << step.item << " " << step.news.toStdString();
+  }
 }
 
 // The files in folder, those whose names start with a dot too.

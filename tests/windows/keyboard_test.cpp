@@ -266,7 +266,7 @@ TEST(KeyboardTest, ArrowKeysReachEveryMenuItem) {
                          "keepItem",         "keptJokesItem",  "collectionsItem",  "settingsItem",
                          "randomDrawsMenu",  "jokeLengthMenu", "offensiveItem",    "aboutItem",
                          "keepSettingsItem", "fullScreenItem", "zoomInItem",       "zoomOutItem",
-                         "normalSizeItem"}));
+                         "normalSizeItem",   "statusItem"}));
   CloseMenus();
 
   // A submenu of Preferences (right of Jokes) opens by its access key; Down reaches its items.

@@ -292,7 +292,7 @@ TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
                 "&File: &Open Library..., -, Reset &Lines, Reset &Files, -, E&xit",
                 "&Mode: &Linear Mode, -, &Random Mode",
                 "&Jokes: &Previous Line, &Next Line, -, P&revious File, Ne&xt File, -, "
-                "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es, -, C&ollections...",
+                "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es, Read &Status, -, C&ollections...",
                 "&Preferences: &Settings, Read &Aloud, &Keep Settings Between Runs, -, &Full "
                 "Screen, -, Zoom &In, Zoom O&ut, &Normal Size, -, Random &Draws, Joke &Length, "
                 "Include &Offensive Collections",

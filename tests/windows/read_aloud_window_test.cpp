@@ -21,14 +21,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -39,6 +45,10 @@
 
 #ifdef QUIBBIX_TEST_SPEECH_PLUGIN
 #include "tests/speech/speech_control.h"
+#endif
+
+#if QUIBBIX_SPEECHD
+#include <libspeechd.h>
 #endif
 
 namespace quibbix {
@@ -464,6 +474,56 @@ TEST(ReadAloudWindowTest, ASpeechDaemonThatNeverAnswersHoldsUpNothing) {
 }
 
 // The speech dispatcher with espeak-ng, its sound going to libao's null output, in a home of its
+// own; missing says why it cannot run here. The daemon it started ends with it.
+struct DispatcherHome {
+  QTemporaryDir home;
+  std::string missing;
+  std::optional<Environment> homeDir, configDir, runtimeDir;
+
+  DispatcherHome() {
+    for (const QString &needed :
+         {QStringLiteral("/usr/bin/speech-dispatcher"),
+          QStringLiteral("/usr/lib/speech-dispatcher-modules/sd_espeak-ng")}) {
+      if (!QFileInfo::exists(needed))
+        missing = "the speech dispatcher with espeak-ng is not installed (" + needed.toStdString() +
+                  " is missing): tools/deps test installs it";
+    }
+    const QDir root(home.path());
+    if (!missing.empty() || !root.mkpath("config/speech-dispatcher") || !root.mkpath("run")) {
+      missing += missing.empty() ? "no home for the speech dispatcher" : "";
+      return;
+    }
+    QFile(root.filePath("run"))
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Write("config/speech-dispatcher/speechd.conf",
+          "AudioOutputMethod \"libao\"\n"
+          "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+          "DefaultModule espeak-ng\n"
+          "Timeout 5\n");
+    Write(".libao", "default_driver=null\n");
+    homeDir.emplace("HOME", root.path().toLocal8Bit());
+    configDir.emplace("XDG_CONFIG_HOME", root.filePath("config").toLocal8Bit());
+    runtimeDir.emplace("XDG_RUNTIME_DIR", root.filePath("run").toLocal8Bit());
+  }
+  ~DispatcherHome() {
+    QFile pid(home.filePath("run/speech-dispatcher/pid"));
+    if (pid.open(QIODevice::ReadOnly)) {
+      const int daemon = pid.readAll().trimmed().toInt();
+      if (daemon > 0)
+        ::kill(daemon, SIGTERM); // the dispatcher this test started
+    }
+  }
+  std::string Socket() const {
+    return home.filePath("run/speech-dispatcher/speechd.sock").toStdString();
+  }
+  void Write(const char *name, const char *text) {
+    QFile file(home.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0)
+      missing = std::string("could not write ") + name;
+  }
+};
+
+// The speech dispatcher with espeak-ng, its sound going to libao's null output, in a home of its
 // own: linear mode over the sample library with a reading time of 1 ms, so only the hold keeps
 // each joke up until the voice is done with it.
 TEST(ReadAloudWindowTest, TheSpeechDispatcherReadsEachJokeOfTheSampleLibraryBeforeTheNext) {
@@ -472,36 +532,9 @@ TEST(ReadAloudWindowTest, TheSpeechDispatcherReadsEachJokeOfTheSampleLibraryBefo
                   "search per line over the whole reply; under AddressSanitizer's checked string "
                   "functions that takes minutes. The build without sanitizers runs this test.";
 #endif
-  const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/texttospeech/";
-  for (const QString &needed :
-       {plugins + "libqtexttospeech_speechd.so", QStringLiteral("/usr/bin/speech-dispatcher"),
-        QStringLiteral("/usr/lib/speech-dispatcher-modules/sd_espeak-ng")}) {
-    if (!QFileInfo::exists(needed))
-      GTEST_SKIP() << "the speech dispatcher with espeak-ng is not installed ("
-                   << needed.toStdString() << " is missing): tools/deps test installs it";
-  }
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  const QDir root(home.path());
-  for (const char *folder : {"config/speech-dispatcher", "run"})
-    ASSERT_TRUE(root.mkpath(folder));
-  QFile(root.filePath("run"))
-      .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  const auto write = [&](const char *name, const char *text) {
-    QFile file(root.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-  };
-  write("config/speech-dispatcher/speechd.conf",
-        "AudioOutputMethod \"libao\"\n"
-        "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
-        "DefaultModule espeak-ng\n"
-        "Timeout 5\n");
-  write(".libao", "default_driver=null\n");
-  const Environment homeDir("HOME", root.path().toLocal8Bit());
-  const Environment configDir("XDG_CONFIG_HOME", root.filePath("config").toLocal8Bit());
-  const Environment runtimeDir("XDG_RUNTIME_DIR", root.filePath("run").toLocal8Bit());
-
+  DispatcherHome dispatcher;
+  if (!dispatcher.missing.empty())
+    GTEST_SKIP() << dispatcher.missing;
   const std::unique_ptr<Voice> voice = MakeDesktopVoice(QStringLiteral("speechd"));
   VoiceRecorder rec(*voice);
   {
@@ -531,13 +564,170 @@ TEST(ReadAloudWindowTest, TheSpeechDispatcherReadsEachJokeOfTheSampleLibraryBefo
         std::cout << "[ measured ] " << e.what << " after " << e.ms - said << " ms" << std::endl;
     }
   }
-  QFile pid(root.filePath("run/speech-dispatcher/pid"));
-  if (pid.open(QIODevice::ReadOnly)) {
-    const int daemon = pid.readAll().trimmed().toInt();
-    if (daemon > 0)
-      ::kill(daemon, SIGTERM); // the dispatcher this test started
-  }
 }
+#if QUIBBIX_SPEECHD
+
+// What one client of the speech dispatcher hears of its own messages: the screen reader's
+// stand-in. The client library's callbacks carry only the client's id.
+struct OtherClient {
+  static inline std::mutex lock;
+  static inline std::vector<std::string> heard;
+  SPDConnection *connection = nullptr;
+
+  explicit OtherClient(const std::string &socket) {
+    SPDConnectionAddress address{};
+    address.method = SPD_METHOD_UNIX_SOCKET;
+    std::string path = socket;
+    address.unix_socket_name = path.data();
+    char *error = nullptr;
+    connection =
+        spd_open2("screen-reader", "main", nullptr, SPD_MODE_THREADED, &address, 1, &error);
+    std::free(error);
+    if (!connection)
+      return;
+    const auto note = [](size_t message, size_t, SPDNotificationType type) {
+      static const char *const names[] = {"begin", "end", "mark", "cancel", "pause", "resume"};
+      const std::lock_guard<std::mutex> guard(lock);
+      heard.push_back(std::string(names[type]) + " " + std::to_string(message));
+    };
+    connection->callback_begin = connection->callback_end = connection->callback_cancel =
+        connection->callback_pause = connection->callback_resume = note;
+    spd_set_notification_on(connection, SPD_ALL);
+  }
+  ~OtherClient() {
+    if (connection)
+      spd_close(connection);
+  }
+  static std::vector<std::string> Heard() {
+    const std::lock_guard<std::mutex> guard(lock);
+    return heard;
+  }
+};
+
+// Sits between a client and the daemon and keeps everything the client sends.
+class WireTap {
+public:
+  WireTap(const std::string &path, const std::string &daemon) {
+    listening_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un at = Address(path);
+    ok_ = ::bind(listening_, reinterpret_cast<const sockaddr *>(&at), sizeof at) == 0 &&
+          ::listen(listening_, 1) == 0;
+    thread_ = std::thread([this, daemon] { Run(daemon); });
+  }
+  ~WireTap() {
+    stop_ = true;
+    thread_.join();
+    ::close(listening_);
+  }
+  bool Ok() const { return ok_; }
+  std::string Sent() {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return sent_;
+  }
+
+private:
+  static sockaddr_un Address(const std::string &path) {
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    std::memcpy(at.sun_path, path.c_str(), std::min(path.size(), sizeof at.sun_path - 1));
+    return at;
+  }
+  void Run(const std::string &daemon) {
+    pollfd wait{listening_, POLLIN, 0};
+    while (!stop_ && ::poll(&wait, 1, 50) <= 0) {
+    }
+    if (stop_)
+      return;
+    const int client = ::accept(listening_, nullptr, nullptr);
+    const int upstream = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un at = Address(daemon);
+    if (::connect(upstream, reinterpret_cast<const sockaddr *>(&at), sizeof at) == 0) {
+      pollfd both[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
+      char buffer[4096];
+      while (!stop_) {
+        if (::poll(both, 2, 50) <= 0)
+          continue;
+        if (both[0].revents) {
+          const ssize_t n = ::read(client, buffer, sizeof buffer);
+          if (n <= 0 || ::write(upstream, buffer, static_cast<size_t>(n)) != n)
+            break;
+          const std::lock_guard<std::mutex> guard(lock_);
+          sent_.append(buffer, static_cast<size_t>(n));
+        }
+        if (both[1].revents) {
+          const ssize_t n = ::read(upstream, buffer, sizeof buffer);
+          if (n <= 0 || ::write(client, buffer, static_cast<size_t>(n)) != n)
+            break;
+        }
+      }
+    }
+    ::close(upstream);
+    ::close(client);
+  }
+  int listening_ = -1;
+  bool ok_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex lock_;
+  std::string sent_;
+};
+
+// The screen reader's client has paused itself with a message waiting. Read Aloud says, pauses,
+// resumes and stops its own jokes on the same daemon: none of it reaches the other client (a
+// resume of every client would start its message, a cancel of every client would drop it), and
+// nothing Quibbix sends names all clients.
+TEST(ReadAloudWindowTest, TheSpeechDispatcherVoiceTouchesOnlyItsOwnSpeech) {
+  DispatcherHome dispatcher;
+  if (!dispatcher.missing.empty())
+    GTEST_SKIP() << dispatcher.missing;
+  OtherClient other(dispatcher.Socket()); // starts the daemon
+  ASSERT_NE(other.connection, nullptr);
+  ASSERT_EQ(spd_pause(other.connection), 0);
+  const int waiting = spd_say(other.connection, SPD_MESSAGE, "The screen reader speaks.");
+  ASSERT_GT(waiting, 0);
+
+  const std::string tapPath = dispatcher.home.filePath("run/tap.sock").toStdString();
+  WireTap tap(tapPath, dispatcher.Socket());
+  ASSERT_TRUE(tap.Ok());
+  const Environment address("SPEECHD_ADDRESS", QByteArray("unix_socket:") + tapPath.c_str());
+  {
+    const std::unique_ptr<Voice> voice = MakeDesktopVoice(QStringLiteral("speechd"));
+    VoiceRecorder rec(*voice);
+    voice->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.Events.empty(); }, 30000));
+    ASSERT_EQ(rec.What(), Texts{"ready"});
+    rec.Say(1, "A joke, to be read.");
+    voice->Pause();
+    voice->Resume();
+    rec.Say(2, "Another joke, cut off.");
+    voice->Pause();
+    voice->Stop();
+    rec.Say(3, "The last joke.");
+    // The daemon has taken the last joke (its reply came back through the tap); anything a
+    // command of ours did to the other client has come by then too.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return tap.Sent().find("The last joke.") != std::string::npos; }, 20000));
+    QTest::qWait(300);
+    EXPECT_EQ(OtherClient::Heard(), Texts{}) << "the screen reader's message was touched";
+  } // the voice ends, and cancels what is left of its own
+  QTest::qWait(300);
+  EXPECT_EQ(OtherClient::Heard(), Texts{}) << "ending the voice touched the screen reader";
+  EXPECT_EQ(spd_resume(other.connection), 0) << "the other client's pause is still its own";
+
+  const std::string sent = tap.Sent();
+  // The target of a command is its second word: SELF, never ALL (every client).
+  std::istringstream lines(sent);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string command, target;
+    words >> command >> target;
+    EXPECT_NE(QString::fromStdString(target).toUpper(), QLatin1String("ALL")) << line;
+  }
+  for (const char *own : {"SET SELF PRIORITY TEXT", "PAUSE SELF", "RESUME SELF", "CANCEL SELF"})
+    EXPECT_NE(sent.find(own), std::string::npos) << own << " in:\n" << sent;
+}
+
+#endif
 
 #else
 

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -104,6 +105,25 @@ TEST(SpokenEventsTest, AHandlerThatWritesALabelOftenIsHeardWithItsLastCaptionOnl
           << step.how << ": " << FromQt(label->objectName());
   }
   EXPECT_EQ(rig.Text("jokePanel"), "Gamma");
+}
+
+// Orca shows a notification's labels on a braille display, leaving out one its name holds, so
+// the news is in a label of its own and the notification has no name, not even the title of the
+// group it lies in; news of two lines reaches braille on one.
+TEST(SpokenEventsTest, NewsIsTheLabelOfAnUnnamedNotificationOnOneLine) {
+  QWidget group;
+  auto *box = new QGroupBox(QStringLiteral("Background Color"), &group);
+  AccessibilityEvents events;
+  auto *announcer = new Announcer(box);
+  group.show();
+  announcer->Say(QStringLiteral("Quibbix\n   Ver 0.1"));
+  QAccessibleInterface *notification = QAccessible::queryAccessibleInterface(announcer);
+  EXPECT_EQ(notification->role(), QAccessible::Notification);
+  EXPECT_EQ(notification->text(QAccessible::Name), QString());
+  ASSERT_EQ(notification->childCount(), 1);
+  EXPECT_EQ(notification->child(0)->role(), QAccessible::StaticText);
+  EXPECT_EQ(notification->child(0)->text(QAccessible::Name), "Quibbix Ver 0.1");
+  EXPECT_EQ(events.Announced(), std::vector<QString>{"Quibbix Ver 0.1"});
 }
 
 TEST(SpokenEventsTest, ANewLibraryIsAnnouncedOnceTheFocusIsBackFromTheChooser) {

@@ -68,7 +68,7 @@ LibraryMemory::Values SettingsKeeper::ValuesOf(const SharedState &shared, const 
 }
 
 void SettingsKeeper::Begin() {
-  if (!services_.memory || services_.memory->RecalledSetting(kKeepKey) != "true")
+  if (!services_.memory || services_.memory->RecallText(kKeepKey) != "true")
     return;
   keepSettingsItem.SetChecked(true);
   Restore();
@@ -95,7 +95,7 @@ void SettingsKeeper::Save() {
 void SettingsKeeper::Restore() {
   LibraryMemory &memory = *services_.memory;
   const auto recalled = [&](const char *key) {
-    return memory.RecalledSetting(key).value_or(std::string());
+    return memory.RecallText(key).value_or(std::string());
   };
   // Through the settings window's handlers, as if the user set each value there; its bars
   // keep every value in range.
@@ -120,7 +120,7 @@ void SettingsKeeper::Restore() {
     font.name = name;
   if (const auto size = Number(recalled("fontSize")); size && *size >= 100 && *size <= 50000)
     font.size = static_cast<double>(*size) / 100;
-  if (const auto style = memory.RecalledSetting("fontStyle")) {
+  if (const auto style = memory.RecallText("fontStyle")) {
     font.bold = style->find('b') != std::string::npos;
     font.italic = style->find('i') != std::string::npos;
     font.strikethrough = style->find('s') != std::string::npos;

@@ -87,11 +87,10 @@ public:
     (void)key;
     return std::nullopt;
   }
-  // The settings a user asked to keep between runs, each a key and its text, kept in the same
-  // place: RememberSettings sets the keys it is given, at once, and leaves every other.
+  // Several choices at once, in one write, each a key and its text (RecallText reads them back);
+  // every other key stays as it is.
   using Values = std::vector<std::pair<std::string, std::string>>;
   virtual void RememberSettings(const Values &) {}
-  virtual std::optional<std::string> RecalledSetting(const std::string &) { return std::nullopt; }
 };
 
 class ProgramEnd {

@@ -222,16 +222,6 @@ void QtLibraryMemory::RememberSettings(const Values &values) {
   Keep("the settings", bytes);
 }
 
-std::optional<std::string> QtLibraryMemory::RecalledSetting(const std::string &key) {
-  const std::optional<QByteArray> file = ReadSmallFile(file_);
-  if (!file)
-    return std::nullopt;
-  const std::optional<QByteArray> value = GeneralValue(*file, QByteArray::fromStdString(key));
-  if (!value)
-    return std::nullopt;
-  return value->toStdString();
-}
-
 std::optional<std::string> QtLibraryMemory::Recall() const {
   const std::optional<QByteArray> file = ReadSmallFile(file_);
   if (!file)

@@ -75,7 +75,6 @@ public:
   void RememberText(const std::string &key, const std::string &value) override;
   std::optional<std::string> RecallText(const std::string &key) override;
   void RememberSettings(const Values &values) override;
-  std::optional<std::string> RecalledSetting(const std::string &key) override;
   // The folder remembered, byte for byte, when there is one and it is still a folder.
   std::optional<std::string> Recall() const;
 

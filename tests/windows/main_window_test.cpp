@@ -287,17 +287,18 @@ TEST(MainWindowTest, MenuBarHoldsTheCommandsInOrder) {
       items << (item->isSeparator() ? "-" : item->text());
     seen << menu->text() + ": " + items.join(", ");
   }
-  EXPECT_EQ(seen,
-            (QStringList{
-                "&File: &Open Library..., -, Reset &Lines, Reset &Files, -, E&xit",
-                "&Mode: &Linear Mode, -, &Random Mode",
-                "&Jokes: &Previous Line, &Next Line, -, P&revious File, Ne&xt File, -, "
-                "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es, Read &Status, -, C&ollections...",
-                "&Preferences: &Settings, Read &Aloud, &Keep Settings Between Runs, -, &Full "
-                "Screen, -, Zoom &In, Zoom O&ut, &Normal Size, -, Random &Draws, Joke &Length, "
-                "Include &Offensive Collections",
-                "&Help: &About",
-            }));
+  EXPECT_EQ(
+      seen,
+      (QStringList{
+          "&File: &Open Library..., -, Reset &Lines, Reset &Files, -, E&xit",
+          "&Mode: &Linear Mode, -, &Random Mode",
+          "&Jokes: &Previous Line, &Next Line, -, P&revious File, Ne&xt File, -, "
+          "&Find..., &Copy Joke, &Keep This Joke, Kept Jok&es, Read &Status, -, C&ollections...",
+          "&Preferences: &Settings, Read &Aloud, &Keep Settings Between Runs, -, &Full "
+          "Screen, -, Zoom &In, Zoom O&ut, &Normal Size, -, Random &Draws, Joke &Length, "
+          "Include &Offensive Collections",
+          "&Help: &About",
+      }));
 }
 
 // A button and its menu twin, each pressed in its own window after the same first step, leave

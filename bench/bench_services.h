@@ -3,7 +3,11 @@
 // dialogs that answer at once, a fixed screen and a program end that does nothing; and the engine
 // over them.
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "engine/reader.h"
@@ -68,5 +72,21 @@ struct ReaderBench {
   SharedState shared;
   Reader reader;
 };
+
+// The naive peer of Find: every catalogued file read whole, its ASCII lowered and appended to
+// text; the text's size then.
+inline std::size_t NaiveReadAndLower(const ReaderState &state, std::string &text) {
+  for (int file = 0; file < state.FileCount; ++file) {
+    const JokeFile &joke = state.Catalogue[static_cast<std::size_t>(file)];
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(joke.Path + joke.Name, error))
+      continue;
+    std::ifstream in(joke.Path + joke.Name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    for (const char c : bytes)
+      text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return text.size();
+}
 
 } // namespace quibbix::bench

@@ -39,26 +39,11 @@ double PeakMegabytes() {
 
 } // namespace
 
-// Every catalogued file read whole, its ASCII lowered into one text.
-std::size_t NaiveRead(const ReaderState &state, std::string &text) {
-  for (int file = 0; file < state.FileCount; ++file) {
-    const JokeFile &joke = state.Catalogue[static_cast<std::size_t>(file)];
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(joke.Path + joke.Name, error))
-      continue;
-    std::ifstream in(joke.Path + joke.Name, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    for (const char c : bytes)
-      text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return text.size();
-}
-
 int main(int argc, char **argv) {
   if (argc == 3 && std::strcmp(argv[1], "--naive") == 0) {
     bench::ReaderBench bench("/", argv[2]);
     std::string text;
-    const std::size_t bytes = NaiveRead(bench.reader.State(), text);
+    const std::size_t bytes = bench::NaiveReadAndLower(bench.reader.State(), text);
     std::printf("bytes %zu\nrss %.3f\npeak %.3f\n", bytes, ResidentMegabytes(), PeakMegabytes());
     return bytes > 0 ? 0 : 1;
   }

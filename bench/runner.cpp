@@ -247,8 +247,8 @@ double Reported(const ChildResult &child, const char *key) {
                                                                 : found->second.front().front();
 }
 
-// The reported lines of one key, first value each.
-std::vector<double> Values(const ChildResult &child, const char *key) {
+// The values of every line of a child's output that starts with key, in order.
+std::vector<double> Values(const ChildResult &child, const std::string &key) {
   std::vector<double> values;
   const auto parsed = Parse(child.output);
   if (const auto found = parsed.find(key); found != parsed.end())
@@ -572,17 +572,6 @@ std::vector<Row> TypingRows(const Options &o) {
                     p == 99 ? static_cast<int>(more <= 10.0) : -1});
   }
   return rows;
-}
-
-// The values of every line of a child's output that starts with key, in order.
-std::vector<double> Values(const ChildResult &child, const std::string &key) {
-  std::vector<double> values;
-  const auto parsed = Parse(child.output);
-  if (const auto found = parsed.find(key); found != parsed.end())
-    for (const auto &line : found->second)
-      if (!line.empty())
-        values.push_back(line.front());
-  return values;
 }
 
 // A row of ratios, one a run, against what the same run measured of its peer.

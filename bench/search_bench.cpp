@@ -131,17 +131,7 @@ namespace {
 // one text, then one memmem pass for the query.
 std::size_t NaiveReadAndFold(const Reader &reader, const std::string &query, std::string &text) {
   text.clear();
-  const ReaderState &state = reader.State();
-  for (int file = 0; file < state.FileCount; ++file) {
-    const JokeFile &joke = state.Catalogue[static_cast<std::size_t>(file)];
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(joke.Path + joke.Name, error))
-      continue;
-    std::ifstream in(joke.Path + joke.Name, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    for (const char c : bytes)
-      text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
+  NaiveReadAndLower(reader.State(), text);
   std::size_t found = 0;
   for (const char *at = text.data(), *end = text.data() + text.size();
        (at = static_cast<const char *>(

@@ -23,6 +23,19 @@ std::uint32_t BigEndian32(std::string_view bytes, std::size_t at) {
 }
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// What the byte c is to a scan of lines that ends them at LF, CR LF or a lone CR: the LF of a
+// CR LF (nothing more to do), a line end, or text. afterCr carries a CR from one byte to the next.
+enum class LineByte { RestOfCrLf, LineEnd, Text };
+LineByte TakeLineByte(char c, bool &afterCr) {
+  const bool crBefore = std::exchange(afterCr, false);
+  if (crBefore && c == '\n')
+    return LineByte::RestOfCrLf;
+  if (!IsLineEnd(c))
+    return LineByte::Text;
+  afterCr = c == '\r';
+  return LineByte::LineEnd;
+}
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 } // namespace
@@ -81,17 +94,9 @@ std::optional<CookieIndex> ReadCookieIndex(TextFileSource &files, const std::str
 
 void CookieEvidenceScan::Take(std::string_view text) {
   for (std::size_t i = 0; i < text.size() && !decided_;) {
-    const char c = text[i];
-    if (afterCr_) {
-      afterCr_ = false;
-      if (c == '\n') {
-        ++i;
-        continue;
-      }
-    }
-    if (IsLineEnd(c)) {
-      afterCr_ = c == '\r';
-      EndLine();
+    if (const LineByte byte = TakeLineByte(text[i], afterCr_); byte != LineByte::Text) {
+      if (byte == LineByte::LineEnd)
+        EndLine();
       ++i;
       continue;
     }
@@ -159,17 +164,9 @@ std::size_t CookieSplitter::Take(std::string_view text, std::vector<std::string>
                                  std::size_t maxCookies) {
   std::size_t i = 0;
   while (i < text.size() && out.size() < maxCookies) {
-    const char c = text[i];
-    if (afterCr_) {
-      afterCr_ = false;
-      if (c == '\n') {
-        ++i;
-        continue;
-      }
-    }
-    if (IsLineEnd(c)) {
-      afterCr_ = c == '\r';
-      LineEnd(out);
+    if (const LineByte byte = TakeLineByte(text[i], afterCr_); byte != LineByte::Text) {
+      if (byte == LineByte::LineEnd)
+        LineEnd(out);
       ++i;
       continue;
     }

@@ -595,9 +595,7 @@ void Reader::DrawFromLibrary() {
     ShowCurrentLine(); // nothing to draw: the panel stays up for another reading time
     return;
   }
-  const JokeFile *shown = state_.Current();
-  if (row != state_.CurrentFile || fileList.ListIndex() != row || !shown ||
-      shown->Path + shown->Name != state_.CurrentPath)
+  if (row != state_.CurrentFile || fileList.ListIndex() != row || !state_.CurrentIsLoaded())
     fileList.UserClick(row);
   if (Ended())
     return;
@@ -621,7 +619,6 @@ void Reader::CollectionsChanged() {
     // Nothing included: the window shows what an empty library shows.
     state_.CurrentFile = 0;
     ShowDesignCaptions();
-    entryList.Clear();
     state_.LoadNotice.clear();
     ShowCurrentLine();
     return;

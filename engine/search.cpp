@@ -510,8 +510,7 @@ void JokeFinder::Open(std::size_t result) {
   // A joke of the file on display is only selected: reading the file again would start its
   // entries over and forget what random mode drew of them.
   const ReaderState &state = reader_.State();
-  const JokeFile *shown = state.Current();
-  if (joke.file == state.CurrentFile && shown && shown->Path + shown->Name == state.CurrentPath) {
+  if (joke.file == state.CurrentFile && state.CurrentIsLoaded()) {
     if (const int line = lineOf(); line > 0) {
       reader_.entryList.UserClick(line);
       return;

@@ -12,6 +12,11 @@ const JokeFile *ReaderState::Current() const {
   return &Catalogue[static_cast<std::size_t>(CurrentFile)];
 }
 
+bool ReaderState::CurrentIsLoaded() const {
+  const JokeFile *file = Current();
+  return file && file->Path + file->Name == CurrentPath;
+}
+
 int ReaderState::CurrentLineCount() const {
   const JokeFile *file = Current();
   return file ? file->Count() : 0;

@@ -109,6 +109,8 @@ struct ReaderState {
 
   // The current catalogue entry, or null when CurrentFile lies outside the table.
   const JokeFile *Current() const;
+  // Whether the entries held are those of the current file: it was the one loaded last.
+  bool CurrentIsLoaded() const;
   // LineCount of the current file; 0 when absent or outside the table.
   int CurrentLineCount() const;
   // Grows the catalogue and its draw history to hold files catalogue entries and the empty one

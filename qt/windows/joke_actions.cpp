@@ -117,10 +117,10 @@ void JokeActions::RetryKept() {
 }
 
 void JokeActions::KeptChanged(bool changed) {
-  if (changed) {
-    ShowNote(keeper_->OnDisplayIsKept() ? QStringLiteral("Kept: ") + KeptNews()
-                                        : QStringLiteral("Forgotten"));
-  }
+  // The kept file is read once for the note and the caption both.
+  const bool kept = keeper_->OnDisplayIsKept();
+  if (changed)
+    ShowNote(kept ? QStringLiteral("Kept: ") + KeptNews() : QStringLiteral("Forgotten"));
   // Jokes found in the kept file are as it was; the next search reads it again.
   if (changed && reader_.LibraryPath() == kept_->Folder())
     finder_.Invalidate();
@@ -128,7 +128,7 @@ void JokeActions::KeptChanged(bool changed) {
     keptRetryTimer_.stop();
   else if (!keptRetryTimer_.isActive())
     keptRetryTimer_.start();
-  UpdateKeepCaption();
+  ShowKeepCaption(kept);
 }
 
 void JokeActions::OpenKept() {
@@ -153,8 +153,10 @@ QString JokeActions::KeptNews() {
   return *count == 1 ? QStringLiteral("1 joke kept") : QStringLiteral("%1 jokes kept").arg(*count);
 }
 
-void JokeActions::UpdateKeepCaption() {
-  keepItem.SetCaption(keeper_->OnDisplayIsKept() ? "For&get This Joke" : "&Keep This Joke");
+void JokeActions::UpdateKeepCaption() { ShowKeepCaption(keeper_->OnDisplayIsKept()); }
+
+void JokeActions::ShowKeepCaption(bool kept) {
+  keepItem.SetCaption(kept ? "For&get This Joke" : "&Keep This Joke");
 }
 
 } // namespace quibbix

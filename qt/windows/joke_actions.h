@@ -57,6 +57,7 @@ protected:
 
 private:
   void UpdateKeepCaption();
+  void ShowKeepCaption(bool kept);
   // After a change: the next search reads the kept file again when it is the library, and
   // changes that wait are tried again until they are made.
   void KeptChanged(bool changed);

@@ -125,7 +125,7 @@ void ScanLibrary(LibraryView &view) {
 }
 
 void LoadCurrentFile(LibraryView &view) {
-  ShowLoadedFile(view, ReadCurrentFile(view.files, view.state));
+  ShowLoadedFile(view, view.recent.ReadCurrent(view.files, view.state));
 }
 
 } // namespace quibbix

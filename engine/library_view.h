@@ -8,6 +8,7 @@
 
 #include "engine/collections.h"
 #include "engine/library.h"
+#include "engine/loaded_files.h"
 #include "engine/model.h"
 #include "engine/state.h"
 #include "platform/directory.h"
@@ -30,6 +31,8 @@ struct LibraryView {
   std::string folder = kLibraryFolder;
   // Which collections take part, as the user chose for this library.
   CollectionChoices choices = {};
+  // The files read lately, so that one drawn again is not parsed again.
+  LoadedFiles recent = {};
 };
 
 // The catalogue into the state's collections, and the included ones into its table and the file

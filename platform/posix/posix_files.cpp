@@ -2,7 +2,9 @@
 
 #include "platform/posix/posix_files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +59,14 @@ OpenFailure KindOf(const struct stat &info) {
   return S_ISDIR(info.st_mode) ? OpenFailure::Folder : OpenFailure::NotRegular;
 }
 
+std::int64_t Nanoseconds(const struct timespec &at) {
+  return std::int64_t{at.tv_sec} * 1'000'000'000 + at.tv_nsec;
+}
+
+// How long after its last change a file's stamp is trusted. The file system's clock ticks in
+// steps of a few milliseconds; this leaves room for a clock set back a little as well.
+constexpr std::int64_t kSettledNs = 2'000'000'000;
+
 } // namespace
 
 PosixTextFiles::PosixTextFiles(std::string root, CheckedHook afterCheck)
@@ -73,6 +83,24 @@ OpenResult PosixTextFiles::Open(const std::string &path) {
   if (opened.error != 0)
     return {nullptr, FailureOf(opened.error)};
   return {nullptr, KindOf(opened.info)};
+}
+
+std::optional<FileStamp> PosixTextFiles::Stamp(const std::string &path) {
+  struct stat info {};
+  if (path.empty() || stat(ResolveAgainst(root_, path).c_str(), &info) != 0 ||
+      !S_ISREG(info.st_mode))
+    return std::nullopt;
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  FileStamp stamp;
+  stamp.device = info.st_dev;
+  stamp.inode = info.st_ino;
+  stamp.size = static_cast<std::uint64_t>(info.st_size);
+  stamp.modifiedNs = Nanoseconds(info.st_mtim);
+  stamp.changedNs = Nanoseconds(info.st_ctim);
+  // A change stamped in the future is never settled.
+  stamp.settled = Nanoseconds(now) - std::max(stamp.modifiedNs, stamp.changedNs) >= kSettledNs;
+  return stamp;
 }
 
 } // namespace quibbix

@@ -18,6 +18,7 @@ public:
   // Relative paths are taken below root; absolute paths stay as they are.
   explicit PosixTextFiles(std::string root = ".", CheckedHook afterCheck = {});
   OpenResult Open(const std::string &path) override;
+  std::optional<FileStamp> Stamp(const std::string &path) override;
 
 private:
   std::string root_;

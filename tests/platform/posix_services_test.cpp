@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -230,6 +231,29 @@ TEST(PosixTextFiles, FileWithoutReadPermissionIsUnreadable) {
   PosixTextFiles files(tree.Root());
 
   EXPECT_EQ(files.Open("secret.txt").failure, OpenFailure::Unreadable);
+}
+
+TEST(PosixTextFiles, StampsARegularFileAndTrustsNoStampOfAFreshChange) {
+  TempTree tree;
+  tree.File("a.txt", "one");
+  tree.Folder("folder");
+  PosixTextFiles files(tree.Root());
+
+  const std::optional<FileStamp> written = files.Stamp("a.txt");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->size, 3u);
+  // Its change is this moment's: a second write in the same tick would leave the stamp as it is.
+  EXPECT_FALSE(written->settled);
+  EXPECT_EQ(files.Stamp("folder"), std::nullopt);
+  EXPECT_EQ(files.Stamp("missing.txt"), std::nullopt);
+
+  // Back-dating the modification does not help: the change of the inode is recent as well.
+  const struct timespec old[2] = {{1'000'000, 0}, {1'000'000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, tree.Path("a.txt").c_str(), old, 0), 0);
+  const std::optional<FileStamp> backdated = files.Stamp("a.txt");
+  ASSERT_TRUE(backdated);
+  EXPECT_NE(backdated->modifiedNs, written->modifiedNs);
+  EXPECT_FALSE(backdated->settled);
 }
 
 } // namespace

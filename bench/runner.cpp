@@ -628,7 +628,9 @@ std::vector<Row> CollectionRows(const Options &o) {
   rows.push_back(frameRow("Collections window opened and painted again", again));
   rows.push_back(frameRow("A weight changed in it, shares repainted", weight));
 
-  const std::string s = Seconds(o.seconds);
+  // Under From All Jokes the first draws read their files for the first time, where later ones
+  // find most of them kept; at least a minute per run lets an advance show what it costs then.
+  const std::string s = Seconds(std::max(o.seconds, 60.0));
   std::vector<double> fileCpu, jokesCpu;
   for (int run = 0; run < o.runs; ++run) {
     std::fprintf(stderr, "draw rules, run %d of %d\n", run + 1, o.runs);

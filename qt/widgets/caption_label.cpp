@@ -44,10 +44,19 @@ public:
     return next_;
   }
 
+  // The width of the word at from, as far as it was measured: the word after a line's end is
+  // the first of the next line, and asked about for both.
+  struct Measured {
+    qsizetype from = -1;
+    qreal head = 0; // its first characters, enough to tell
+  };
+  Measured &LastWord() { return lastWord_; }
+
 private:
   const QString text_; // shared with the layout's, not copied
   std::optional<QTextBoundaryFinder> finder_;
   qsizetype asked_ = -1, next_ = -1;
+  Measured lastWord_;
 };
 
 // Whether the word at from, up to the next break opportunity, is wider than width. Only as much
@@ -56,7 +65,11 @@ bool WordWiderThan(const QString &text, qsizetype from, qreal width, const QFont
                    LineBreaks &breaks) {
   constexpr qsizetype kEnoughToTell = 512;
   const qsizetype length = breaks.After(from) - from;
-  if (metrics.horizontalAdvance(text.mid(from, std::min(length, kEnoughToTell)).trimmed()) > width)
+  LineBreaks::Measured &last = breaks.LastWord();
+  if (last.from != from)
+    last = {from,
+            metrics.horizontalAdvance(text.mid(from, std::min(length, kEnoughToTell)).trimmed())};
+  if (last.head > width)
     return true;
   return length > kEnoughToTell &&
          metrics.horizontalAdvance(text.mid(from, length).trimmed()) > width;
@@ -239,9 +252,20 @@ CaptionLayout::CaptionLayout(const QString &text, const QFont &font, qreal width
     lines_.push_back(MeasureLine(line, layout_->text()));
     width_ = std::max(width_, line.x() + line.naturalTextWidth());
     y += lines_.back().ascent + lines_.back().descent; // not height(), which rounds up
+    laidOut_ = static_cast<int>(line.textStart() + line.textLength());
+    if (y > setting.stopBelow) {
+      complete_ = laidOut_ >= laidOut.size();
+      break;
+    }
   }
   layout_->endLayout();
   height_ = std::max<qreal>(0, y);
+}
+
+qreal CaptionLayout::WholeHeight() const {
+  if (complete_ || laidOut_ <= 0)
+    return height_;
+  return height_ * static_cast<qreal>(layout_->text().size()) / laidOut_;
 }
 
 int CaptionLayout::LineStart(int line) const { return layout_->lineAt(line).textStart(); }

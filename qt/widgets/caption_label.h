@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QTextLayout>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct LineSetting {
   // An East Asian wide character takes exactly two cells of the fixed-width font, as a terminal
   // draws it, so the columns of a table of them line up.
   bool wideInTwoCells = false;
+  // The layout stops at the first line that ends below this height: all that is asked of it is
+  // whether the text fits, and a long text is known not to long before its end.
+  qreal stopBelow = std::numeric_limits<qreal>::infinity();
 };
 
 // A text laid out in lines no wider than a width, spaced as the toolkit spaces a label's lines.
@@ -37,6 +41,13 @@ public:
                 const LineSetting &setting = {});
   qreal Height() const { return height_; }
   int LineCount() const { return static_cast<int>(lines_.size()); }
+  // Whether every line was laid out, rather than stopped at LineSetting's stopBelow; and how
+  // many characters of the laid-out text the lines hold.
+  bool Complete() const { return complete_; }
+  int CharactersLaidOut() const { return laidOut_; }
+  // The height the whole text would take: Height() for a complete layout, else what the lines
+  // laid out take, scaled to the whole text by their share of its characters.
+  qreal WholeHeight() const;
   // The widest line's width.
   qreal Width() const { return width_; }
   // Where a line starts in the text, and its top; the line that holds a character of the text.
@@ -57,6 +68,8 @@ private:
   std::vector<Line> lines_;
   qreal height_ = 0;
   qreal width_ = 0;
+  bool complete_ = true;
+  int laidOut_ = 0;
 };
 
 class CaptionLabel : public QLabel {

@@ -189,6 +189,10 @@ void JokePanel::Relayout() {
       if (AsWritten())
         setting.hangingIndent = kHangingIndentEms * QFontMetricsF(font).height();
     }
+    // Only the smallest size is shown when it does not fit (it scrolls), so only it is laid out
+    // whole then; a larger size stops once it has shown it does not fit.
+    if (pixels != smallest)
+      setting.stopBelow = box.height();
     auto wrapped = std::make_unique<CaptionLayout>(text(), font, width, layoutDirection(), setting);
     const bool fits = wrapped->Height() <= box.height();
     return Tried{std::move(wrapped), fits};
@@ -211,10 +215,11 @@ void JokePanel::Relayout() {
     };
     // Wrapped text grows with the square of its size, so the layout at the largest size tells
     // about where the answer lies; the size just past that guess then closes the range at once.
-    if (tried.layout && tried.layout->Height() > 0) {
+    if (tried.layout && tried.layout->WholeHeight() > 0) {
       const qreal room = TextBox(AtPixelSize(designed, largest)).height();
-      const int guess = std::clamp(
-          static_cast<int>(largest * std::sqrt(room / tried.layout->Height())), smallest, high);
+      const int guess =
+          std::clamp(static_cast<int>(largest * std::sqrt(room / tried.layout->WholeHeight())),
+                     smallest, high);
       if (probe(guess)) {
         if (guess < high)
           probe(guess + 1);

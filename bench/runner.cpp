@@ -258,6 +258,49 @@ std::vector<double> Values(const ChildResult &child, const std::string &key) {
   return values;
 }
 
+// A row of ratios, one a run, against what the same run measured of its peer.
+Row RatioRow(const std::string &measure, const std::vector<double> &ours,
+             const std::vector<double> &peers, const std::string &unit, const std::string &peer,
+             double goal) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < ours.size() && i < peers.size(); ++i)
+    ratios.push_back(ours[i] / peers[i]);
+  const Figure ratio = Summarise(ratios);
+  char goalText[32];
+  std::snprintf(goalText, sizeof goalText, "≤ %.1f×", goal);
+  return {measure + " (ours " + FormatFigure(Summarise(ours), 2) + " " + unit + ")",
+          ratio,
+          "×",
+          peer + " " + FormatFigure(Summarise(peers), 2) + " " + unit,
+          ratio.median,
+          goalText,
+          ratio.median <= goal};
+}
+
+// Start-up until the window is shown, and the peak memory of it, against the --peer build run
+// alternately with this one: two rows, each within goal times the peer.
+void AddStartupAgainstPeer(const Options &o, const std::vector<std::string> &args,
+                           const std::string &where, double goal, std::vector<Row> &rows) {
+  std::vector<double> ours, peer, oursMb, peerMb;
+  const auto shownAfter = [](const ChildResult &child) {
+    const std::vector<double> shown = Values(child, "shown");
+    return shown.empty() ? NAN : (shown.front() - child.started) * 1e3;
+  };
+  for (int run = 0; run < 2 * o.runs; ++run) {
+    std::fprintf(stderr, "start-up %s against the peer, run %d of %d\n", where.c_str(), run + 1,
+                 2 * o.runs);
+    const ChildResult q = Run(o, "quibbix_bench_window", args);
+    const ChildResult p = Run(o, o.peer, args);
+    ours.push_back(shownAfter(q));
+    peer.push_back(shownAfter(p));
+    oursMb.push_back(q.peakMegabytes);
+    peerMb.push_back(p.peakMegabytes);
+  }
+  rows.push_back(RatioRow("Start-up " + where, ours, peer, "ms", "peer build", goal));
+  rows.push_back(
+      RatioRow("Peak memory at start-up " + where, oursMb, peerMb, "MB", "peer build", goal));
+}
+
 // Relaying out the window on a resize step and on a switch into or out of full screen, against
 // the toolkit's own word-wrapped label of the same text: each run's median, and the goal of one
 // frame at 60 Hz.
@@ -291,6 +334,9 @@ std::vector<Row> RelayoutRows(const Options &o) {
     rows.push_back(row("Relayout into full screen, " + what, enter, enterPeer));
     rows.push_back(row("Relayout out of full screen, " + what, leave, leavePeer));
   }
+  // A window that can grow must start as it did at the size it was designed for.
+  if (!o.peer.empty())
+    AddStartupAgainstPeer(o, {"startup"}, "at the design size, sample library", 1.05, rows);
   return rows;
 }
 
@@ -574,25 +620,6 @@ std::vector<Row> TypingRows(const Options &o) {
   return rows;
 }
 
-// A row of ratios, one a run, against what the same run measured of its peer.
-Row RatioRow(const std::string &measure, const std::vector<double> &ours,
-             const std::vector<double> &peers, const std::string &unit, const std::string &peer,
-             double goal) {
-  std::vector<double> ratios;
-  for (std::size_t i = 0; i < ours.size() && i < peers.size(); ++i)
-    ratios.push_back(ours[i] / peers[i]);
-  const Figure ratio = Summarise(ratios);
-  char goalText[32];
-  std::snprintf(goalText, sizeof goalText, "≤ %.1f×", goal);
-  return {measure + " (ours " + FormatFigure(Summarise(ours), 2) + " " + unit + ")",
-          ratio,
-          "×",
-          peer + " " + FormatFigure(Summarise(peers), 2) + " " + unit,
-          ratio.median,
-          goalText,
-          ratio.median <= goal};
-}
-
 // Debian's whole fortune tree: the Collections window against the frame it must fit in, random
 // mode's advances under From All Jokes against those under A File at a Time, and, with --peer,
 // start-up and its peak memory against the peer build's on the same tree.
@@ -648,24 +675,8 @@ std::vector<Row> CollectionRows(const Options &o) {
   rows.push_back(RatioRow("CPU an advance under From All Jokes, 250 ms", jokesCpu, fileCpu, "%·s",
                           "A File at a Time", 1.2));
 
-  if (o.peer.empty())
-    return rows;
-  std::vector<double> ours, peer, oursMb, peerMb;
-  const auto shownAfter = [](const ChildResult &child) {
-    const std::vector<double> shown = Values(child, "shown");
-    return shown.empty() ? NAN : (shown.front() - child.started) * 1e3;
-  };
-  for (int run = 0; run < 2 * o.runs; ++run) {
-    const ChildResult q = Run(o, "quibbix_bench_window", {"startup", kCookieCollections});
-    const ChildResult p = Run(o, o.peer, {"startup", kCookieCollections});
-    ours.push_back(shownAfter(q));
-    peer.push_back(shownAfter(p));
-    oursMb.push_back(q.peakMegabytes);
-    peerMb.push_back(p.peakMegabytes);
-  }
-  rows.push_back(RatioRow("Start-up on the whole tree", ours, peer, "ms", "peer build", 1.1));
-  rows.push_back(RatioRow("Peak memory at start-up on the whole tree", oursMb, peerMb, "MB",
-                          "peer build", 1.1));
+  if (!o.peer.empty())
+    AddStartupAgainstPeer(o, {"startup", kCookieCollections}, "on the whole tree", 1.1, rows);
   return rows;
 }
 

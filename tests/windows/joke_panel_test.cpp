@@ -150,6 +150,32 @@ INSTANTIATE_TEST_SUITE_P(Entries, JokePanelTest, ::testing::Values(
     [](const auto &info) { return std::to_string(info.param.characters) + "Characters"; });
 // clang-format on
 
+// A resize keeps the text: the size then comes from what the panel showed before, and must still
+// be the largest that fits, whether the panel grew or shrank.
+TEST(JokePanelTest, AResizedPanelStillShowsTheLargestSizeThatFits) {
+  WindowRig rig;
+  rig.Joke("a.txt", "Long\n\"" + Prose(1200) + "\"\n");
+  ASSERT_TRUE(rig.Start());
+  rig.Click("nextLineButton");
+  auto *panel = rig.Find<JokePanel>("jokePanel");
+  ASSERT_NE(panel, nullptr);
+  for (const QSize size : {QSize(900, 500), QSize(600, 300), QSize(753, 393), QSize(1400, 700),
+                           QSize(500, 700), QSize(753, 393)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    panel->resize(size);
+    const int pixels = panel->ShownFont().pixelSize();
+    if (panel->Scrolls()) {
+      EXPECT_EQ(pixels, JokePanel::kSmallestPixelSize);
+      continue;
+    }
+    const QRect area = panel->TextArea();
+    EXPECT_LE(HeightAt(panel, pixels), area.height());
+    if (pixels < 24) {
+      EXPECT_GT(HeightAt(panel, pixels + 1), area.height()) << "a larger size fits, " << pixels;
+    }
+  }
+}
+
 // A screen reader reads a long entry by line from the panel's reading point, which the keys move
 // with the text and on past where it stops scrolling; the panel is named by what it is, so its
 // focus does not read the whole entry first.

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/state.h"
@@ -46,6 +48,18 @@ struct LibraryCatalogue {
   bool unreadable = false;
 };
 
+// A file's entries laid end to end, in one allocation whatever their number.
+struct JoinedEntries {
+  std::string bytes;
+  std::vector<std::uint32_t> ends; // where each entry ends in bytes
+
+  std::size_t Count() const { return ends.size(); }
+  std::string_view Entry(std::size_t n) const {
+    const std::uint32_t from = n == 0 ? 0 : ends[n - 1];
+    return std::string_view(bytes).substr(from, ends[n] - from);
+  }
+};
+
 // One file as the loader read it.
 struct LoadedFile {
   std::string path;                 // Path + Name of the catalogue slot
@@ -53,6 +67,11 @@ struct LoadedFile {
   std::vector<std::string> entries; // Lines(0..LineCount-1): the title, then the jokes
   std::string notice;               // why there are no entries; empty when the file was read
   bool cookies = false;             // read as a cookie file: the title is its name
+  // In place of entries, for a file kept since it was read: the entries as kept, shared with
+  // what keeps them, so that handing them out again copies them only into place.
+  std::shared_ptr<const JoinedEntries> joined = {};
+
+  std::size_t Count() const { return joined ? joined->Count() : entries.size(); }
 };
 
 // Walks folder (ending in "/") and catalogues what it holds.

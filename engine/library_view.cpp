@@ -94,14 +94,18 @@ void ShowLoadedFile(LibraryView &view, LoadedFile loaded) {
   state.LoadNoticeFile = state.CurrentFile;
   state.LoadNotice = std::move(loaded.notice);
   state.CookieFile = loaded.cookies;
-  const int count = static_cast<int>(loaded.entries.size());
+  const int count = static_cast<int>(loaded.Count());
   state.MakeRoomForLines(count);
   std::vector<std::string> rows;
-  rows.reserve(loaded.entries.size());
-  for (int n = 0; n < count; ++n) {
-    state.Lines[static_cast<std::size_t>(n)] =
-        std::move(loaded.entries[static_cast<std::size_t>(n)]);
-    rows.push_back(Decimal(n));
+  rows.reserve(loaded.Count());
+  for (std::size_t n = 0; n < loaded.Count(); ++n) {
+    // Entries kept since an earlier read are copied into the slots the last file's took, which
+    // keep their room when cleared: nothing is allocated for a file drawn again.
+    if (loaded.joined)
+      state.Lines[n].assign(loaded.joined->Entry(n));
+    else
+      state.Lines[n] = std::move(loaded.entries[n]);
+    rows.push_back(Decimal(static_cast<long long>(n)));
   }
   view.entryList.AddItems(std::move(rows));
 

@@ -39,15 +39,7 @@ LoadedFile LoadedFiles::ReadCurrent(TextFileSource &files, const ReaderState &st
     if (Vouches(text) && Usable(index) && at->text == *text && at->index == index &&
         at->shownName == shownName) {
       kept_.splice(kept_.begin(), kept_, at);
-      const Kept &kept = kept_.front();
-      LoadedFile loaded{path, shownName, {}, {}, kept.cookies};
-      loaded.entries.reserve(kept.ends.size());
-      std::size_t from = 0;
-      for (const std::uint32_t end : kept.ends) {
-        loaded.entries.emplace_back(kept.bytes, from, end - from);
-        from = end;
-      }
-      return loaded;
+      return {path, shownName, {}, {}, kept_.front().cookies, kept_.front().entries};
     }
     // Changed since: what was kept of it is of no more use.
     used_ -= Cost(*at);
@@ -61,18 +53,19 @@ LoadedFile LoadedFiles::ReadCurrent(TextFileSource &files, const ReaderState &st
   if (!loaded.notice.empty() || !Vouches(text) || !Usable(index) || files.Stamp(path) != text ||
       IndexStamp(files, path) != index)
     return loaded;
-  Kept kept{path, shownName, *text, index, loaded.cookies, {}, {}};
   std::size_t size = 0;
   for (const std::string &entry : loaded.entries)
     size += entry.size();
   if (size > UINT32_MAX || size + loaded.entries.size() * sizeof(std::uint32_t) > budget_)
     return loaded;
-  kept.bytes.reserve(size);
-  kept.ends.reserve(loaded.entries.size());
+  auto joined = std::make_shared<JoinedEntries>();
+  joined->bytes.reserve(size);
+  joined->ends.reserve(loaded.entries.size());
   for (const std::string &entry : loaded.entries) {
-    kept.bytes += entry;
-    kept.ends.push_back(static_cast<std::uint32_t>(kept.bytes.size()));
+    joined->bytes += entry;
+    joined->ends.push_back(static_cast<std::uint32_t>(joined->bytes.size()));
   }
+  Kept kept{path, shownName, *text, index, loaded.cookies, joined};
   used_ += Cost(kept);
   kept_.push_front(std::move(kept));
   while (used_ > budget_) {
@@ -83,7 +76,7 @@ LoadedFile LoadedFiles::ReadCurrent(TextFileSource &files, const ReaderState &st
 }
 
 std::size_t LoadedFiles::Cost(const Kept &kept) {
-  return kept.bytes.size() + kept.ends.size() * sizeof(std::uint32_t);
+  return kept.entries->bytes.size() + kept.entries->Count() * sizeof(std::uint32_t);
 }
 
 } // namespace quibbix

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,8 +40,7 @@ private:
     FileStamp text;
     std::optional<FileStamp> index;
     bool cookies = false;
-    std::string bytes;
-    std::vector<std::uint32_t> ends;
+    std::shared_ptr<const JoinedEntries> entries;
   };
 
   static std::size_t Cost(const Kept &kept);

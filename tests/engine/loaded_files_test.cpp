@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/loaded_files.h"
+#include "tests/engine/tree_library.h"
 
 namespace quibbix {
 namespace {
@@ -59,6 +60,16 @@ ReaderState StateOn(const std::string &name, const std::string &distinct = {}) {
 
 using Entries = std::vector<std::string>;
 
+// The entries as read, or as kept since.
+Entries EntriesOf(const LoadedFile &loaded) {
+  if (!loaded.joined)
+    return loaded.entries;
+  Entries entries;
+  for (std::size_t n = 0; n < loaded.joined->Count(); ++n)
+    entries.emplace_back(loaded.joined->Entry(n));
+  return entries;
+}
+
 TEST(LoadedFiles, HandsOutWhatWasReadOnlyWhileTheStampsVouchForIt) {
   struct Case {
     const char *what;
@@ -96,11 +107,11 @@ TEST(LoadedFiles, HandsOutWhatWasReadOnlyWhileTheStampsVouchForIt) {
     files.files["jokes/a.txt"] = {"Title\nOld joke\n", Settled(7)};
     LoadedFiles recent;
     const ReaderState state = StateOn("a.txt");
-    EXPECT_EQ(recent.ReadCurrent(files, state).entries, (Entries{"Title", "Old joke"}));
+    EXPECT_EQ(EntriesOf(recent.ReadCurrent(files, state)), (Entries{"Title", "Old joke"}));
     c.change(files);
     files.opens = 0;
     const LoadedFile again = recent.ReadCurrent(files, state);
-    EXPECT_EQ(again.entries, c.second);
+    EXPECT_EQ(EntriesOf(again), c.second);
     EXPECT_EQ(again.notice, "");
     EXPECT_EQ(files.opens > 0, c.reread);
   }
@@ -130,9 +141,9 @@ TEST(LoadedFiles, TheTitleOfACookieFileFollowsTheNameItIsShownBy) {
   StampedFiles files;
   files.files["jokes/debian-hints"] = {"%\nHint one\n%\nHint two\n%\n", Settled(7)};
   LoadedFiles recent;
-  ASSERT_EQ(recent.ReadCurrent(files, StateOn("debian-hints")).entries[0], "debian-hints");
+  ASSERT_EQ(EntriesOf(recent.ReadCurrent(files, StateOn("debian-hints")))[0], "debian-hints");
   // Another collection of the same name came into the library: the rows are named apart.
-  EXPECT_EQ(recent.ReadCurrent(files, StateOn("debian-hints", "ar/debian-hints")).entries,
+  EXPECT_EQ(EntriesOf(recent.ReadCurrent(files, StateOn("debian-hints", "ar/debian-hints"))),
             (Entries{"ar/debian-hints", "Hint one", "Hint two"}));
 }
 
@@ -158,6 +169,45 @@ TEST(LoadedFiles, KeepsTheMostRecentlyReadWithinItsBudgetAndNothingLargerThanIt)
   readsAgain("big");
   EXPECT_TRUE(readsAgain("big"));
   EXPECT_FALSE(readsAgain("c")); // the big one took nothing's room
+}
+
+// The files of a tree as if they had been written long ago, so that their stamps vouch for them.
+class SettledFiles : public PosixTextFiles {
+public:
+  using PosixTextFiles::PosixTextFiles;
+  std::optional<FileStamp> Stamp(const std::string &path) override {
+    std::optional<FileStamp> stamp = PosixTextFiles::Stamp(path);
+    if (stamp)
+      stamp->settled = true;
+    return stamp;
+  }
+};
+
+TEST(LoadedFiles, AFileShownAgainFromWhatWasKeptIsTheFileAsRead) {
+  TempTree tree;
+  tree.File("jokes/long.txt", "Long\nA joke told at some length\nAnother\nA third\n");
+  tree.File("jokes/short.txt", "Short\nHi\n");
+  tree.File("jokes/cookies", "%\nA cookie\n%\n");
+  SettledFiles files(tree.Root());
+  LibraryWindow window(tree, &files);
+  ScanLibrary(window.view);
+  ASSERT_EQ(window.fileList.Rows(), (Entries{"cookies", "long.txt", "short.txt"}));
+
+  const std::vector<std::pair<int, Entries>> steps = {
+      {1, {"Long", "A joke told at some length", "Another", "A third"}},
+      {2, {"Short", "Hi"}},
+      {0, {"cookies", "A cookie"}},
+  };
+  for (int round = 0; round < 2; ++round) // read, then from what was kept
+    for (const auto &[file, entries] : steps) {
+      SCOPED_TRACE(std::to_string(round) + ": " + entries[0]);
+      window.Load(file);
+      EXPECT_EQ(window.Entries(), entries);
+      EXPECT_EQ(window.entryList.Rows().size(), entries.size() + 1);
+      // The slots past the file's last entry hold nothing of a longer file shown before.
+      EXPECT_EQ(window.state.Lines[entries.size()], "");
+    }
+  EXPECT_GT(window.view.recent.BytesKept(), 0u);
 }
 
 } // namespace

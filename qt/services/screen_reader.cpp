@@ -6,8 +6,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace quibbix {
 
@@ -19,12 +17,10 @@ const QString kStatus = QStringLiteral("org.a11y.Status");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kScreenReader = QStringLiteral("ScreenReaderEnabled");
 
-// The session bus where there is one. Without its address, or the socket where a desktop
-// session keeps it, the bus library would start a bus of its own, which would outlive Quibbix.
+// The session bus a desktop session names. Without it the bus library would start a bus of its
+// own, which would outlive Quibbix.
 QDBusConnection SessionBus() {
-  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
-      !QFileInfo(runtime + QStringLiteral("/bus")).exists())
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
     return QDBusConnection(QStringLiteral("quibbix-no-bus"));
   return QDBusConnection::sessionBus();
 }

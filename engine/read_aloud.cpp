@@ -89,10 +89,18 @@ void ReadAloud::AfterEvent() {
   SayCurrent();
 }
 
+void ReadAloud::ScreenReaderRunning(bool running) {
+  screenReader_ = running;
+  if (running && speaking_) {
+    speaking_ = false;
+    voice_->Stop();
+  }
+}
+
 void ReadAloud::SayCurrent() {
   if (!on_ || engine_ != Engine::Ready)
     return;
-  if (current_.joke && !current_.text.empty()) {
+  if (current_.joke && !current_.text.empty() && !screenReader_) {
     ++utterance_;
     speaking_ = true;
     spokenCharacters_ = CharacterCount(current_.text);

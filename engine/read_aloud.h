@@ -45,6 +45,12 @@ public:
   bool Holds(double elapsedMs, int timeDelay) const { return HoldLeft(elapsedMs, timeDelay) > 0; }
   double HoldLeft(double elapsedMs, int timeDelay) const;
 
+  // While a screen reader runs it reads each joke itself, as news, in the user's own voice and
+  // on a braille display; the voice then reads nothing, so no joke is heard twice and the screen
+  // reader's speech never waits behind ours. A joke being read when one starts is stopped; a
+  // running mode then waits for the reading time alone.
+  void ScreenReaderRunning(bool running);
+
   // While the settings window is open the voice waits too; every pause is taken back by a
   // resume, or by a stop when the joke ended meanwhile.
   void Pause();
@@ -89,6 +95,7 @@ private:
   int utterance_ = 0;
   bool speaking_ = false; // said and neither finished, failed nor cut off
   bool paused_ = false;   // the voice was paused and has not been resumed or stopped since
+  bool screenReader_ = false;
   int spokenCharacters_ = 0;
   bool voiceFailed_ = false;    // since the voice was last started
   bool failureNoticed_ = false; // the same

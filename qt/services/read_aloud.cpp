@@ -8,6 +8,7 @@
 #include "engine/reader.h"
 #include "qt/binding/binding.h"
 #include "qt/binding/qt_text.h"
+#include "qt/services/screen_reader.h"
 #include "qt/widgets/caption_label.h"
 #include "qt/windows/geometry.h"
 
@@ -308,6 +309,9 @@ void BuildReadAloud(Reader &reader, Binder &binder, QWidget *client) {
   auto *timer = new QTimer(client);
   timer->setObjectName(QStringLiteral("noticeTimer"));
   binder.BindTimer(model.noticeTimer, timer, false);
+  new ScreenReaderWatch(client, [&reader, &model](bool running) {
+    reader.Deliver([&model, running] { model.ScreenReaderRunning(running); });
+  });
 }
 
 } // namespace quibbix

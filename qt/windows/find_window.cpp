@@ -19,6 +19,7 @@
 #include "qt/access/assistive.h"
 #include "qt/binding/qt_text.h"
 #include "qt/widgets/caption_label.h"
+#include "qt/widgets/search_field.h"
 #include "qt/windows/placement.h"
 
 namespace quibbix {
@@ -82,7 +83,7 @@ LabelLook PlainLook(bool announce) {
 
 FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
     : QDialog(parent), reader_(reader), finder_(finder), binder_(GateOf(reader)),
-      findEdit_(new QLineEdit(this)), resultList_(new QListView(this)),
+      findEdit_(new SearchField(this)), resultList_(new QListView(this)),
       model_(new ResultModel(finder, this)), reading_(new QTimer(this)), watch_(new QTimer(this)),
       release_(new QTimer(this)) {
   setObjectName(QStringLiteral("findWindow"));

@@ -24,6 +24,7 @@
 
 #include "engine/reader.h"
 #include "qt/access/focus_ring.h"
+#include "qt/access/menu_accessible.h"
 #include "qt/binding/qt_text.h"
 #include "qt/services/read_aloud.h"
 #include "qt/widgets/caption_label.h"
@@ -413,6 +414,7 @@ void MainWindow::BuildButtons(QWidget *client) {
 }
 
 void MainWindow::BuildMenus() {
+  InstallMenuAccessible();
   auto *panel = findChild<QWidget *>(QStringLiteral("jokePanel"));
   actions_ = new JokeActions(reader_, this, panel);
   // How an item runs; a window command runs at once (Binder::ItemRun), and some also show in the

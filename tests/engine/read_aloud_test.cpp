@@ -328,5 +328,42 @@ TEST(ReadAloudTest, SwitchingOffStopsTheVoiceAndReleasesTheHoldAndIsRemembered) 
   EXPECT_EQ(f.voice.Said.back(), "two");
 }
 
+// A screen reader reads each joke as news; the voice reading it too would make it heard twice.
+TEST(ReadAloudTest, WhileAScreenReaderRunsTheVoiceReadsNothingAndHoldsNoMode) {
+  ReaderFixture f;
+  StartReading(f);
+  Reader &m = f.Main();
+  ReadAloud &r = m.readAloud;
+  const struct {
+    const char *what;
+    std::function<void()> act;
+    Texts calls;
+  } steps[] = {
+      {"Next Line", [&] { m.nextLineButton.Click(); }, {"say 1: one"}},
+      {"a screen reader starts while the voice reads",
+       [&] { r.ScreenReaderRunning(true); },
+       {"stop"}},
+      {"Next Line", [&] { m.nextLineButton.Click(); }, {}},
+      {"switched off and on", [&] { r.readAloudItem.Click(), r.readAloudItem.Click(); }, {}},
+      {"the screen reader stops", [&] { r.ScreenReaderRunning(false); }, {}},
+      {"Previous Line", [&] { m.previousLineButton.Click(); }, {"say 2: one"}},
+      {"a screen reader starts again", [&] { r.ScreenReaderRunning(true); }, {"stop"}},
+      {"linear mode on", [&] { m.linearButton.Click(); }, {}},
+  };
+  for (const auto &step : steps) {
+    f.voice.Calls.clear();
+    ASSERT_TRUE(f.Do(step.act)) << step.what;
+    EXPECT_EQ(f.voice.Calls, step.calls) << step.what;
+  }
+  EXPECT_TRUE(r.On()) << "the choice stays as the user left it";
+  // The running mode steps on at the end of the reading time, with no voice to wait for.
+  ASSERT_TRUE(f.TickAfter(PastReadingTime(f)));
+  ASSERT_EQ(m.jokePanel.Caption(), "two");
+  EXPECT_FALSE(r.Holds(f.shared.TimeDelay, f.shared.TimeDelay));
+  ASSERT_TRUE(f.TickAfter(PastReadingTime(f)));
+  EXPECT_EQ(m.jokePanel.Caption(), "");
+  EXPECT_EQ(f.voice.Said, (Texts{"one", "one"}));
+}
+
 } // namespace
 } // namespace quibbix

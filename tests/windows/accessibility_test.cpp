@@ -139,9 +139,10 @@ TEST(AccessibilityTest, MenuBarAndEveryMenuItemAreNamed) {
   const struct {
     const char *menu;
     std::vector<const char *> items;
+    QAccessible::Role role = QAccessible::MenuItem; // the modes' items are check boxes
   } menus[] = {
       {"fileMenu", {"Reset Lines", "Reset Files", "Exit"}},
-      {"modeMenu", {"Linear Mode", "Random Mode"}},
+      {"modeMenu", {"Linear Mode", "Random Mode"}, QAccessible::CheckBox},
       {"jokesMenu", {"Previous Line", "Next Line", "Previous File", "Next File"}},
       {"preferencesMenu", {"Settings"}},
       {"helpMenu", {"About"}},
@@ -151,7 +152,7 @@ TEST(AccessibilityTest, MenuBarAndEveryMenuItemAreNamed) {
     ASSERT_NE(qmenu, nullptr) << menu.menu;
     const std::vector<Node> items = Tree(qmenu);
     for (const char *item : menu.items)
-      EXPECT_NE(Find(items, QAccessible::MenuItem, item), nullptr) << menu.menu << ": " << item;
+      EXPECT_NE(Find(items, menu.role, item), nullptr) << menu.menu << ": " << item;
   }
 }
 

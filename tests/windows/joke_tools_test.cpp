@@ -291,6 +291,41 @@ TEST(FindWindowTest, TypingAfterDownTellsTheFocusOnTheFieldNotOnARemovedRow) {
   EXPECT_TRUE(edit->hasFocus());
 }
 
+// Orca speaks a line as far as the runs of its text attributes reach, joining them one after
+// another: the field, its words selected as when the window opens again, is read whole.
+TEST(FindWindowTest, TheFieldIsReadToItsLastLetter) {
+  WindowRig rig;
+  rig.Joke("a.txt", WindowRig::Entries({"Alpha", "a hedgehog", "a cat"}));
+  FindWindow *window = FindTyped(rig, "hedgehog", 1);
+  auto *edit = window->findChild<QLineEdit *>("findEdit");
+  edit->selectAll();
+  QAccessibleInterface *field = QAccessible::queryAccessibleInterface(edit);
+  ASSERT_TRUE(field && field->textInterface());
+  EXPECT_EQ(field->role(), QAccessible::EditableText);
+  EXPECT_EQ(field->text(QAccessible::Name), "Find");
+  EXPECT_EQ(field->text(QAccessible::Description), "Words to find");
+  EXPECT_EQ(field->text(QAccessible::Value), "hedgehog");
+  EXPECT_TRUE(field->state().editable);
+  QAccessibleTextInterface *text = field->textInterface();
+  int start = -1, end = -1;
+  text->selection(0, &start, &end);
+  EXPECT_EQ(std::pair(start, end), std::pair(0, 8));
+  int reached = 0;
+  for (int offset = 0; offset < text->characterCount(); offset = std::max(end, offset + 1)) {
+    text->attributes(offset, &start, &end);
+    EXPECT_LE(start, offset);
+    EXPECT_GT(end, offset) << "a run holds the character it is asked for";
+    reached = end;
+  }
+  EXPECT_EQ(text->text(0, reached), "hedgehog");
+  // Each character has its place, left to right.
+  EXPECT_FALSE(text->characterRect(0).isEmpty());
+  EXPECT_LT(text->characterRect(0).x(), text->characterRect(7).x());
+  EXPECT_TRUE(text->characterRect(8).isEmpty());
+  QTest::keyClicks(edit, "cat");
+  EXPECT_EQ(field->text(QAccessible::Value), "cat") << "typing replaces the selected words";
+}
+
 TEST(FindWindowTest, ResultsFoundWhileReadingArriveBelowTheRowTheUserChoseAndScrolledTo) {
   WindowRig rig;
   const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt", "d.txt"};

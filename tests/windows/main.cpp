@@ -30,6 +30,9 @@ int main(int argc, char *argv[]) {
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   }
+  // No desktop bus: a screen reader running on the desktop would silence Read Aloud in the tests,
+  // and the bus library would start a bus of its own where there is none.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,7 @@
 
 #include "engine/model.h"
 #include "platform/posix/clock_random.h"
+#include "qt/access/assistive.h"
 #include "qt/binding/binding.h"
 #include "qt/binding/qt_text.h"
 #include "qt/widgets/caption_label.h"
@@ -127,6 +129,54 @@ TEST(ScreenReaderTest, ModeButtonsTellTheirStateHoweverAModeChanges) {
     linear = step.linear;
   }
   EXPECT_EQ(rig.Text("timingLine").left(9), "CountDown") << "the press action ran the engine";
+}
+
+// A screen reader places an item by asking its menu for its index, and leaves a menu silent
+// whose item has none; it says "not checked" only of what is a check box to it.
+TEST(ScreenReaderTest, CheckableMenuItemsAreCheckBoxesInBothStatesThatTheirMenusPlace) {
+  WindowRig rig;
+  rig.TwoFiles();
+  ASSERT_TRUE(rig.Start());
+  QAccessibleInterface *bar = Accessible(rig.Window().menuBar());
+  ASSERT_TRUE(bar);
+  int checkBoxes = 0;
+  for (int i = 0; i < bar->childCount(); ++i) {
+    QAccessibleInterface *title = bar->child(i);
+    ASSERT_TRUE(title && title->childCount() == 1) << i;
+    QAccessibleInterface *menu = title->child(0);
+    ASSERT_TRUE(menu && menu->parent()) << FromQt(title->text(QAccessible::Name));
+    EXPECT_EQ(menu->parent()->object(), title->object()) << "the menu sits under its title";
+    EXPECT_EQ(bar->indexOfChild(title), i);
+    for (int j = 0; j < menu->childCount(); ++j) {
+      QAccessibleInterface *item = menu->child(j);
+      auto *action = qobject_cast<QAction *>(item->object());
+      const std::string where =
+          FromQt(menu->object()->objectName() + QLatin1Char(' ') + action->objectName());
+      EXPECT_EQ(menu->indexOfChild(item), j) << where;
+      EXPECT_EQ(item->parent()->object(), menu->object()) << where;
+      const QAccessible::Role role = action->isSeparator()   ? QAccessible::Separator
+                                     : action->isCheckable() ? QAccessible::CheckBox
+                                                             : QAccessible::MenuItem;
+      EXPECT_EQ(item->role(), role) << where;
+      EXPECT_EQ(item->state().checkable, action->isCheckable()) << where;
+      EXPECT_EQ(item->text(QAccessible::Name), WithoutAccessKeys(action->text())) << where;
+      checkBoxes += role == QAccessible::CheckBox;
+    }
+  }
+  EXPECT_GE(checkBoxes, 2) << "the two modes' items at least";
+
+  // Each state in turn, and the item's own toggle action runs its command.
+  QAccessibleInterface *linear = Accessible(rig.Find<QAction>("linearItem"));
+  ASSERT_TRUE(linear && linear->actionInterface());
+  EXPECT_FALSE(linear->state().checked) << "off from start-up";
+  for (const bool on : {true, false}) {
+    linear->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCoreApplication::sendPostedEvents();
+    rig.Settle();
+    EXPECT_EQ(rig.shared.LinearMode == kModeOn, on);
+    EXPECT_EQ(linear->state().checked, on);
+    EXPECT_EQ(linear->role(), QAccessible::CheckBox);
+  }
 }
 
 TEST(ScreenReaderTest, AToggleButtonLooksTheSameCheckedOrNot) {

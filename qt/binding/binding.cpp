@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,10 @@ namespace {
 // often it looks.
 constexpr qint64 kActivationWaitMs = 1000;
 constexpr int kActivationPollMs = 20;
+// How long the focus must stay in one window before news is told, and how long news waits for
+// that at most.
+constexpr qint64 kSettleMs = 400;
+constexpr qint64 kSettleWaitMs = 2000;
 
 Colour Or(Colour value, Colour fallback) { return value == kDefaultColour ? fallback : value; }
 
@@ -123,6 +128,9 @@ Binder::Binder(EventSink gate)
   sinceFlush_.start();
   announce_->setSingleShot(true);
   QObject::connect(announce_.get(), &QTimer::timeout, announce_.get(), [this] { Announce(); });
+  if (qGuiApp)
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, announce_.get(),
+                     [this](QWindow *focus) { FocusWindowChanged(focus); });
 }
 
 Binder::~Binder() {
@@ -180,6 +188,19 @@ void Binder::QueueNews() {
   announce_->start(PaceLeft(announcedAt_, pace));
 }
 
+void Binder::FocusWindowChanged(QWindow *focus) {
+  const QWidget *own = announcer_ ? announcer_->window() : nullptr;
+  const QWindow *ownWindow = own ? own->windowHandle() : nullptr;
+  if (!focus || !ownWindow)
+    return; // on the way between windows
+  if (focus != ownWindow && focus->transientParent() == ownWindow) {
+    inDialog_ = true;
+  } else if (focus == ownWindow && inDialog_) {
+    inDialog_ = false;
+    backAt_.start();
+  }
+}
+
 void Binder::Announce() {
   if (!news_ || !announcer_ || !announcer_->window()->isVisible())
     return; // nothing is heard before the window shows
@@ -200,6 +221,18 @@ void Binder::Announce() {
     }
   }
   heldSince_.invalidate();
+  // A dialog that closes sends a flood of events: its windows going, the activation, the focus,
+  // the lists written anew. A screen reader that falls behind drops what came during it, so news
+  // waits until the focus has been back a while.
+  if (backAt_.isValid() && !backAt_.hasExpired(kSettleMs)) {
+    if (!settlingSince_.isValid())
+      settlingSince_.start();
+    if (!settlingSince_.hasExpired(kSettleWaitMs)) {
+      announce_->start(static_cast<int>(kSettleMs - backAt_.elapsed()));
+      return;
+    }
+  }
+  settlingSince_.invalidate();
   const std::string &format = news_->design.newsFormat;
   announcer_->Say(format.empty() ? news : ToQt(format).arg(news));
   announcedAt_.start();

@@ -31,6 +31,7 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 class QWidget;
+class QWindow;
 
 namespace quibbix {
 
@@ -119,6 +120,7 @@ private:
   void AfterTick();
   void QueueNews();
   void Announce();
+  void FocusWindowChanged(QWindow *focus);
 
   EventSink gate_;
   std::vector<Control *> bound_;
@@ -136,6 +138,10 @@ private:
   BoundLabel *news_ = nullptr;
   QElapsedTimer announcedAt_;
   QElapsedTimer heldSince_; // news held for a window activation still to come
+  // The focus is in a dialog of the news' window, or came back from one; news held meanwhile.
+  bool inDialog_ = false;
+  QElapsedTimer backAt_;
+  QElapsedTimer settlingSince_;
   QPointer<Announcer> announcer_;
 };
 

@@ -126,7 +126,7 @@ TEST(SpokenEventsTest, NewsIsTheLabelOfAnUnnamedNotificationOnOneLine) {
   EXPECT_EQ(events.Announced(), std::vector<QString>{"Quibbix Ver 0.1"});
 }
 
-TEST(SpokenEventsTest, ANewLibraryIsAnnouncedOnceTheFocusIsBackFromTheChooser) {
+TEST(SpokenEventsTest, ANewLibraryIsAnnouncedOnceTheFocusIsBackFromTheChooserAndSettled) {
   AccessibilityEvents events;
   WindowRig rig;
   rig.TwoFiles();
@@ -161,6 +161,9 @@ TEST(SpokenEventsTest, ANewLibraryIsAnnouncedOnceTheFocusIsBackFromTheChooser) {
   EXPECT_EQ(events.Announced(), std::vector<QString>{QStringLiteral("Gamma")});
   ASSERT_GE(focusAt, 0) << "the focus did not come back";
   EXPECT_LT(focusAt, newsAt);
+  // Nor before the flood of events the dialog's closing sent has had time to settle.
+  EXPECT_GE(all[static_cast<std::size_t>(newsAt)].ms - all[static_cast<std::size_t>(focusAt)].ms,
+            350);
 }
 
 // Orca empties its queue of name and showing changes when a window is activated in a flood of

@@ -233,8 +233,11 @@ bool IsTerminalControl(unsigned char c) {
 }
 
 bool HoldsTerminalControl(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return IsTerminalControl(static_cast<unsigned char>(c)); });
+  // Tabs and backspaces are the controls cookies hold; the scan skips past them.
+  for (std::size_t at = 0; (at = ControlFree(text, at)) < text.size(); ++at)
+    if (IsTerminalControl(static_cast<unsigned char>(text[at])))
+      return true;
+  return false;
 }
 
 // The text without its terminal controls. An escape sequence (ESC [, its parameters and its
@@ -244,6 +247,12 @@ std::string WithoutTerminalControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // The text up to the next control goes as it is.
+    const std::size_t stop = ControlFree(text, i);
+    out.append(text.substr(i, stop - i));
+    if (stop == text.size())
+      break;
+    i = stop;
     const auto c = static_cast<unsigned char>(text[i]);
     if (!IsTerminalControl(c)) {
       out += text[i];
@@ -265,12 +274,8 @@ std::string WithoutTerminalControls(std::string_view text) {
 } // namespace
 
 bool NeedsLayout(std::string_view text) {
-  // NUL stops the scan as well; a cookie holds none.
-  for (std::size_t at = 0; (at = SpanWithout(text, at, '\b', '\t', '\t')) < text.size(); ++at) {
-    if (text[at] != '\0')
-      return true;
-  }
-  return HoldsTerminalControl(text);
+  // Backspaces and tabs are controls too; NUL is none, as a cookie holds none.
+  return ControlFree(text, 0) < text.size();
 }
 
 bool IsEastAsianWide(char32_t c) {
@@ -306,6 +311,9 @@ namespace {
 
 // The columns the UTF-8 run takes on a terminal: one a character, two an East Asian wide one.
 std::size_t ColumnsOf(std::string_view run) {
+  // Most runs are ASCII: a column a byte.
+  if (AsciiPrefix(run, 0) == run.size())
+    return run.size();
   std::size_t columns = 0;
   for (std::size_t i = 0; i < run.size(); ++i) {
     const auto lead = static_cast<unsigned char>(run[i]);

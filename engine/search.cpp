@@ -58,6 +58,8 @@ bool IsSpace(char32_t c) {
 
 // The folded form of one character that is not white space; 0 drops it.
 char32_t FoldOne(char32_t c, std::string &out) {
+  if (c > 0x2212)
+    return c; // past the last character that folds: most of every script but Latin's
   if (c >= 0x300 && c <= 0x36F)
     return 0; // combining marks: "cafe" + U+0301 is "cafe"
   if (c >= 0xC0 && c <= 0xFF) {
@@ -106,15 +108,21 @@ using byte_scan::kHighs;
 using byte_scan::kOnes;
 using byte_scan::Load8;
 using byte_scan::Store8;
-using byte_scan::ZeroBytes;
 
-// Eight bytes of printable ASCII that a search only lowers: spaces among them neither first nor
-// next to another. (The test for spaces may see one too many just above a real one, which only
-// turns a block away.)
-bool PlainAscii(std::uint64_t x) {
-  if ((x & kHighs) != 0 || ((x - 0x20 * kOnes) & ~x & kHighs) != 0)
+// The high bit of each byte of eight ASCII bytes that is white space (space, tab, LF, VT, FF,
+// CR). Exact: without high bits the sums cannot carry into the next byte.
+std::uint64_t AsciiSpaces(std::uint64_t x) {
+  const std::uint64_t controls = (x + (0x80 - '\t') * kOnes) ^ (x + (0x80 - '\r' - 1) * kOnes);
+  const std::uint64_t spaces = ~((x ^ (0x20 * kOnes)) + 0x7F * kOnes);
+  return (controls | spaces) & kHighs;
+}
+
+// Eight bytes of ASCII that a search only lowers, and whose white space it writes as one space
+// each: no NUL, and white space neither first nor next to more. Sets spaces to their high bits.
+bool PlainAscii(std::uint64_t x, std::uint64_t &spaces) {
+  if ((x & kHighs) != 0 || (~(x + 0x7F * kOnes) & kHighs) != 0)
     return false;
-  const std::uint64_t spaces = ZeroBytes(x ^ (0x20 * kOnes));
+  spaces = AsciiSpaces(x);
   return (spaces & 0x80) == 0 && (spaces & (spaces << 8)) == 0;
 }
 
@@ -157,10 +165,13 @@ void AppendFolded(std::string_view utf8, std::string &out) {
       // byte that ends the run.
       for (bool ended = false; !ended && i < size;) {
         const char *const blocks = w;
-        for (std::uint64_t x;
-             i + 8 <= size && PlainAscii(x = Load8(reinterpret_cast<const char *>(bytes + i)));
-             i += 8, w += 8)
-          Store8(LowerAscii(x), w);
+        for (std::uint64_t x, spaces;
+             i + 8 <= size &&
+             PlainAscii(x = Load8(reinterpret_cast<const char *>(bytes + i)), spaces);
+             i += 8, w += 8) {
+          const std::uint64_t whole = (spaces >> 7) * 0xFF;
+          Store8((LowerAscii(x) & ~whole) | (whole & (0x20 * kOnes)), w);
+        }
         if (w != blocks && w[-1] == ' ') {
           // A space at the end of a block may be the first of several, or the text's last.
           --w;

@@ -55,8 +55,9 @@ std::string PlainFold(const std::string &text) {
 
 TEST(FoldForSearchTest, LongAsciiTextFoldsAsOneCharacterAtATimeWould) {
   // Eight-byte blocks meet spaces at their first and last byte, runs of spaces across two
-  // blocks, tabs, punctuation next to the letters around A and Z ('@', '[', '`', '{').
-  const char pieces[] = "AZaz@[`{ \t\n  ~!09";
+  // blocks, tabs and line ends, punctuation next to the letters around A and Z ('@', '[', '`',
+  // '{') and other controls, which stay as they are.
+  const char pieces[] = "AZaz@[`{ \t\n  ~!09\r\v\f\x01\x1f\x7f";
   unsigned long long seed = 7;
   for (int round = 0; round < 2000; ++round) {
     std::string text;
@@ -66,6 +67,14 @@ TEST(FoldForSearchTest, LongAsciiTextFoldsAsOneCharacterAtATimeWould) {
       text += pieces[(seed >> 33) % (sizeof pieces - 1)];
     }
     ASSERT_EQ(FoldForSearch(text), PlainFold(text)) << '"' << text << '"';
+  }
+  // Each kind of white space, and a control that stays, at every place of a block.
+  for (const char odd : {' ', '\t', '\n', '\v', '\f', '\r', '\x01', '\x7f'}) {
+    for (std::size_t at = 0; at < 24; ++at) {
+      std::string text = "ABCDEFGHIJKLMNOPQRSTUVWX";
+      text[at] = odd;
+      ASSERT_EQ(FoldForSearch(text), PlainFold(text)) << int(odd) << " at " << at;
+    }
   }
   EXPECT_EQ(FoldForSearch("Knock KNOCK.  Who's THERE?  "), "knock knock. who's there?");
   EXPECT_EQ(FoldForSearch("abcdefg \nHIJKLMN "), "abcdefg hijklmn");

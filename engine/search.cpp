@@ -364,6 +364,7 @@ void JokeFinder::Invalidate() {
   readAgain_ = -1;
   decltype(readAgainEntries_)().swap(readAgainEntries_);
   nextFile_ = 0;
+  fileReading_.reset();
   decltype(reading_)().swap(reading_);
   readingLine_ = 0;
   StartResultsOver();
@@ -379,19 +380,25 @@ void JokeFinder::StartResultsOver() {
 
 bool JokeFinder::Complete() {
   FollowLibrary();
-  return static_cast<std::size_t>(nextFile_) >= fileCount_ && reading_.empty();
+  return static_cast<std::size_t>(nextFile_) >= fileCount_ && reading_.empty() && !fileReading_;
 }
 
 bool JokeFinder::ReadStep() {
   if (Complete())
     return false;
+  // A long file is read, and then indexed, over several steps, so a step takes about as long
+  // whatever the file.
   if (reading_.empty()) {
-    reading_ = ReadJokeFile(reader_.Library().files,
-                            reader_.State().Catalogue[static_cast<std::size_t>(nextFile_++)])
-                   .entries;
+    if (!fileReading_)
+      fileReading_ = std::make_unique<JokeFileReading>(
+          reader_.Library().files,
+          reader_.State().Catalogue[static_cast<std::size_t>(nextFile_++)]);
+    if (fileReading_->Step(kStepBytes))
+      return true;
+    reading_ = fileReading_->Take().entries;
+    fileReading_.reset();
     readingLine_ = 1;
   }
-  // A long file is indexed over several steps, so a step takes about as long whatever the file.
   const int file = nextFile_ - 1;
   std::size_t bytes = 0;
   for (; readingLine_ < reading_.size() && bytes < kStepBytes; ++readingLine_) {
@@ -433,7 +440,7 @@ void JokeFinder::ShowCount() {
     text = Decimal(static_cast<long long>(results_.size())) + " jokes found.";
   resultCount.SetCaption(text);
   // The files read whole: one still being indexed is not yet read.
-  const int read = nextFile_ - (reading_.empty() ? 0 : 1);
+  const int read = nextFile_ - (reading_.empty() && !fileReading_ ? 0 : 1);
   readingNote.SetCaption(Complete() ? std::string()
                                     : "Reading the library: " + Decimal(read) + " of " +
                                           Decimal(static_cast<long long>(fileCount_)) + " files");

@@ -304,6 +304,11 @@ TEST(JokeFinderTest, ALongFileIsReadOverSeveralSteps) {
   ASSERT_TRUE(f.Start());
   JokeFinder finder(f.Main());
   finder.SetQuery("y");
+  // The file's first kStepBytes, then the rest of it and the jokes that fill a step.
+  EXPECT_TRUE(finder.ReadStep());
+  finder.Refresh();
+  EXPECT_EQ(finder.Index().Size(), 0u);
+  EXPECT_EQ(finder.readingNote.Caption(), "Reading the library: 0 of 1 files");
   EXPECT_TRUE(finder.ReadStep());
   finder.Refresh();
   EXPECT_EQ(finder.Index().Size(), 3u);

@@ -314,6 +314,16 @@ std::size_t ColumnsOf(std::string_view run) {
   // Most runs are ASCII: a column a byte.
   if (AsciiPrefix(run, 0) == run.size())
     return run.size();
+  // Characters before U+1100 (lead bytes below E1) are never wide: a column a character.
+  std::size_t characters = 0;
+  bool mayBeWide = false;
+  for (const char byte : run) {
+    const auto b = static_cast<unsigned char>(byte);
+    characters += !IsContinuation(b);
+    mayBeWide |= b >= 0xE1;
+  }
+  if (!mayBeWide)
+    return characters;
   std::size_t columns = 0;
   for (std::size_t i = 0; i < run.size(); ++i) {
     const auto lead = static_cast<unsigned char>(run[i]);
@@ -334,6 +344,9 @@ std::size_t ColumnsOf(std::string_view run) {
 
 // Tabs to spaces, a run between tabs and line ends at a time: the common case, no backspaces.
 std::string ExpandTabs(std::string_view utf8) {
+  // Without a tab (or a NUL, which goes) nothing changes, and no column needs counting.
+  if (SpanWithout(utf8, 0, '\t', '\t', '\t') == utf8.size())
+    return std::string(utf8);
   std::string out;
   out.reserve(utf8.size() + 64);
   std::size_t column = 0;
@@ -341,10 +354,11 @@ std::string ExpandTabs(std::string_view utf8) {
     const std::size_t stop = SpanWithout(utf8, i, '\t', '\n', '\n');
     const std::string_view run = utf8.substr(i, stop - i);
     out.append(run);
-    column += ColumnsOf(run);
     if (stop == utf8.size())
       break;
     if (utf8[stop] == '\t') {
+      // Columns count only up to a tab: the rest of a line after its last tab moves nothing.
+      column += ColumnsOf(run);
       const std::size_t spaces = kTabColumns - column % kTabColumns;
       out.append(spaces, ' ');
       column += spaces;

@@ -299,48 +299,72 @@ public:
       opened_.failure = OpenFailure::Unreadable;
   }
 
-  // Reads on for at least one chunk and about budget bytes; true once the attempt is over.
+  // Reads on for at least one chunk and about budget bytes, then decodes the entries as many
+  // bytes of them a step; true once the attempt is over.
   bool Step(std::size_t budget) {
-    if (!opened_.stream)
-      return true;
-    buffer_.resize(kReadChunk);
-    for (std::size_t taken = 0; taken < budget;) {
-      if (total_ >= kMaxFileBytes)
+    if (!closed_) {
+      if (!opened_.stream || failed_)
         return true;
+      const std::size_t taken = Read(budget);
+      if (!closed_)
+        return failed_;
+      // What the step may still take goes to decoding, so a small file takes one step.
+      budget -= std::min(budget, taken);
+    }
+    // A comma reading that showed a cookie file is read again as one: its entries are not worth
+    // decoding.
+    if (!cookies_ && reader_.LooksLikeCookies())
+      return true;
+    return !reader_.Decode(budget);
+  }
+
+  ReadOutcome Finish() {
+    if (!closed_ && !failed_)
+      return {{}, opened_.failure};
+    if (failed_)
+      return {{}, OpenFailure::Unreadable};
+    return {reader_.TakeEntries(),      OpenFailure::None,
+            reader_.Binary(),           cookies_,
+            reader_.LooksLikeCookies(), total_};
+  }
+
+private:
+  // Reads on for about budget bytes and returns how many it took; closes the reader once reading
+  // is over (unless reading failed).
+  std::size_t Read(std::size_t budget) {
+    buffer_.resize(kReadChunk);
+    std::size_t taken = 0;
+    bool over = false;
+    while (!over && taken < budget) {
+      if (total_ >= kMaxFileBytes)
+        break;
       const long got =
           opened_.stream->Read(buffer_.data(), std::min(kReadChunk, kMaxFileBytes - total_));
       if (got < 0) {
         failed_ = true;
-        return true;
+        break;
       }
       if (got == 0) {
         reachedEnd_ = true;
-        return true;
+        break;
       }
       total_ += static_cast<std::size_t>(got);
       taken += static_cast<std::size_t>(got);
-      if (!reader_.Feed({buffer_.data(), static_cast<std::size_t>(got)}))
-        return true;
       // A text that shows itself a cookie file is read again as one: the comma reading is thrown
       // away, so it goes on only until the binary rule has seen its bytes.
-      if (!cookies_ && reader_.LooksLikeCookies() && total_ >= kBinaryWindow)
-        return true;
+      over = !reader_.Feed({buffer_.data(), static_cast<std::size_t>(got)}) ||
+             (!cookies_ && reader_.LooksLikeCookies() && total_ >= kBinaryWindow);
     }
-    return false;
+    if (over || total_ >= kMaxFileBytes || failed_ || reachedEnd_) {
+      opened_.stream.reset(); // closed before the entries are handed on
+      if (!failed_) {
+        reader_.Close(reachedEnd_);
+        closed_ = true;
+      }
+    }
+    return taken;
   }
 
-  ReadOutcome Finish() {
-    if (!opened_.stream)
-      return {{}, opened_.failure};
-    opened_.stream.reset(); // closed before the entries are handed on
-    if (failed_)
-      return {{}, OpenFailure::Unreadable};
-    std::vector<std::string> entries = reader_.Finish(reachedEnd_);
-    return {std::move(entries), OpenFailure::None,          reader_.Binary(),
-            cookies_,           reader_.LooksLikeCookies(), total_};
-  }
-
-private:
   OpenResult opened_;
   EntryReader reader_;
   bool cookies_;
@@ -348,6 +372,7 @@ private:
   std::size_t total_ = 0;
   bool reachedEnd_ = false;
   bool failed_ = false;
+  bool closed_ = false; // read to its end or its limit: the entries are being decoded
 };
 
 // A file is a cookie file when a valid index stands beside it that was made of this text, or else

@@ -350,7 +350,7 @@ TEST(JokeFileReading, ReadInStepsGivesWhatOneReadingGives) {
   const std::string lines(150000, 'a');
   std::string cookies = "%\n";
   for (int n = 0; n < 20000; ++n)
-    cookies += "Cookie " + std::to_string(n) + "\n%\n";
+    cookies += "Cookie\t" + std::to_string(n) + "\n%\n";
   // An index of one cookie: version 2, big-endian counts, the delimiter, then offsets.
   const std::string staleIndex = "\0\0\0\x02\0\0\0\x01\0\0\0\x15\0\0\0\x15"
                                  "\0\0\0\0%\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x0C"s;

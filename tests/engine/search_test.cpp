@@ -304,16 +304,18 @@ TEST(JokeFinderTest, ALongFileIsReadOverSeveralSteps) {
   ASSERT_TRUE(f.Start());
   JokeFinder finder(f.Main());
   finder.SetQuery("y");
-  // The file's first kStepBytes, then the rest of it and the jokes that fill a step.
-  EXPECT_TRUE(finder.ReadStep());
-  finder.Refresh();
-  EXPECT_EQ(finder.Index().Size(), 0u);
-  EXPECT_EQ(finder.readingNote.Caption(), "Reading the library: 0 of 1 files");
-  EXPECT_TRUE(finder.ReadStep());
-  finder.Refresh();
-  EXPECT_EQ(finder.Index().Size(), 3u);
-  EXPECT_EQ(finder.readingNote.Caption(), "Reading the library: 0 of 1 files");
-  EXPECT_FALSE(finder.ReadStep());
+  // The file is read over steps, and then its jokes are indexed over steps: at most kStepBytes
+  // of either a step.
+  std::vector<std::size_t> indexed;
+  while (finder.ReadStep()) {
+    finder.Refresh();
+    indexed.push_back(finder.Index().Size());
+    EXPECT_EQ(finder.readingNote.Caption(), "Reading the library: 0 of 1 files");
+  }
+  ASSERT_GE(indexed.size(), 3u);
+  EXPECT_EQ(indexed.front(), 0u) << "the first step only reads";
+  for (std::size_t k = 1; k < indexed.size(); ++k)
+    EXPECT_LE(indexed[k] - indexed[k - 1], 3u);
   finder.Refresh();
   EXPECT_EQ(finder.Index().Size(), 5u);
   EXPECT_EQ(finder.resultCount.Caption(), "1 joke found.");

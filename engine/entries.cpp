@@ -310,7 +310,9 @@ void EntryReader::Close(bool reachedEnd) {
 
 bool EntryReader::Decode(std::size_t budget) {
   // The entries are turned into UTF-8 where they lie, so they are never copied to a second table.
-  for (std::size_t bytes = 0; decodedCount_ < raw_.size() && bytes < budget; ++decodedCount_) {
+  // At least one entry a call, so that every call gets on.
+  for (std::size_t bytes = 0; decodedCount_ < raw_.size() && (bytes == 0 || bytes < budget);
+       ++decodedCount_) {
     const std::size_t k = decodedCount_;
     std::string &raw = raw_[k];
     bytes += raw.size() + 1;

@@ -51,8 +51,8 @@ public:
   // (a character broken off by stopping does not make the input invalid UTF-8).
   std::vector<std::string> Finish(bool reachedEnd = true);
   // Finish in steps, for a caller that must not stop for long: Close settles what the input is,
-  // each Decode turns about budget bytes more of entries into UTF-8 (true while some are left),
-  // and TakeEntries hands them out.
+  // each Decode turns about budget bytes more of entries (one at least) into UTF-8, true while
+  // some are left, and TakeEntries hands them out.
   void Close(bool reachedEnd);
   bool Decode(std::size_t budget);
   std::vector<std::string> TakeEntries();

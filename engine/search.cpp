@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <string.h> // memmem
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #ifdef __GLIBC__
 #include <malloc.h> // malloc_trim
 #endif
@@ -298,6 +302,37 @@ std::vector<std::string_view> SearchWords(std::string_view folded) {
   return kept;
 }
 
+namespace {
+
+// The first place of word in size bytes from text, or null. Sixteen places at a time with SSE2:
+// those whose first and last bytes are the word's, each then compared whole, which in folded
+// text, mostly lower-case letters, turns few of them away.
+const char *FindWord(const char *text, std::size_t size, std::string_view word) {
+  const std::size_t n = word.size();
+  if (n == 1)
+    return static_cast<const char *>(std::memchr(text, word[0], size));
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(word[0]), last = _mm_set1_epi8(word[n - 1]);
+  for (; at + n - 1 + 16 <= size; at += 16) {
+    const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+    const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + n - 1));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
+    for (; mask != 0; mask &= mask - 1) {
+      const char *place = text + at + std::countr_zero(mask);
+      if (std::memcmp(place + 1, word.data() + 1, n - 2) == 0)
+        return place;
+    }
+  }
+#endif
+  if (at >= size)
+    return nullptr;
+  return static_cast<const char *>(memmem(text + at, size - at, word.data(), n));
+}
+
+} // namespace
+
 std::vector<std::size_t> JokeIndex::Find(std::string_view query, std::size_t from) const {
   const std::string folded = FoldForSearch(query);
   const std::vector<std::string_view> words = SearchWords(folded);
@@ -305,7 +340,7 @@ std::vector<std::size_t> JokeIndex::Find(std::string_view query, std::size_t fro
   if (words.empty() || from >= places_.size())
     return found;
   const auto findIn = [](const char *from, std::size_t size, std::string_view word) {
-    return static_cast<const char *>(memmem(from, size, word.data(), word.size()));
+    return FindWord(from, size, word);
   };
   std::size_t joke = from;
   while (joke < places_.size()) {

@@ -144,6 +144,27 @@ TEST(JokeIndexTest, JokesAreFoundAcrossTheBlocksOfFoldedText) {
 
 // A query is searched for as its distinct words, longest first, without those a longer one
 // holds, and no more than a bounded number of them: a pasted page costs what a line does.
+// Words are found wherever they lie against the sixteen bytes a search compares at a time, near
+// the end of a block included, and only whole: a word's first and last letters with others
+// between them are no match.
+TEST(JokeIndexTest, AWordIsFoundAtEveryPlaceAndOnlyWhole) {
+  for (const std::string word : {"q", "ab", "abc", "abcd", "abcdefghijklmnopqrst"}) {
+    JokeIndex index;
+    std::vector<std::size_t> expected;
+    const std::string decoy =
+        word.size() < 2 ? word : word.front() + std::string(word.size() - 2, 'z') + word.back();
+    for (std::size_t at = 0; at < 40; ++at) {
+      std::string joke(at, 'x');
+      joke += at % 2 == 0 ? word : decoy;
+      joke += std::string(at % 5, 'y');
+      index.Add(0, static_cast<int>(at) + 1, joke);
+      if (at % 2 == 0 || decoy == word)
+        expected.push_back(at);
+    }
+    EXPECT_EQ(index.Find(word), expected) << word;
+  }
+}
+
 TEST(JokeIndexTest, AQueryIsSearchedForAsItsFewDistinctWords) {
   using Words = std::vector<std::string_view>;
   std::string page;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string.h> // memmem
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -55,6 +56,15 @@ constexpr std::pair<char32_t, char32_t> kSingleFolds[] = {
 };
 // clang-format on
 
+// Whether c may be in kSingleFolds: quotes and dashes, Greek letters with marks and four Cyrillic
+// letters. The rest of those scripts need not walk the table.
+constexpr bool MayFoldSingly(char32_t c) {
+  return c >= 0x2010 || (c >= 0x386 && c <= 0x3CE) || c == 0x401 || c == 0x419 || c == 0x439 ||
+         c == 0x451;
+}
+static_assert(std::all_of(std::begin(kSingleFolds), std::end(kSingleFolds),
+                          [](const auto &fold) { return MayFoldSingly(fold.first); }));
+
 bool IsSpace(char32_t c) {
   return c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0 || c == 0x2028 || c == 0x2029 ||
          c == 0x3000 || (c >= 0x2000 && c <= 0x200A);
@@ -86,9 +96,11 @@ char32_t FoldOne(char32_t c, std::string &out) {
     out += "...";
     return 0;
   }
-  for (const auto &[from, to] : kSingleFolds)
-    if (c == from)
-      return to;
+  if (MayFoldSingly(c)) {
+    for (const auto &[from, to] : kSingleFolds)
+      if (c == from)
+        return to;
+  }
   if (c >= 0x391 && c <= 0x3A9)
     return c + 0x20;
   if (c >= 0x410 && c <= 0x42F)

@@ -306,10 +306,11 @@ void EntryReader::Close(bool reachedEnd) {
   // character broken off where reading stopped can spoil the last one.
   brokenAtEnd_ = utf8_ && !check_.Valid(true);
   decodedCount_ = 0;
+  entries_.clear();
+  entries_.reserve(raw_.size());
 }
 
 bool EntryReader::Decode(std::size_t budget) {
-  // The entries are turned into UTF-8 where they lie, so they are never copied to a second table.
   // At least one entry a call, so that every call gets on.
   for (std::size_t bytes = 0; decodedCount_ < raw_.size() && (bytes == 0 || bytes < budget);
        ++decodedCount_) {
@@ -321,21 +322,22 @@ bool EntryReader::Decode(std::size_t budget) {
       Rot13(raw);
     const bool asItIs =
         utf8_ && raw.size() <= limits_.maxCharacters && !(brokenAtEnd_ && k + 1 == raw_.size());
-    if (!asItIs)
-      raw = utf8_ ? RepairUtf8(raw) : Windows1252ToUtf8(raw);
-    if (cookieFormat_ && NeedsLayout(raw))
-      raw = CutEntry(ShownCookie(raw), limits_.maxCharacters);
+    std::string text = asItIs ? std::move(raw) : utf8_ ? RepairUtf8(raw) : Windows1252ToUtf8(raw);
+    if (cookieFormat_ && NeedsLayout(text))
+      text = CutEntry(ShownCookie(text), limits_.maxCharacters);
     else if (!asItIs)
-      raw = CutEntry(std::move(raw), limits_.maxCharacters);
+      text = CutEntry(std::move(text), limits_.maxCharacters);
+    entries_.push_back(std::move(text));
+    raw.clear();
+    raw.shrink_to_fit();
   }
   return decodedCount_ < raw_.size();
 }
 
 std::vector<std::string> EntryReader::TakeEntries() {
-  std::vector<std::string> entries = std::move(raw_);
   raw_.clear();
   decodedCount_ = 0;
-  return entries;
+  return std::move(entries_);
 }
 
 std::vector<std::string> ReadEntries(std::string_view bytes, EntryLimits limits) {

@@ -94,7 +94,8 @@ private:
   // entry stopped here is still seen to be cut, and says so.
   std::size_t rawLimit_;
   Utf8Check check_;
-  std::vector<std::string> raw_; // the entries as read; after Close, UTF-8 up to decodedCount_
+  std::vector<std::string> raw_;     // the entries as read
+  std::vector<std::string> entries_; // after Close, raw_ up to decodedCount_ in UTF-8
   std::size_t decodedCount_ = 0;
   bool brokenAtEnd_ = false;
   std::string current_;

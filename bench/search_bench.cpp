@@ -105,13 +105,12 @@ std::unique_ptr<ScratchFolder> CopiedLibrary(Reader &source, std::size_t jokes) 
     const fs::path to = fs::path(folder->Root()) / ("copy" + std::to_string(n / counts.size())) /
                         (std::to_string(file) + "-" + from.filename().string());
     fs::create_directories(to.parent_path());
+    // Copied, not linked: the walk catalogues a file it reaches again through a hard link once,
+    // so a library of links would hold each collection once however many times it is linked.
     for (const std::string suffix : {"", ".dat"}) {
       std::error_code error;
       const fs::path real = fs::canonical(from.string() + suffix, error);
-      if (error)
-        continue;
-      fs::create_hard_link(real, to.string() + suffix, error);
-      if (error)
+      if (!error)
         fs::copy_file(real, to.string() + suffix, error);
     }
   }

@@ -14,8 +14,7 @@ class Reader;
 namespace quibbix::bench {
 
 // A library of at least jokes jokes in a scratch folder: the files the reader catalogued, taken
-// in turn and over again, as hard links where the file system allows, each beside its strfile
-// index when it has one.
+// in turn and over again, each copied (not linked) beside its strfile index when it has one.
 std::unique_ptr<ScratchFolder> CopiedLibrary(Reader &source, std::size_t jokes);
 // The same of Debian's fortune collections; null when they are not installed.
 std::unique_ptr<ScratchFolder> CopiedFortunes(std::size_t jokes);

@@ -1,7 +1,8 @@
 #pragma once
-// Fast scans over the bytes of a joke file: how far a run goes before one of a few bytes, and
-// how far the text stays ASCII. Sixteen bytes at a time with SSE2, eight at a time on other
-// little-endian machines, one at a time elsewhere; all three give the same answers.
+// Fast scans over the bytes of a joke file: how far a run goes before one of a few bytes, how far
+// the text stays ASCII, and how far it holds no control character a cookie's layout resolves.
+// Sixteen bytes at a time with SSE2, else eight at a time on little-endian machines (the first
+// two) or one at a time; every way gives the same answers.
 
 #include <bit>
 #include <cstddef>
@@ -32,6 +33,18 @@ inline std::size_t SpanWithoutBytewise(std::string_view bytes, std::size_t from,
 inline std::size_t AsciiPrefixBytewise(std::string_view bytes, std::size_t from) {
   std::size_t i = from;
   while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+    ++i;
+  return i;
+}
+
+// A control character other than LF and NUL, or DEL: what a cookie's layout has to look at.
+constexpr bool IsLaidOutControl(unsigned char c) {
+  return (c < 0x20 && c != '\n' && c != '\0') || c == 0x7F;
+}
+
+inline std::size_t ControlFreeBytewise(std::string_view bytes, std::size_t from) {
+  std::size_t i = from;
+  while (i < bytes.size() && !IsLaidOutControl(static_cast<unsigned char>(bytes[i])))
     ++i;
   return i;
 }
@@ -105,9 +118,35 @@ inline std::size_t AsciiPrefixSse2(std::string_view bytes, std::size_t from) {
   }
   return AsciiPrefixBytewise(bytes, i);
 }
+
+inline std::size_t ControlFreeSse2(std::string_view bytes, std::size_t from) {
+  const __m128i below = _mm_set1_epi8(0x1F), lf = _mm_set1_epi8('\n'), del = _mm_set1_epi8(0x7F);
+  const __m128i zero = _mm_setzero_si128();
+  std::size_t i = from;
+  for (; i + 16 <= bytes.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + i));
+    // Unsigned v <= 0x1F, less LF and NUL, or DEL.
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, below), v);
+    const __m128i spared = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, zero));
+    const __m128i hit = _mm_or_si128(_mm_andnot_si128(spared, control), _mm_cmpeq_epi8(v, del));
+    if (const int mask = _mm_movemask_epi8(hit))
+      return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+  }
+  return ControlFreeBytewise(bytes, i);
+}
 #endif
 
 } // namespace byte_scan
+
+// Index of the first control character at or after from other than LF and NUL, or of the first
+// DEL; the size when there is none.
+inline std::size_t ControlFree(std::string_view bytes, std::size_t from) {
+#if defined(__SSE2__)
+  return byte_scan::ControlFreeSse2(bytes, from);
+#else
+  return byte_scan::ControlFreeBytewise(bytes, from);
+#endif
+}
 
 // Index of the first byte at or after from that is a, b, c or NUL; the size when there is none.
 inline std::size_t SpanWithout(std::string_view bytes, std::size_t from, char a, char b, char c) {

@@ -233,8 +233,11 @@ bool IsTerminalControl(unsigned char c) {
 }
 
 bool HoldsTerminalControl(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return IsTerminalControl(static_cast<unsigned char>(c)); });
+  // Tabs and backspaces are the controls cookies hold; the scan skips past them.
+  for (std::size_t at = 0; (at = ControlFree(text, at)) < text.size(); ++at)
+    if (IsTerminalControl(static_cast<unsigned char>(text[at])))
+      return true;
+  return false;
 }
 
 // The text without its terminal controls. An escape sequence (ESC [, its parameters and its
@@ -244,6 +247,12 @@ std::string WithoutTerminalControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // The text up to the next control goes as it is.
+    const std::size_t stop = ControlFree(text, i);
+    out.append(text.substr(i, stop - i));
+    if (stop == text.size())
+      break;
+    i = stop;
     const auto c = static_cast<unsigned char>(text[i]);
     if (!IsTerminalControl(c)) {
       out += text[i];
@@ -265,12 +274,8 @@ std::string WithoutTerminalControls(std::string_view text) {
 } // namespace
 
 bool NeedsLayout(std::string_view text) {
-  // NUL stops the scan as well; a cookie holds none.
-  for (std::size_t at = 0; (at = SpanWithout(text, at, '\b', '\t', '\t')) < text.size(); ++at) {
-    if (text[at] != '\0')
-      return true;
-  }
-  return HoldsTerminalControl(text);
+  // Backspaces and tabs are controls too; NUL is none, as a cookie holds none.
+  return ControlFree(text, 0) < text.size();
 }
 
 bool IsEastAsianWide(char32_t c) {
@@ -306,6 +311,19 @@ namespace {
 
 // The columns the UTF-8 run takes on a terminal: one a character, two an East Asian wide one.
 std::size_t ColumnsOf(std::string_view run) {
+  // Most runs are ASCII: a column a byte.
+  if (AsciiPrefix(run, 0) == run.size())
+    return run.size();
+  // Characters before U+1100 (lead bytes below E1) are never wide: a column a character.
+  std::size_t characters = 0;
+  bool mayBeWide = false;
+  for (const char byte : run) {
+    const auto b = static_cast<unsigned char>(byte);
+    characters += !IsContinuation(b);
+    mayBeWide |= b >= 0xE1;
+  }
+  if (!mayBeWide)
+    return characters;
   std::size_t columns = 0;
   for (std::size_t i = 0; i < run.size(); ++i) {
     const auto lead = static_cast<unsigned char>(run[i]);
@@ -326,6 +344,9 @@ std::size_t ColumnsOf(std::string_view run) {
 
 // Tabs to spaces, a run between tabs and line ends at a time: the common case, no backspaces.
 std::string ExpandTabs(std::string_view utf8) {
+  // Without a tab (or a NUL, which goes) nothing changes, and no column needs counting.
+  if (SpanWithout(utf8, 0, '\t', '\t', '\t') == utf8.size())
+    return std::string(utf8);
   std::string out;
   out.reserve(utf8.size() + 64);
   std::size_t column = 0;
@@ -333,10 +354,11 @@ std::string ExpandTabs(std::string_view utf8) {
     const std::size_t stop = SpanWithout(utf8, i, '\t', '\n', '\n');
     const std::string_view run = utf8.substr(i, stop - i);
     out.append(run);
-    column += ColumnsOf(run);
     if (stop == utf8.size())
       break;
     if (utf8[stop] == '\t') {
+      // Columns count only up to a tab: the rest of a line after its last tab moves nothing.
+      column += ColumnsOf(run);
       const std::size_t spaces = kTabColumns - column % kTabColumns;
       out.append(spaces, ' ');
       column += spaces;

@@ -267,12 +267,19 @@ void EntryReader::EndEntry(bool trim) {
 }
 
 std::vector<std::string> EntryReader::Finish(bool reachedEnd) {
+  Close(reachedEnd);
+  while (Decode(static_cast<std::size_t>(-1))) {
+  }
+  return TakeEntries();
+}
+
+void EntryReader::Close(bool reachedEnd) {
   // Leading bytes that were still waiting for a mark are text after all.
   if (form_ == Form::Unknown)
     Settle(true);
   if (binary_) {
     raw_.clear();
-    return {};
+    return;
   }
   if (form_ == Form::Utf16 && reachedEnd && !Full()) {
     decoded_.clear();
@@ -294,30 +301,43 @@ std::vector<std::string> EntryReader::Finish(bool reachedEnd) {
   }
 
   utf8_ = check_.Valid(readToEnd);
-  std::vector<std::string> entries;
-  entries.reserve(raw_.size());
   // Split at ASCII bytes, the entries of valid UTF-8 are valid themselves, and one no longer in
   // bytes than the limit is in characters is never cut: such entries go out as they are. Only a
   // character broken off where reading stopped can spoil the last one.
-  const bool brokenAtEnd = utf8_ && !check_.Valid(true);
-  for (std::size_t k = 0; k < raw_.size(); ++k) {
+  brokenAtEnd_ = utf8_ && !check_.Valid(true);
+  decodedCount_ = 0;
+  entries_.clear();
+  entries_.reserve(raw_.size());
+}
+
+bool EntryReader::Decode(std::size_t budget) {
+  // At least one entry a call, so that every call gets on.
+  for (std::size_t bytes = 0; decodedCount_ < raw_.size() && (bytes == 0 || bytes < budget);
+       ++decodedCount_) {
+    const std::size_t k = decodedCount_;
     std::string &raw = raw_[k];
+    bytes += raw.size() + 1;
     // Letters are ASCII in every encoding read here, so rot13 can be undone on the bytes.
     if (cookieFormat_ && cookieFormat_->rotated)
       Rot13(raw);
     const bool asItIs =
-        utf8_ && raw.size() <= limits_.maxCharacters && !(brokenAtEnd && k + 1 == raw_.size());
+        utf8_ && raw.size() <= limits_.maxCharacters && !(brokenAtEnd_ && k + 1 == raw_.size());
     std::string text = asItIs ? std::move(raw) : utf8_ ? RepairUtf8(raw) : Windows1252ToUtf8(raw);
     if (cookieFormat_ && NeedsLayout(text))
       text = CutEntry(ShownCookie(text), limits_.maxCharacters);
     else if (!asItIs)
       text = CutEntry(std::move(text), limits_.maxCharacters);
-    entries.push_back(std::move(text));
+    entries_.push_back(std::move(text));
     raw.clear();
     raw.shrink_to_fit();
   }
+  return decodedCount_ < raw_.size();
+}
+
+std::vector<std::string> EntryReader::TakeEntries() {
   raw_.clear();
-  return entries;
+  decodedCount_ = 0;
+  return std::move(entries_);
 }
 
 std::vector<std::string> ReadEntries(std::string_view bytes, EntryLimits limits) {

@@ -50,15 +50,21 @@ public:
   // The entries as UTF-8. reachedEnd tells whether the input ended here or reading stopped early
   // (a character broken off by stopping does not make the input invalid UTF-8).
   std::vector<std::string> Finish(bool reachedEnd = true);
+  // Finish in steps, for a caller that must not stop for long: Close settles what the input is,
+  // each Decode turns about budget bytes more of entries (one at least) into UTF-8, true while
+  // some are left, and TakeEntries hands them out.
+  void Close(bool reachedEnd);
+  bool Decode(std::size_t budget);
+  std::vector<std::string> TakeEntries();
 
   bool Full() const { return raw_.size() >= limits_.maxEntries; }
   // A NUL came within the binary window (a control character, in UTF-16); no entries then.
   bool Binary() const { return binary_; }
   bool ReadAsUtf16() const { return form_ == Form::Utf16; }
-  // Known after Finish.
+  // Known after Close (or Finish).
   bool ReadAsUtf8() const { return utf8_; }
   // Read as the comma format, the text shows itself a cookie file, as it would without an index
-  // (CookieEvidenceScan): true for good once true, and settled by Finish.
+  // (CookieEvidenceScan): true for good once true, and settled by Close (or Finish).
   bool LooksLikeCookies() const { return !binary_ && cookieEvidence_.Cookies(); }
 
 private:
@@ -88,7 +94,10 @@ private:
   // entry stopped here is still seen to be cut, and says so.
   std::size_t rawLimit_;
   Utf8Check check_;
-  std::vector<std::string> raw_;
+  std::vector<std::string> raw_;     // the entries as read
+  std::vector<std::string> entries_; // after Close, raw_ up to decodedCount_ in UTF-8
+  std::size_t decodedCount_ = 0;
+  bool brokenAtEnd_ = false;
   std::string current_;
   Where where_ = Where::BeforeEntry;
   bool overflowed_ = false;  // a byte other than space or tab came after rawLimit_

@@ -8,7 +8,9 @@
 
 #include "engine/library.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -281,60 +283,155 @@ struct ReadOutcome {
   std::size_t bytes = 0;         // bytes read
 };
 
-// Reads at most kMaxFileBytes through the entry reader, a chunk at a time.
-ReadOutcome ReadAs(TextFileSource &files, const std::string &path,
-                   std::optional<CookieFormat> cookies) {
-  OpenResult opened = files.Open(path);
-  if (!opened.stream)
-    return {{}, opened.failure == OpenFailure::None ? OpenFailure::Unreadable : opened.failure};
+} // namespace
 
-  // A cookie file's title is its name, which takes one of the entries.
-  const std::size_t maxEntries = static_cast<std::size_t>(kMaxEntries) - (cookies ? 1 : 0);
-  EntryReader reader({maxEntries, kMaxEntryCharacters}, cookies);
-  std::vector<char> buffer(kReadChunk);
-  std::size_t total = 0;
-  bool reachedEnd = false;
-  while (total < kMaxFileBytes) {
-    const long got =
-        opened.stream->Read(buffer.data(), std::min(kReadChunk, kMaxFileBytes - total));
-    if (got < 0)
-      return {{}, OpenFailure::Unreadable};
-    if (got == 0) {
-      reachedEnd = true;
-      break;
-    }
-    total += static_cast<std::size_t>(got);
-    if (!reader.Feed({buffer.data(), static_cast<std::size_t>(got)}))
-      break;
-    // A text that shows itself a cookie file is read again as one: the comma reading is thrown
-    // away, so it goes on only until the binary rule has seen its bytes.
-    if (!cookies && reader.LooksLikeCookies() && total >= kBinaryWindow)
-      break;
+// One reading of a file in one format: at most kMaxFileBytes through the entry reader, a chunk
+// at a time, as many chunks a step as the step may take.
+class JokeFileReading::Attempt {
+public:
+  Attempt(TextFileSource &files, const std::string &path, std::optional<CookieFormat> cookies)
+      // A cookie file's title is its name, which takes one of the entries.
+      : reader_({static_cast<std::size_t>(kMaxEntries) - (cookies ? 1 : 0), kMaxEntryCharacters},
+                cookies),
+        cookies_(cookies.has_value()) {
+    opened_ = files.Open(path);
+    if (!opened_.stream && opened_.failure == OpenFailure::None)
+      opened_.failure = OpenFailure::Unreadable;
   }
-  opened.stream.reset(); // closed before the entries are handed on
-  std::vector<std::string> entries = reader.Finish(reachedEnd);
-  return {std::move(entries),  OpenFailure::None,         reader.Binary(),
-          cookies.has_value(), reader.LooksLikeCookies(), total};
-}
+
+  // Reads on for at least one chunk and about budget bytes, then decodes the entries as many
+  // bytes of them a step; true once the attempt is over.
+  bool Step(std::size_t budget) {
+    if (!closed_) {
+      if (!opened_.stream || failed_)
+        return true;
+      const std::size_t taken = Read(budget);
+      if (!closed_)
+        return failed_;
+      // What the step may still take goes to decoding, so a small file takes one step.
+      budget -= std::min(budget, taken);
+    }
+    // A comma reading that showed a cookie file is read again as one: its entries are not worth
+    // decoding.
+    if (!cookies_ && reader_.LooksLikeCookies())
+      return true;
+    return !reader_.Decode(budget);
+  }
+
+  ReadOutcome Finish() {
+    if (!closed_ && !failed_)
+      return {{}, opened_.failure};
+    if (failed_)
+      return {{}, OpenFailure::Unreadable};
+    return {reader_.TakeEntries(),      OpenFailure::None,
+            reader_.Binary(),           cookies_,
+            reader_.LooksLikeCookies(), total_};
+  }
+
+private:
+  // Reads on for about budget bytes and returns how many it took; closes the reader once reading
+  // is over (unless reading failed).
+  std::size_t Read(std::size_t budget) {
+    buffer_.resize(kReadChunk);
+    std::size_t taken = 0;
+    bool over = false;
+    while (!over && taken < budget) {
+      if (total_ >= kMaxFileBytes)
+        break;
+      const long got =
+          opened_.stream->Read(buffer_.data(), std::min(kReadChunk, kMaxFileBytes - total_));
+      if (got < 0) {
+        failed_ = true;
+        break;
+      }
+      if (got == 0) {
+        reachedEnd_ = true;
+        break;
+      }
+      total_ += static_cast<std::size_t>(got);
+      taken += static_cast<std::size_t>(got);
+      // A text that shows itself a cookie file is read again as one: the comma reading is thrown
+      // away, so it goes on only until the binary rule has seen its bytes.
+      over = !reader_.Feed({buffer_.data(), static_cast<std::size_t>(got)}) ||
+             (!cookies_ && reader_.LooksLikeCookies() && total_ >= kBinaryWindow);
+    }
+    if (over || total_ >= kMaxFileBytes || failed_ || reachedEnd_) {
+      opened_.stream.reset(); // closed before the entries are handed on
+      if (!failed_) {
+        reader_.Close(reachedEnd_);
+        closed_ = true;
+      }
+    }
+    return taken;
+  }
+
+  OpenResult opened_;
+  EntryReader reader_;
+  bool cookies_;
+  std::vector<char> buffer_;
+  std::size_t total_ = 0;
+  bool reachedEnd_ = false;
+  bool failed_ = false;
+  bool closed_ = false; // read to its end or its limit: the entries are being decoded
+};
 
 // A file is a cookie file when a valid index stands beside it that was made of this text, or else
 // when its text gives evidence no comma file gives (CookieEvidenceScan); otherwise it is a comma
 // file, "%" lines and all. A file whose format its text alone tells is read as a comma file only
 // until it does.
-ReadOutcome ReadInItsFormat(TextFileSource &files, const std::string &path) {
-  if (const std::optional<CookieIndex> index = ReadCookieIndex(files, path)) {
-    ReadOutcome outcome = ReadAs(files, path, CookieFormat{index->delimiter, index->Rotated()});
-    // An index left over from an earlier text no longer tells where its cookies are.
-    if (outcome.failure != OpenFailure::None || outcome.binary || outcome.bytes == index->textSize)
-      return outcome;
+JokeFileReading::JokeFileReading(TextFileSource &files, const JokeFile &file) : files_(files) {
+  loaded_.path = file.Path + file.Name;
+  loaded_.shownName = ShownFileName(file.NameShown());
+  if (file.Name.empty()) {
+    loaded_.notice = "There is no joke file here.";
+    return;
   }
-  ReadOutcome outcome = ReadAs(files, path, std::nullopt);
-  if (outcome.failure == OpenFailure::None && !outcome.binary && outcome.looksLikeCookies)
-    return ReadAs(files, path, CookieFormat{});
-  return outcome;
+  if (const std::optional<CookieIndex> index = ReadCookieIndex(files, loaded_.path)) {
+    indexedSize_ = index->textSize;
+    attempt_ = std::make_unique<Attempt>(files, loaded_.path,
+                                         CookieFormat{index->delimiter, index->Rotated()});
+    stage_ = Stage::Indexed;
+  } else {
+    attempt_ = std::make_unique<Attempt>(files, loaded_.path, std::nullopt);
+    stage_ = Stage::Comma;
+  }
 }
 
-} // namespace
+JokeFileReading::~JokeFileReading() = default;
+
+bool JokeFileReading::Step(std::size_t budget) {
+  if (!attempt_)
+    return false;
+  if (!attempt_->Step(budget))
+    return true;
+  ReadOutcome outcome = attempt_->Finish();
+  attempt_.reset();
+  const bool read = outcome.failure == OpenFailure::None && !outcome.binary;
+  // An index left over from an earlier text no longer tells where its cookies are.
+  if (stage_ == Stage::Indexed && read && outcome.bytes != indexedSize_) {
+    attempt_ = std::make_unique<Attempt>(files_, loaded_.path, std::nullopt);
+    stage_ = Stage::Comma;
+    return true;
+  }
+  if (stage_ == Stage::Comma && read && outcome.looksLikeCookies) {
+    attempt_ = std::make_unique<Attempt>(files_, loaded_.path, CookieFormat{});
+    stage_ = Stage::Cookies;
+    return true;
+  }
+  if (outcome.failure != OpenFailure::None) {
+    loaded_.notice = FailureNotice(outcome.failure, loaded_.shownName);
+  } else if (outcome.binary) {
+    loaded_.notice = Quoted(loaded_.shownName) + " is not a text file.";
+  } else {
+    loaded_.cookies = outcome.cookies;
+    loaded_.entries = std::move(outcome.entries);
+    if (outcome.cookies)
+      loaded_.entries.insert(loaded_.entries.begin(), loaded_.shownName);
+  }
+  return false;
+}
+
+LoadedFile JokeFileReading::Take() { return std::move(loaded_); }
 
 std::string &TrimAtNul(std::string &text) {
   if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
@@ -358,25 +455,10 @@ LibraryCatalogue ReadCatalogue(DirectoryListing &directory, TextFileSource &file
 }
 
 LoadedFile ReadJokeFile(TextFileSource &files, const JokeFile &file) {
-  LoadedFile loaded;
-  loaded.path = file.Path + file.Name;
-  loaded.shownName = ShownFileName(file.NameShown());
-  if (file.Name.empty()) {
-    loaded.notice = "There is no joke file here.";
-    return loaded;
+  JokeFileReading reading(files, file);
+  while (reading.Step(kMaxFileBytes)) {
   }
-  ReadOutcome outcome = ReadInItsFormat(files, loaded.path);
-  if (outcome.failure != OpenFailure::None) {
-    loaded.notice = FailureNotice(outcome.failure, loaded.shownName);
-  } else if (outcome.binary) {
-    loaded.notice = Quoted(loaded.shownName) + " is not a text file.";
-  } else {
-    loaded.cookies = outcome.cookies;
-    loaded.entries = std::move(outcome.entries);
-    if (outcome.cookies)
-      loaded.entries.insert(loaded.entries.begin(), loaded.shownName);
-  }
-  return loaded;
+  return reading.Take();
 }
 
 LoadedFile ReadCurrentFile(TextFileSource &files, const ReaderState &state) {

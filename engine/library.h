@@ -83,6 +83,33 @@ void FindFilesAPI(DirectoryListing &directory, TextFileSource &files, std::strin
 // Cuts text before its first NUL, stores the result back and returns it.
 std::string &TrimAtNul(std::string &text);
 
+// The loader's reading of one file, a step at a time, so that a caller with other work to do
+// can stop between steps: the same entries and notice as ReadJokeFile, however it is stepped.
+class JokeFileReading {
+public:
+  JokeFileReading(TextFileSource &files, const JokeFile &file);
+  ~JokeFileReading();
+  JokeFileReading(const JokeFileReading &) = delete;
+  JokeFileReading &operator=(const JokeFileReading &) = delete;
+
+  // Reads on for at least one chunk and about budget bytes of the file; false once the file is
+  // read, and Take has its entries.
+  bool Step(std::size_t budget);
+  LoadedFile Take();
+
+private:
+  class Attempt;
+  // The format being read: that of the index beside the text, the comma format, or the cookie
+  // format the comma reading showed.
+  enum class Stage { Indexed, Comma, Cookies };
+
+  TextFileSource &files_;
+  LoadedFile loaded_;
+  std::unique_ptr<Attempt> attempt_;
+  Stage stage_ = Stage::Comma;
+  std::uint32_t indexedSize_ = 0; // the text size the index was made of
+};
+
 // Reads file's entries, or says why it has none: it cannot be read, holds no text, or is no file
 // at all (a slot without a name, past the last file).
 LoadedFile ReadJokeFile(TextFileSource &files, const JokeFile &file);

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string.h> // memmem
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #ifdef __GLIBC__
 #include <malloc.h> // malloc_trim
 #endif
@@ -51,6 +56,15 @@ constexpr std::pair<char32_t, char32_t> kSingleFolds[] = {
 };
 // clang-format on
 
+// Whether c may be in kSingleFolds: quotes and dashes, Greek letters with marks and four Cyrillic
+// letters. The rest of those scripts need not walk the table.
+constexpr bool MayFoldSingly(char32_t c) {
+  return c >= 0x2010 || (c >= 0x386 && c <= 0x3CE) || c == 0x401 || c == 0x419 || c == 0x439 ||
+         c == 0x451;
+}
+static_assert(std::all_of(std::begin(kSingleFolds), std::end(kSingleFolds),
+                          [](const auto &fold) { return MayFoldSingly(fold.first); }));
+
 bool IsSpace(char32_t c) {
   return c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0 || c == 0x2028 || c == 0x2029 ||
          c == 0x3000 || (c >= 0x2000 && c <= 0x200A);
@@ -58,6 +72,8 @@ bool IsSpace(char32_t c) {
 
 // The folded form of one character that is not white space; 0 drops it.
 char32_t FoldOne(char32_t c, std::string &out) {
+  if (c > 0x2212)
+    return c; // past the last character that folds: most of every script but Latin's
   if (c >= 0x300 && c <= 0x36F)
     return 0; // combining marks: "cafe" + U+0301 is "cafe"
   if (c >= 0xC0 && c <= 0xFF) {
@@ -80,9 +96,11 @@ char32_t FoldOne(char32_t c, std::string &out) {
     out += "...";
     return 0;
   }
-  for (const auto &[from, to] : kSingleFolds)
-    if (c == from)
-      return to;
+  if (MayFoldSingly(c)) {
+    for (const auto &[from, to] : kSingleFolds)
+      if (c == from)
+        return to;
+  }
   if (c >= 0x391 && c <= 0x3A9)
     return c + 0x20;
   if (c >= 0x410 && c <= 0x42F)
@@ -106,15 +124,21 @@ using byte_scan::kHighs;
 using byte_scan::kOnes;
 using byte_scan::Load8;
 using byte_scan::Store8;
-using byte_scan::ZeroBytes;
 
-// Eight bytes of printable ASCII that a search only lowers: spaces among them neither first nor
-// next to another. (The test for spaces may see one too many just above a real one, which only
-// turns a block away.)
-bool PlainAscii(std::uint64_t x) {
-  if ((x & kHighs) != 0 || ((x - 0x20 * kOnes) & ~x & kHighs) != 0)
+// The high bit of each byte of eight ASCII bytes that is white space (space, tab, LF, VT, FF,
+// CR). Exact: without high bits the sums cannot carry into the next byte.
+std::uint64_t AsciiSpaces(std::uint64_t x) {
+  const std::uint64_t controls = (x + (0x80 - '\t') * kOnes) ^ (x + (0x80 - '\r' - 1) * kOnes);
+  const std::uint64_t spaces = ~((x ^ (0x20 * kOnes)) + 0x7F * kOnes);
+  return (controls | spaces) & kHighs;
+}
+
+// Eight bytes of ASCII that a search only lowers, and whose white space it writes as one space
+// each: no NUL, and white space neither first nor next to more. Sets spaces to their high bits.
+bool PlainAscii(std::uint64_t x, std::uint64_t &spaces) {
+  if ((x & kHighs) != 0 || (~(x + 0x7F * kOnes) & kHighs) != 0)
     return false;
-  const std::uint64_t spaces = ZeroBytes(x ^ (0x20 * kOnes));
+  spaces = AsciiSpaces(x);
   return (spaces & 0x80) == 0 && (spaces & (spaces << 8)) == 0;
 }
 
@@ -157,10 +181,13 @@ void AppendFolded(std::string_view utf8, std::string &out) {
       // byte that ends the run.
       for (bool ended = false; !ended && i < size;) {
         const char *const blocks = w;
-        for (std::uint64_t x;
-             i + 8 <= size && PlainAscii(x = Load8(reinterpret_cast<const char *>(bytes + i)));
-             i += 8, w += 8)
-          Store8(LowerAscii(x), w);
+        for (std::uint64_t x, spaces;
+             i + 8 <= size &&
+             PlainAscii(x = Load8(reinterpret_cast<const char *>(bytes + i)), spaces);
+             i += 8, w += 8) {
+          const std::uint64_t whole = (spaces >> 7) * 0xFF;
+          Store8((LowerAscii(x) & ~whole) | (whole & (0x20 * kOnes)), w);
+        }
         if (w != blocks && w[-1] == ' ') {
           // A space at the end of a block may be the first of several, or the text's last.
           --w;
@@ -287,6 +314,37 @@ std::vector<std::string_view> SearchWords(std::string_view folded) {
   return kept;
 }
 
+namespace {
+
+// The first place of word in size bytes from text, or null. Sixteen places at a time with SSE2:
+// those whose first and last bytes are the word's, each then compared whole, which in folded
+// text, mostly lower-case letters, turns few of them away.
+const char *FindWord(const char *text, std::size_t size, std::string_view word) {
+  const std::size_t n = word.size();
+  if (n == 1)
+    return static_cast<const char *>(std::memchr(text, word[0], size));
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(word[0]), last = _mm_set1_epi8(word[n - 1]);
+  for (; at + n - 1 + 16 <= size; at += 16) {
+    const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+    const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + n - 1));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(heads, first), _mm_cmpeq_epi8(tails, last))));
+    for (; mask != 0; mask &= mask - 1) {
+      const char *place = text + at + std::countr_zero(mask);
+      if (std::memcmp(place + 1, word.data() + 1, n - 2) == 0)
+        return place;
+    }
+  }
+#endif
+  if (at >= size)
+    return nullptr;
+  return static_cast<const char *>(memmem(text + at, size - at, word.data(), n));
+}
+
+} // namespace
+
 std::vector<std::size_t> JokeIndex::Find(std::string_view query, std::size_t from) const {
   const std::string folded = FoldForSearch(query);
   const std::vector<std::string_view> words = SearchWords(folded);
@@ -294,7 +352,7 @@ std::vector<std::size_t> JokeIndex::Find(std::string_view query, std::size_t fro
   if (words.empty() || from >= places_.size())
     return found;
   const auto findIn = [](const char *from, std::size_t size, std::string_view word) {
-    return static_cast<const char *>(memmem(from, size, word.data(), word.size()));
+    return FindWord(from, size, word);
   };
   std::size_t joke = from;
   while (joke < places_.size()) {
@@ -353,6 +411,7 @@ void JokeFinder::Invalidate() {
   readAgain_ = -1;
   decltype(readAgainEntries_)().swap(readAgainEntries_);
   nextFile_ = 0;
+  fileReading_.reset();
   decltype(reading_)().swap(reading_);
   readingLine_ = 0;
   StartResultsOver();
@@ -368,19 +427,25 @@ void JokeFinder::StartResultsOver() {
 
 bool JokeFinder::Complete() {
   FollowLibrary();
-  return static_cast<std::size_t>(nextFile_) >= fileCount_ && reading_.empty();
+  return static_cast<std::size_t>(nextFile_) >= fileCount_ && reading_.empty() && !fileReading_;
 }
 
 bool JokeFinder::ReadStep() {
   if (Complete())
     return false;
+  // A long file is read, and then indexed, over several steps, so a step takes about as long
+  // whatever the file.
   if (reading_.empty()) {
-    reading_ = ReadJokeFile(reader_.Library().files,
-                            reader_.State().Catalogue[static_cast<std::size_t>(nextFile_++)])
-                   .entries;
+    if (!fileReading_)
+      fileReading_ = std::make_unique<JokeFileReading>(
+          reader_.Library().files,
+          reader_.State().Catalogue[static_cast<std::size_t>(nextFile_++)]);
+    if (fileReading_->Step(kStepBytes))
+      return true;
+    reading_ = fileReading_->Take().entries;
+    fileReading_.reset();
     readingLine_ = 1;
   }
-  // A long file is indexed over several steps, so a step takes about as long whatever the file.
   const int file = nextFile_ - 1;
   std::size_t bytes = 0;
   for (; readingLine_ < reading_.size() && bytes < kStepBytes; ++readingLine_) {
@@ -422,7 +487,7 @@ void JokeFinder::ShowCount() {
     text = Decimal(static_cast<long long>(results_.size())) + " jokes found.";
   resultCount.SetCaption(text);
   // The files read whole: one still being indexed is not yet read.
-  const int read = nextFile_ - (reading_.empty() ? 0 : 1);
+  const int read = nextFile_ - (reading_.empty() && !fileReading_ ? 0 : 1);
   readingNote.SetCaption(Complete() ? std::string()
                                     : "Reading the library: " + Decimal(read) + " of " +
                                           Decimal(static_cast<long long>(fileCount_)) + " files");

@@ -20,6 +20,7 @@
 
 namespace quibbix {
 
+class JokeFileReading;
 class LibraryFollower;
 class Reader;
 
@@ -89,9 +90,9 @@ public:
   JokeFinder(const JokeFinder &) = delete;
   JokeFinder &operator=(const JokeFinder &) = delete;
 
-  // Reads the library into the index a step at a time: the next file, or the next kStepBytes of
-  // the one being read; false once every file is read. A library switched since the last step is
-  // read again from its first file.
+  // Reads the library into the index a step at a time: the next kStepBytes of the file being
+  // read, or of its entries to index; false once every file is read. A library switched since the
+  // last step is read again from its first file.
   bool ReadStep();
   static constexpr std::size_t kStepBytes = 256 * 1024;
   bool Complete();
@@ -136,7 +137,9 @@ private:
   std::uint64_t catalogueScan_ = 0; // the scan whose catalogue the index reads
   std::size_t fileCount_ = 0;       // and its number of files
   int nextFile_ = 0;
-  // The entries of the file being read, nextFile_ - 1, from readingLine_ on still to index.
+  // The file being read, nextFile_ - 1, while it is read; then its entries, from readingLine_
+  // on still to index.
+  std::unique_ptr<JokeFileReading> fileReading_;
   std::vector<std::string> reading_;
   std::size_t readingLine_ = 0;
   std::string query_;

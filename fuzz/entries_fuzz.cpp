@@ -379,7 +379,16 @@ ChunkedResult ChunkedRead(std::string_view in, EntryLimits limits, std::uint32_t
     at += chunk.size();
     more = reader.Feed(chunk);
   }
-  Entries entries = reader.Finish(more);
+  // Finished at once, or decoded a few bytes of entries at a time as a stepped loader does.
+  Entries entries;
+  if (seed % 2 == 0) {
+    entries = reader.Finish(more);
+  } else {
+    reader.Close(more);
+    while (reader.Decode(seed % 61)) { // a budget of 0 still decodes one entry
+    }
+    entries = reader.TakeEntries();
+  }
   return {std::move(entries), reader.LooksLikeCookies()};
 }
 

@@ -342,6 +342,48 @@ TEST(ReadJokeFile, ChoosesTheEncodingOnceFromAllTheBytes) {
   EXPECT_EQ(mixed.entries.at(2), "\xC3\xA9");
 }
 
+// Read a chunk a step, a file gives what one reading gives, in every format and through every
+// second reading: an index left over from an earlier text, a comma reading that shows a cookie
+// file, a binary file and one that is not there.
+TEST(JokeFileReading, ReadInStepsGivesWhatOneReadingGives) {
+  TempTree tree;
+  const std::string lines(150000, 'a');
+  std::string cookies = "%\n";
+  for (int n = 0; n < 20000; ++n)
+    cookies += "Cookie\t" + std::to_string(n) + "\n%\n";
+  // An index of one cookie: version 2, big-endian counts, the delimiter, then offsets.
+  const std::string staleIndex = "\0\0\0\x02\0\0\0\x01\0\0\0\x15\0\0\0\x15"
+                                 "\0\0\0\0%\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x0C"s;
+  tree.File("jokes/comma.txt", "Title\n" + lines + ",b\n\xE9\n");
+  tree.File("jokes/cookies", cookies);
+  tree.File("jokes/stale", cookies);
+  tree.File("jokes/stale.dat", staleIndex);
+  tree.File("jokes/binary", std::string(5000, 'x') + '\0' + lines);
+  TreeLibrary library(tree);
+  const std::vector<JokeFile> files = {
+      {"jokes/", "comma.txt", std::nullopt}, {"jokes/", "cookies", std::nullopt},
+      {"jokes/", "stale", std::nullopt},     {"jokes/", "binary", std::nullopt},
+      {"jokes/", "gone.txt", std::nullopt},  {"jokes/", "", std::nullopt}};
+  for (const JokeFile &file : files) {
+    SCOPED_TRACE(file.Name);
+    const LoadedFile whole = library.Read(file);
+    JokeFileReading reading(library.files, file);
+    int steps = 1;
+    while (reading.Step(1))
+      ++steps;
+    const LoadedFile stepped = reading.Take();
+    EXPECT_EQ(stepped.entries, whole.entries);
+    EXPECT_EQ(stepped.notice, whole.notice);
+    EXPECT_EQ(stepped.cookies, whole.cookies);
+    EXPECT_EQ(stepped.shownName, whole.shownName);
+    if (file.Name == "comma.txt" || file.Name == "stale") {
+      EXPECT_GE(steps, 3) << "a step a chunk";
+    }
+  }
+  EXPECT_EQ(library.Read(files[1]).entries.size(), 20001u);
+  EXPECT_EQ(library.Read(files[3]).notice, "\"" + Iso("binary") + "\" is not a text file.");
+}
+
 TEST(ReadJokeFile, ReadsTheBundledSamples) {
   const fs::path samples = fs::path(QUIBBIX_EXAMPLES_DIR);
   PosixDirectoryListing directory(samples.string());

@@ -55,8 +55,9 @@ std::string PlainFold(const std::string &text) {
 
 TEST(FoldForSearchTest, LongAsciiTextFoldsAsOneCharacterAtATimeWould) {
   // Eight-byte blocks meet spaces at their first and last byte, runs of spaces across two
-  // blocks, tabs, punctuation next to the letters around A and Z ('@', '[', '`', '{').
-  const char pieces[] = "AZaz@[`{ \t\n  ~!09";
+  // blocks, tabs and line ends, punctuation next to the letters around A and Z ('@', '[', '`',
+  // '{') and other controls, which stay as they are.
+  const char pieces[] = "AZaz@[`{ \t\n  ~!09\r\v\f\x01\x1f\x7f";
   unsigned long long seed = 7;
   for (int round = 0; round < 2000; ++round) {
     std::string text;
@@ -66,6 +67,14 @@ TEST(FoldForSearchTest, LongAsciiTextFoldsAsOneCharacterAtATimeWould) {
       text += pieces[(seed >> 33) % (sizeof pieces - 1)];
     }
     ASSERT_EQ(FoldForSearch(text), PlainFold(text)) << '"' << text << '"';
+  }
+  // Each kind of white space, and a control that stays, at every place of a block.
+  for (const char odd : {' ', '\t', '\n', '\v', '\f', '\r', '\x01', '\x7f'}) {
+    for (std::size_t at = 0; at < 24; ++at) {
+      std::string text = "ABCDEFGHIJKLMNOPQRSTUVWX";
+      text[at] = odd;
+      ASSERT_EQ(FoldForSearch(text), PlainFold(text)) << int(odd) << " at " << at;
+    }
   }
   EXPECT_EQ(FoldForSearch("Knock KNOCK.  Who's THERE?  "), "knock knock. who's there?");
   EXPECT_EQ(FoldForSearch("abcdefg \nHIJKLMN "), "abcdefg hijklmn");
@@ -135,6 +144,27 @@ TEST(JokeIndexTest, JokesAreFoundAcrossTheBlocksOfFoldedText) {
 
 // A query is searched for as its distinct words, longest first, without those a longer one
 // holds, and no more than a bounded number of them: a pasted page costs what a line does.
+// Words are found wherever they lie against the sixteen bytes a search compares at a time, near
+// the end of a block included, and only whole: a word's first and last letters with others
+// between them are no match.
+TEST(JokeIndexTest, AWordIsFoundAtEveryPlaceAndOnlyWhole) {
+  for (const std::string word : {"q", "ab", "abc", "abcd", "abcdefghijklmnopqrst"}) {
+    JokeIndex index;
+    std::vector<std::size_t> expected;
+    const std::string decoy =
+        word.size() < 2 ? word : word.front() + std::string(word.size() - 2, 'z') + word.back();
+    for (std::size_t at = 0; at < 40; ++at) {
+      std::string joke(at, 'x');
+      joke += at % 2 == 0 ? word : decoy;
+      joke += std::string(at % 5, 'y');
+      index.Add(0, static_cast<int>(at) + 1, joke);
+      if (at % 2 == 0 || decoy == word)
+        expected.push_back(at);
+    }
+    EXPECT_EQ(index.Find(word), expected) << word;
+  }
+}
+
 TEST(JokeIndexTest, AQueryIsSearchedForAsItsFewDistinctWords) {
   using Words = std::vector<std::string_view>;
   std::string page;
@@ -295,11 +325,18 @@ TEST(JokeFinderTest, ALongFileIsReadOverSeveralSteps) {
   ASSERT_TRUE(f.Start());
   JokeFinder finder(f.Main());
   finder.SetQuery("y");
-  EXPECT_TRUE(finder.ReadStep());
-  finder.Refresh();
-  EXPECT_EQ(finder.Index().Size(), 3u);
-  EXPECT_EQ(finder.readingNote.Caption(), "Reading the library: 0 of 1 files");
-  EXPECT_FALSE(finder.ReadStep());
+  // The file is read over steps, and then its jokes are indexed over steps: at most kStepBytes
+  // of either a step.
+  std::vector<std::size_t> indexed;
+  while (finder.ReadStep()) {
+    finder.Refresh();
+    indexed.push_back(finder.Index().Size());
+    EXPECT_EQ(finder.readingNote.Caption(), "Reading the library: 0 of 1 files");
+  }
+  ASSERT_GE(indexed.size(), 3u);
+  EXPECT_EQ(indexed.front(), 0u) << "the first step only reads";
+  for (std::size_t k = 1; k < indexed.size(); ++k)
+    EXPECT_LE(indexed[k] - indexed[k - 1], 3u);
   finder.Refresh();
   EXPECT_EQ(finder.Index().Size(), 5u);
   EXPECT_EQ(finder.resultCount.Caption(), "1 joke found.");

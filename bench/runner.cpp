@@ -11,6 +11,7 @@
 // xvfb-run. The engine benchmarks run in this process.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -556,18 +558,28 @@ std::vector<Row> DisclaimerRows(const Options &o) {
            "≤ 0.05 %", f.median <= 0.05}};
 }
 
-// The median of the "open" times a run reported.
-double MedianOpen(const ChildResult &child) {
+// The "open" times a run reported: the first, and the median of the others.
+struct Opens {
+  double first = NAN;
+  double again = NAN;
+};
+Opens OpenTimes(const ChildResult &child) {
   std::vector<double> times;
   const auto parsed = Parse(child.output);
   if (const auto found = parsed.find("open"); found != parsed.end())
     for (const auto &values : found->second)
       times.push_back(values.front());
-  return times.empty() ? NAN : Percentile(times, 50);
+  if (times.empty())
+    return {};
+  const double first = times.front();
+  times.erase(times.begin());
+  return {first, times.empty() ? NAN : Percentile(times, 50)};
 }
 
 // Opening one file of many entries: the main window switched to its library, against a plain Qt
-// program that reads the file and fills a list widget with a row per line in one call.
+// program that reads the file and fills a list widget with a row per line in one call. The first
+// switch reads the file; the later ones find it kept, as the program keeps the files it read
+// lately while they are unchanged.
 std::vector<Row> OpenRows(const Options &o) {
   std::vector<Row> rows;
   for (const int entries : {10000, 100000}) {
@@ -577,20 +589,29 @@ std::vector<Row> OpenRows(const Options &o) {
       text += "Joke " + std::to_string(n) + ": a bear walks into a bar and asks for a beer.\n";
     folder.File("many.txt", text);
     const std::string file = folder.Root() + "/many.txt";
-    std::vector<double> ours, peer;
+    // As old as any file of a library: a file changed within two seconds is never kept, since a
+    // second change in the same tick of the file system's clock would not show.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    std::vector<double> ours, peer, oursAgain, peerAgain;
     for (int run = 0; run < o.runs; ++run) {
       std::fprintf(stderr, "open %d entries, run %d of %d\n", entries, run + 1, o.runs);
-      ours.push_back(MedianOpen(Run(o, "quibbix_bench_window", {"open", file, "5"})));
-      peer.push_back(MedianOpen(Run(o, "quibbix_bench_bare", {"open", file, "5"})));
+      const Opens q = OpenTimes(Run(o, "quibbix_bench_window", {"open", file, "5"}));
+      const Opens b = OpenTimes(Run(o, "quibbix_bench_bare", {"open", file, "5"}));
+      ours.push_back(q.first);
+      peer.push_back(b.first);
+      oursAgain.push_back(q.again);
+      peerAgain.push_back(b.again);
     }
-    const Figure f = Summarise(ours), p = Summarise(peer);
-    const double ratio = f.median / p.median;
-    char what[96];
-    std::snprintf(what, sizeof what, "Open a file of %d entries: switch, layout and paint",
-                  entries);
-    rows.push_back({what, f, "ms", "naive QListWidget fill " + FormatFigure(p, 1) + " ms", ratio,
-                    entries == 100000 ? "≤ 1.0× naive" : "≤ 16 ms",
-                    entries == 100000 ? ratio <= 1.0 : f.median <= 16.0});
+    for (const bool again : {false, true}) {
+      const Figure f = Summarise(again ? oursAgain : ours), p = Summarise(again ? peerAgain : peer);
+      const double ratio = f.median / p.median;
+      char what[128];
+      std::snprintf(what, sizeof what, "Open a file of %d entries%s: switch, layout and paint",
+                    entries, again ? " again" : ", first time");
+      rows.push_back({what, f, "ms", "naive QListWidget fill " + FormatFigure(p, 1) + " ms", ratio,
+                      entries == 100000 ? "≤ 1.0× naive" : "≤ 16 ms",
+                      entries == 100000 ? ratio <= 1.0 : f.median <= 16.0});
+    }
   }
   return rows;
 }

@@ -269,7 +269,7 @@ Row RatioRow(const std::string &measure, const std::vector<double> &ours,
     ratios.push_back(ours[i] / peers[i]);
   const Figure ratio = Summarise(ratios);
   char goalText[32];
-  std::snprintf(goalText, sizeof goalText, "≤ %.1f×", goal);
+  std::snprintf(goalText, sizeof goalText, "≤ %g×", goal);
   return {measure + " (ours " + FormatFigure(Summarise(ours), 2) + " " + unit + ")",
           ratio,
           "×",

@@ -27,7 +27,8 @@ ReadAloud::ReadAloud(const SharedState &shared, Voice *voice, LibraryMemory *mem
   });
   if (voice_) {
     voice_->SetListener(this);
-    readAloudItem.SetTip("Reads each joke aloud; a running mode waits for the voice to finish.");
+    readAloudItem.SetTip("Reads each joke aloud, unless a screen reader runs; a running mode waits "
+                         "for the voice to finish.");
   } else {
     engine_ = Engine::Unavailable;
     readAloudItem.SetEnabled(false);

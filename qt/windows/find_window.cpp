@@ -2,8 +2,8 @@
 
 #include "qt/windows/find_window.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
@@ -139,8 +139,6 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
   connect(resultList_, &QListView::activated, this, [this] { OpenSelected(); });
   reading_->setInterval(0);
   connect(reading_, &QTimer::timeout, this, [this] { ReadSlice(); });
-  if (auto *loop = QAbstractEventDispatcher::instance())
-    connect(loop, &QAbstractEventDispatcher::awake, this, [this] { pass_.start(); });
   // A library switched while the window is shown (Open Library, Kept Jokes) is searched anew;
   // a hidden window searches when it shows, so the watch runs only while it is shown.
   watch_->setObjectName(QStringLiteral("libraryWatch"));
@@ -197,22 +195,6 @@ void FindWindow::changeEvent(QEvent *event) {
     findEdit_->selectAll();
 }
 
-bool FindWindow::event(QEvent *event) {
-  // The start of a paint: a whole one reaches the window itself, one of its rows alone comes
-  // as a request to bring the window up to date, which is timed.
-  const bool paint = event->type() == QEvent::Paint;
-  const bool update = event->type() == QEvent::UpdateRequest;
-  if ((paint || update) && !paintedAt_.isValid())
-    paintedAt_.start();
-  if (!update)
-    return QDialog::event(event);
-  QElapsedTimer painting;
-  painting.start();
-  const bool done = QDialog::event(event);
-  lastPaintNs_ = painting.nsecsElapsed();
-  return done;
-}
-
 void FindWindow::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   selectWhole_ = true;
@@ -237,22 +219,9 @@ void FindWindow::Search() {
 }
 
 void FindWindow::ReadSlice() {
-  // The pass began when the event loop woke, or earlier where the window painted since the last
-  // slice without a pass of its own; and the results read are painted before any timer runs, so
-  // the slice leaves them the time the last paint took. A pass a paint has filled reads nothing,
-  // the next begins afresh; a slice reads one step at least, so the reading ends however the
-  // loop turns.
-  constexpr qint64 kSliceNs = qint64{kSliceMs} * 1000000;
-  const bool painted = paintedAt_.isValid();
-  const qint64 spent = std::max(pass_.isValid() ? pass_.nsecsElapsed() : 0,
-                                painted ? paintedAt_.nsecsElapsed() : 0) +
-                       lastPaintNs_;
-  paintedAt_.invalidate();
-  if (painted && spent >= kSliceNs)
-    return;
   QElapsedTimer slice;
   slice.start();
-  while (finder_.ReadStep() && spent + slice.nsecsElapsed() < kSliceNs) {
+  while (finder_.ReadStep() && slice.elapsed() < kSliceMs) {
   }
   if (finder_.Complete())
     reading_->stop();

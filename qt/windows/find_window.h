@@ -5,7 +5,6 @@
 // the main window, Escape closes the window.
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QMargins>
 
 #include "engine/search.h"
@@ -21,8 +20,7 @@ class ResultModel;
 
 class FindWindow : public QDialog {
 public:
-  // Reading stops once the pass of the event loop it runs in has taken this long, a paint of the
-  // window in that pass counted, so the loop turns at least this often.
+  // Reading stops after this long in one slice, so the event loop turns at least this often.
   static constexpr int kSliceMs = 8;
   // The result rows laid out in one pass of the event loop.
   static constexpr int kLayoutBatch = 20000;
@@ -48,7 +46,6 @@ public:
   void OpenSelected();
 
 protected:
-  bool event(QEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void changeEvent(QEvent *event) override;
   void showEvent(QShowEvent *event) override;
@@ -73,12 +70,6 @@ private:
   QTimer *reading_;
   QTimer *watch_;
   QTimer *release_;
-  // Since the event loop last woke: the pass a slice of reading runs in.
-  QElapsedTimer pass_;
-  // Since the start of the window's first paint after the last slice, if it painted since.
-  QElapsedTimer paintedAt_;
-  // How long the window's last update took to paint.
-  qint64 lastPaintNs_ = 0;
   bool placed_ = false;
   // The frame PlaceBesideOwner last placed the window with.
   QMargins placedFrame_;

@@ -218,16 +218,17 @@ void Chooser(QtDialogs &dialogs, int files) {
 }
 
 // Find's first search with "e" typed: how long until the library is read, and the longest pass
-// of the event loop meanwhile.
+// of the event loop meanwhile, the one that opens the window among them.
 void FindPasses(MainWindow &form) {
+  const double opening = Now();
   form.Actions().Find();
   auto *edit = form.findChild<QLineEdit *>(QStringLiteral("findEdit"));
   const QWidget *note = form.findChild<QWidget *>(QStringLiteral("readingNote"));
   QEventLoop loop;
   QTimer ticks;
   ticks.setTimerType(Qt::PreciseTimer);
-  double last = Now(), longest = 0;
-  const double start = Now();
+  double last = Now(), longest = last - opening;
+  const double start = opening;
   QObject::connect(&ticks, &QTimer::timeout, [&] {
     const double now = Now();
     longest = std::max(longest, now - last);

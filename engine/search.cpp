@@ -241,8 +241,8 @@ std::uint64_t TextHash(std::string_view text) { return std::hash<std::string_vie
 void JokeIndex::Clear() {
   // Emptied and given back: a large library's index must not stay behind a small one's.
   const bool held = !blocks_.empty();
-  std::vector<Joke>().swap(jokes_);
-  std::vector<Place>().swap(places_);
+  jokes_.clear();
+  places_.clear();
   std::vector<std::string>().swap(blocks_);
 #ifdef __GLIBC__
   // What was freed goes back to the system, not only to the allocator.
@@ -254,8 +254,8 @@ void JokeIndex::Clear() {
 }
 
 std::size_t JokeIndex::HeldBytes() const {
-  std::size_t bytes = jokes_.capacity() * sizeof(Joke) + places_.capacity() * sizeof(Place) +
-                      blocks_.capacity() * sizeof(std::string);
+  std::size_t bytes =
+      jokes_.HeldBytes() + places_.HeldBytes() + blocks_.capacity() * sizeof(std::string);
   for (const std::string &block : blocks_)
     bytes += block.capacity();
   return bytes;
@@ -415,7 +415,6 @@ void JokeFinder::Invalidate() {
   decltype(reading_)().swap(reading_);
   readingLine_ = 0;
   StartResultsOver();
-  decltype(results_)().swap(results_);
 }
 
 void JokeFinder::StartResultsOver() {
@@ -470,7 +469,8 @@ void JokeFinder::Refresh() {
   // The index only grows until it is cleared, and results come in library order: the jokes
   // searched already need no second look.
   const std::vector<std::size_t> more = index_.Find(query_, searched_);
-  results_.insert(results_.end(), more.begin(), more.end());
+  for (const std::size_t joke : more)
+    results_.push_back(joke);
   searched_ = index_.Size();
   ShowCount();
 }

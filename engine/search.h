@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,48 @@ inline constexpr std::size_t kMaxSearchWords = 16;
 // The words a folded query is searched for, longest first: each once, none that a longer one
 // holds (a joke holding "bartender" holds "bar"), and no more than kMaxSearchWords.
 std::vector<std::string_view> SearchWords(std::string_view folded);
+
+// A sequence that grows in chunks that never move: appending to a long one copies nothing it
+// holds, where a vector of a million entries that doubles holds the event loop for tens of
+// milliseconds. Chunks after the first are made whole; the first grows, so a short one is small.
+template <typename T> class ChunkedVector {
+public:
+  static constexpr std::size_t kChunkBits = 12;
+  static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
+
+  void push_back(const T &value) {
+    if (chunks_.empty() || chunks_.back().size() == kChunk) {
+      chunks_.emplace_back();
+      if (chunks_.size() > 1)
+        chunks_.back().reserve(kChunk);
+    }
+    chunks_.back().push_back(value);
+    ++size_;
+  }
+  const T &operator[](std::size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+  const T &at(std::size_t i) const {
+    if (i >= size_)
+      throw std::out_of_range("ChunkedVector::at");
+    return (*this)[i];
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // Emptied and given back.
+  void clear() {
+    std::vector<std::vector<T>>().swap(chunks_);
+    size_ = 0;
+  }
+  std::size_t HeldBytes() const {
+    std::size_t bytes = chunks_.capacity() * sizeof(std::vector<T>);
+    for (const std::vector<T> &chunk : chunks_)
+      bytes += chunk.capacity() * sizeof(T);
+    return bytes;
+  }
+
+private:
+  std::vector<std::vector<T>> chunks_;
+  std::size_t size_ = 0;
+};
 
 // The jokes of a library as a search runs over them: each joke folded once, in blocks of text
 // that are filled and never moved, so the index grows by what it reads and never holds two
@@ -73,8 +116,8 @@ private:
     std::uint32_t start; // in the block
   };
   std::size_t End(std::size_t i) const; // where joke i's text ends in its block
-  std::vector<Joke> jokes_;
-  std::vector<Place> places_;
+  ChunkedVector<Joke> jokes_;
+  ChunkedVector<Place> places_;
   std::vector<std::string> blocks_; // every joke folded, each followed by '\n'
 };
 
@@ -143,7 +186,7 @@ private:
   std::vector<std::string> reading_;
   std::size_t readingLine_ = 0;
   std::string query_;
-  std::vector<std::size_t> results_;
+  ChunkedVector<std::size_t> results_;
   std::size_t searched_ = 0; // the jokes of the index that results_ has been searched over
   std::uint64_t restarts_ = 0;
   // The last file read again for the rows of its results, and the rows made lately, so that a

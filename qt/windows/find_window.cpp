@@ -2,8 +2,8 @@
 
 #include "qt/windows/find_window.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractListModel>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
@@ -85,7 +85,7 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
     : QDialog(parent), reader_(reader), finder_(finder), binder_(GateOf(reader)),
       findEdit_(new SearchField(this)), resultList_(new QListView(this)),
       model_(new ResultModel(finder, this)), reading_(new QTimer(this)), watch_(new QTimer(this)),
-      release_(new QTimer(this)) {
+      release_(new QTimer(this)), firstPaint_(new QTimer(this)) {
   setObjectName(QStringLiteral("findWindow"));
   setWindowTitle(QStringLiteral("Find"));
   setModal(false);
@@ -139,12 +139,20 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
   connect(resultList_, &QListView::activated, this, [this] { OpenSelected(); });
   reading_->setInterval(0);
   connect(reading_, &QTimer::timeout, this, [this] { ReadSlice(); });
+  if (auto *loop = QAbstractEventDispatcher::instance())
+    connect(loop, &QAbstractEventDispatcher::awake, this, [this] { pass_.start(); });
+  firstPaint_->setSingleShot(true);
+  firstPaint_->setInterval(kFirstPaintWaitMs);
+  connect(firstPaint_, &QTimer::timeout, this, [this] {
+    painted_ = true;
+    ReadOn();
+  });
   // A library switched while the window is shown (Open Library, Kept Jokes) is searched anew;
   // a hidden window searches when it shows, so the watch runs only while it is shown.
   watch_->setObjectName(QStringLiteral("libraryWatch"));
   watch_->setInterval(kWatchMs);
   connect(watch_, &QTimer::timeout, this, [this] {
-    if (!reading_->isActive() && !finder_.Complete())
+    if (painted_ && !reading_->isActive() && !finder_.Complete())
       Search();
   });
   release_->setObjectName(QStringLiteral("releaseTimer"));
@@ -195,9 +203,33 @@ void FindWindow::changeEvent(QEvent *event) {
     findEdit_->selectAll();
 }
 
+bool FindWindow::event(QEvent *event) {
+  // The start of a paint: a whole one reaches the window itself, one of its rows alone comes
+  // as a request to bring the window up to date, which is timed.
+  const bool paint = event->type() == QEvent::Paint;
+  const bool update = event->type() == QEvent::UpdateRequest;
+  if ((paint || update) && !paintedAt_.isValid())
+    paintedAt_.start();
+  if (paint && !painted_) {
+    // The timer's first tick comes once the event loop is back, after the paint.
+    painted_ = true;
+    firstPaint_->stop();
+    ReadOn();
+  }
+  if (!update)
+    return QDialog::event(event);
+  QElapsedTimer painting;
+  painting.start();
+  const bool done = QDialog::event(event);
+  lastPaintNs_ = painting.nsecsElapsed();
+  return done;
+}
+
 void FindWindow::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   selectWhole_ = true;
+  painted_ = false;
+  firstPaint_->start();
   // The library may have been switched, or the kept jokes changed, while the window was closed.
   release_->stop();
   Search();
@@ -206,6 +238,7 @@ void FindWindow::showEvent(QShowEvent *event) {
 
 void FindWindow::hideEvent(QHideEvent *event) {
   reading_->stop();
+  firstPaint_->stop();
   watch_->stop();
   release_->start();
   QDialog::hideEvent(event);
@@ -214,17 +247,38 @@ void FindWindow::hideEvent(QHideEvent *event) {
 void FindWindow::Search() {
   finder_.SetQuery(FromQt(findEdit_->text()));
   FollowFinder();
-  if (!finder_.Complete() && isVisible())
+  ReadOn();
+}
+
+void FindWindow::ReadOn() {
+  if (painted_ && isVisible() && !finder_.Complete() && !reading_->isActive())
     reading_->start();
 }
 
 void FindWindow::ReadSlice() {
+  // The pass began when the event loop woke, or earlier where the window painted since the last
+  // slice without a pass of its own; and the results read are painted before any timer runs, so
+  // the slice leaves them the time the last paint took. A pass a paint has filled reads nothing,
+  // the next begins afresh; a slice reads one step at least, so the reading ends however the
+  // loop turns.
+  constexpr qint64 kSliceNs = qint64{kSliceMs} * 1000000;
+  const bool painted = paintedAt_.isValid();
+  const qint64 spent = std::max(pass_.isValid() ? pass_.nsecsElapsed() : 0,
+                                painted ? paintedAt_.nsecsElapsed() : 0) +
+                       lastPaintNs_;
+  paintedAt_.invalidate();
+  if (painted && spent >= kSliceNs)
+    return;
   QElapsedTimer slice;
   slice.start();
-  while (finder_.ReadStep() && slice.elapsed() < kSliceMs) {
+  while (finder_.ReadStep() && spent + slice.nsecsElapsed() < kSliceNs) {
   }
+  // Started again, the timer is due from now, after every timer that came due during the slice:
+  // those run before the next slice, not after two slices in a row.
   if (finder_.Complete())
     reading_->stop();
+  else
+    reading_->start();
   finder_.Refresh();
   FollowFinder();
 }

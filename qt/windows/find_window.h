@@ -5,6 +5,7 @@
 // the main window, Escape closes the window.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMargins>
 
 #include "engine/search.h"
@@ -20,8 +21,12 @@ class ResultModel;
 
 class FindWindow : public QDialog {
 public:
-  // Reading stops after this long in one slice, so the event loop turns at least this often.
+  // Reading stops once the pass of the event loop it runs in has taken this long, a paint of the
+  // window in that pass counted, so the loop turns at least this often.
   static constexpr int kSliceMs = 8;
+  // A window shown starts reading once it has painted, so its first paint shares no pass with
+  // reading; one that has not painted after this long (covered, say) reads all the same.
+  static constexpr int kFirstPaintWaitMs = 100;
   // The result rows laid out in one pass of the event loop.
   static constexpr int kLayoutBatch = 20000;
   // How often a shown window looks whether the library it searches is still the reader's.
@@ -46,6 +51,7 @@ public:
   void OpenSelected();
 
 protected:
+  bool event(QEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void changeEvent(QEvent *event) override;
   void showEvent(QShowEvent *event) override;
@@ -57,6 +63,8 @@ private:
   // Places the window again when its frame turns out other than the one it was placed with.
   void RefitToFrame();
   void Search();
+  // Reads on in slices while the library is not all read, once the window has painted.
+  void ReadOn();
   void ReadSlice();
   // The results catch up with the finder.
   void FollowFinder();
@@ -70,6 +78,15 @@ private:
   QTimer *reading_;
   QTimer *watch_;
   QTimer *release_;
+  QTimer *firstPaint_;
+  // Since the event loop last woke: the pass a slice of reading runs in.
+  QElapsedTimer pass_;
+  // Since the start of the window's first paint after the last slice, if it painted since.
+  QElapsedTimer paintedAt_;
+  // How long the window's last update took to paint.
+  qint64 lastPaintNs_ = 0;
+  // Whether the window painted, or gave up waiting for a paint, since it was last shown.
+  bool painted_ = false;
   bool placed_ = false;
   // The frame PlaceBesideOwner last placed the window with.
   QMargins placedFrame_;

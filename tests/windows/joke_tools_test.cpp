@@ -352,7 +352,8 @@ TEST(FindWindowTest, ResultsFoundWhileReadingArriveBelowTheRowTheUserChoseAndScr
   int scrolled = -1;
   opening = [&](const std::string &path) {
     QTest::qSleep(FindWindow::kSliceMs + 2);
-    if (path.ends_with("/b.txt")) {
+    // Only the reading's open: a row of b.txt drawn later opens it again to show its joke.
+    if (path.ends_with("/b.txt") && shownWhileReadingB < 0) {
       // a.txt's results are on screen: the user picks one and scrolls it to the top.
       shownWhileReadingB = model->rowCount();
       list->setCurrentIndex(model->index(20, 0));

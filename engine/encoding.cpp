@@ -251,9 +251,15 @@ std::string CutToCharacters(std::string text, std::size_t maxCharacters) {
 }
 
 std::string CutNote(std::size_t maxCharacters) {
-  std::string count = std::to_string(maxCharacters);
-  for (std::size_t at = count.size(); at > 3; at -= 3)
-    count.insert(at - 3, ",");
+  // Digits in groups of three, built forward: GCC 12 takes an insert into the middle of a string
+  // for an overlapping copy and warns.
+  const std::string digits = std::to_string(maxCharacters);
+  std::string count;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0)
+      count += ',';
+    count += digits[i];
+  }
   return "\n[Cut here: the entry goes on past " + count + " characters.]";
 }
 

@@ -92,8 +92,11 @@ void ResetLines(ReaderState &state, Label &titleLine) {
   state.CurrentLine = 0;
   state.LineCycle().Restart();
   titleLine.SetCaption("Title  [" + Isolated(state.Lines[0]) + "]");
+  // Clearing writes into a text's own storage, which for a slot left empty by an earlier clear
+  // is a cache miss to no purpose: after a large file, most slots are.
   for (std::string &line : state.Lines)
-    line.clear();
+    if (!line.empty())
+      line.clear();
 }
 
 void ResetOpenedFiles(ReaderState &state) { state.FileCycle().Restart(); }

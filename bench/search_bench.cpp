@@ -154,8 +154,12 @@ std::vector<Row> ScaledSearchRows(int rounds) {
     std::vector<double> ours, naive;
     std::size_t jokes = 0, sink = 0;
     std::string text;
-    // The largest library is read once a round: a round of it takes seconds.
-    const int runs = size > 1000000 ? std::min(rounds, 3) : rounds;
+    // The largest library is read once a round: a round of it takes seconds. The smaller ones
+    // take milliseconds, where one busy moment of the machine moves a single round's ratio a
+    // long way: they are read more often for a steadier median.
+    const int runs = size > 1000000  ? std::min(rounds, 3)
+                     : size > 100000 ? 3 * rounds
+                                     : 10 * rounds;
     for (int round = 0; round < runs; ++round) {
       {
         JokeFinder finder(bench.reader);

@@ -36,8 +36,8 @@ LoadedFile LoadedFiles::ReadCurrent(TextFileSource &files, const ReaderState &st
   for (auto at = kept_.begin(); at != kept_.end(); ++at) {
     if (at->path != path)
       continue;
-    if (Vouches(text) && Usable(index) && at->text == *text && at->index == index &&
-        at->shownName == shownName) {
+    // What is kept was stamped settled, so stamps equal to its own vouch for it.
+    if (text && at->text == *text && at->index == index && at->shownName == shownName) {
       kept_.splice(kept_.begin(), kept_, at);
       return {path, shownName, {}, {}, kept_.front().cookies, kept_.front().entries};
     }

@@ -208,31 +208,33 @@ void Binder::Announce() {
   // An empty panel has nothing to say.
   if (news.trimmed().isEmpty())
     return;
+  // News held while waiting holds for at most limit since it first waited, and looks again
+  // after retry.
+  const auto holds = [this](bool waiting, QElapsedTimer &since, qint64 limit, int retry) {
+    if (waiting) {
+      if (!since.isValid())
+        since.start();
+      if (!since.hasExpired(limit)) {
+        announce_->start(retry);
+        return true;
+      }
+    }
+    since.invalidate();
+    return false;
+  };
   // After a dialog, Qt may take a window for active before the window manager has given it the
   // focus. Orca, when that activation comes, throws away what it was told just before, so the
   // news waits for it, a second at most.
   const QWidget *active = QApplication::activeWindow();
-  if (active && active->windowHandle() != QGuiApplication::focusWindow()) {
-    if (!heldSince_.isValid())
-      heldSince_.start();
-    if (!heldSince_.hasExpired(kActivationWaitMs)) {
-      announce_->start(kActivationPollMs);
-      return;
-    }
-  }
-  heldSince_.invalidate();
+  if (holds(active && active->windowHandle() != QGuiApplication::focusWindow(), heldSince_,
+            kActivationWaitMs, kActivationPollMs))
+    return;
   // A dialog that closes sends a flood of events: its windows going, the activation, the focus,
   // the lists written anew. A screen reader that falls behind drops what came during it, so news
   // waits until the focus has been back a while.
-  if (backAt_.isValid() && !backAt_.hasExpired(kSettleMs)) {
-    if (!settlingSince_.isValid())
-      settlingSince_.start();
-    if (!settlingSince_.hasExpired(kSettleWaitMs)) {
-      announce_->start(static_cast<int>(kSettleMs - backAt_.elapsed()));
-      return;
-    }
-  }
-  settlingSince_.invalidate();
+  const qint64 settling = backAt_.isValid() ? kSettleMs - backAt_.elapsed() : 0;
+  if (holds(settling > 0, settlingSince_, kSettleWaitMs, static_cast<int>(settling)))
+    return;
   const std::string &format = news_->design.newsFormat;
   announcer_->Say(format.empty() ? news : ToQt(format).arg(news));
   announcedAt_.start();

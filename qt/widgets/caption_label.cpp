@@ -220,7 +220,7 @@ QString ShortenToOneLine(const QString &caption, Qt::TextElideMode mode, const Q
 
 CaptionLayout::CaptionLayout(const QString &text, const QFont &font, qreal width,
                              Qt::LayoutDirection direction, const LineSetting &setting)
-    : layout_(std::make_unique<QTextLayout>(WithLineSeparators(text), font)) {
+    : layout_(std::make_unique<QTextLayout>(WithLineSeparators(text), font)), wrapWidth_(width) {
   if (setting.wideInTwoCells)
     layout_->setFormats(WideInTwoCells(layout_->text(), font));
   QTextOption option;

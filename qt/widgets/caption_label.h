@@ -48,8 +48,9 @@ public:
   // The height the whole text would take: Height() for a complete layout, else what the lines
   // laid out take, scaled to the whole text by their share of its characters.
   qreal WholeHeight() const;
-  // The widest line's width.
+  // The widest line's width, and the width the lines were laid out in.
   qreal Width() const { return width_; }
+  qreal WrapWidth() const { return wrapWidth_; }
   // Where a line starts in the text, and its top; the line that holds a character of the text.
   int LineStart(int line) const;
   qreal LineTop(int line) const;
@@ -68,6 +69,7 @@ private:
   std::vector<Line> lines_;
   qreal height_ = 0;
   qreal width_ = 0;
+  qreal wrapWidth_;
   bool complete_ = true;
   int laidOut_ = 0;
 };

@@ -165,7 +165,6 @@ void JokePanel::Relayout() {
   struct Tried {
     std::unique_ptr<CaptionLayout> layout;
     bool fits = false;
-    qreal width = 0; // what it was wrapped to
   };
   // Each size keeps the margin a label in that size keeps from its frame.
   const bool keepsLines = Columns() || AsWritten();
@@ -182,7 +181,7 @@ void JokePanel::Relayout() {
                                                    setting);
       if (whole->Width() <= width) {
         const bool fits = whole->Height() <= box.height();
-        return Tried{std::move(whole), fits, QWIDGETSIZE_MAX};
+        return Tried{std::move(whole), fits};
       }
       // Lines too wide for the panel wrap only once no smaller size is left to try; prose then
       // indents what goes on from a line, so the author's lines still show.
@@ -197,24 +196,29 @@ void JokePanel::Relayout() {
       setting.stopBelow = box.height();
     auto wrapped = std::make_unique<CaptionLayout>(text(), font, width, layoutDirection(), setting);
     const bool fits = wrapped->Height() <= box.height();
-    return Tried{std::move(wrapped), fits, static_cast<qreal>(width)};
+    return Tried{std::move(wrapped), fits};
   };
-  // The layout shown, when it is of this text in the same face, tells where the fitting size
-  // lies without one of its own: wrapped text takes a height that grows with the square of its
-  // size and falls with the width it is given. A resize or a switch of full screen keeps the text.
+  // Wrapped text takes a height that grows with the square of its size and falls with the width
+  // it is given, so a layout at one size, wrapped to width, tells about where the size that fills
+  // the box lies.
+  const QRect room = TextBox(AtPixelSize(designed, largest));
+  const auto filling = [&](int pixels, const CaptionLayout &layout,
+                           qreal width) -> std::optional<int> {
+    if (layout.WholeHeight() <= 0 || width <= 0)
+      return std::nullopt;
+    return static_cast<int>(pixels * std::sqrt(static_cast<qreal>(room.height()) * room.width() /
+                                               (layout.WholeHeight() * width)));
+  };
+  // The layout shown, when it is of this text in the same face, tells that without one of its
+  // own: a resize or a switch of full screen keeps the text.
   std::optional<int> estimate;
-  if (!keepsLines && layout_ && layout_->Complete() && layout_->Height() > 0 && layoutWidth_ > 0 &&
-      layoutText_ == text() && shown_.family() == designed.family() && PixelSizeOf(shown_) > 0) {
-    const QRect box = TextBox(AtPixelSize(designed, largest));
-    estimate = static_cast<int>(PixelSizeOf(shown_) *
-                                std::sqrt(static_cast<qreal>(box.height()) * box.width() /
-                                          (layout_->Height() * layoutWidth_)));
-  }
+  if (!keepsLines && layout_ && layout_->Complete() && layoutText_ == text() &&
+      shown_.family() == designed.family() && PixelSizeOf(shown_) > 0)
+    estimate = filling(PixelSizeOf(shown_), *layout_, layout_->WrapWidth());
   const bool tryLargest = !estimate || *estimate >= largest;
   int size = largest;
   Tried tried = tryLargest ? layOut(largest) : Tried{};
   std::unique_ptr<CaptionLayout> shown = tried.fits ? std::move(tried.layout) : nullptr;
-  qreal shownWidth = tried.width;
   if (!shown && largest > smallest) {
     // The largest size that fits: each size tried narrows the range of sizes it can be.
     int fitting = -1, high = tryLargest ? largest - 1 : largest;
@@ -223,21 +227,17 @@ void JokePanel::Relayout() {
       if (at.fits) {
         fitting = size = pixels;
         shown = std::move(at.layout);
-        shownWidth = at.width;
       } else {
         high = std::min(high, pixels - 1);
       }
       return at.fits;
     };
-    // Failing that, the layout at the largest size tells about where the answer lies; the size
-    // just past the guess then closes the range at once.
-    std::optional<int> guess;
-    if (!tryLargest) {
-      guess = estimate;
-    } else if (tried.layout && tried.layout->WholeHeight() > 0) {
-      const qreal room = TextBox(AtPixelSize(designed, largest)).height();
-      guess = static_cast<int>(largest * std::sqrt(room / tried.layout->WholeHeight()));
-    }
+    // Failing that, the layout at the largest size (taken at the room's width, even one that
+    // keeps its lines) tells about where the answer lies; the size just past the guess then
+    // closes the range at once.
+    const std::optional<int> guess = !tryLargest    ? estimate
+                                     : tried.layout ? filling(largest, *tried.layout, room.width())
+                                                    : std::nullopt;
     if (guess) {
       const int at = std::clamp(*guess, smallest, high);
       if (probe(at)) {
@@ -265,9 +265,7 @@ void JokePanel::Relayout() {
     const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar_);
     bar_->setGeometry(area.right() + 1 - barWidth, area.top(), barWidth, area.height());
     size = smallest;
-    Tried scrolled = layOut(smallest, area.width() - barWidth - 2);
-    shown = std::move(scrolled.layout);
-    shownWidth = scrolled.width;
+    shown = layOut(smallest, area.width() - barWidth - 2).layout;
     const int line = QFontMetrics(AtPixelSize(designed, smallest)).lineSpacing();
     bar_->setRange(0, static_cast<int>(std::ceil(shown->Height())) - area.height());
     bar_->setSingleStep(line);
@@ -278,7 +276,6 @@ void JokePanel::Relayout() {
   shown_ = AtPixelSize(designed, size);
   layout_ = std::move(shown);
   layoutText_ = text();
-  layoutWidth_ = shownWidth;
   caretLine_ = std::min(caretLine_, std::max(0, layout_->LineCount() - 1));
   update();
 }

@@ -91,9 +91,8 @@ private:
   QScrollBar *bar_;
   QFont shown_;
   std::unique_ptr<CaptionLayout> layout_;
-  // What layout_ was made of: the text, and the width it was wrapped to.
+  // The text layout_ was made of.
   QString layoutText_;
-  qreal layoutWidth_ = 0;
   int caretLine_ = 0;
 };
 

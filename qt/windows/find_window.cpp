@@ -143,10 +143,7 @@ FindWindow::FindWindow(Reader &reader, JokeFinder &finder, QWidget *parent)
     connect(loop, &QAbstractEventDispatcher::awake, this, [this] { pass_.start(); });
   firstPaint_->setSingleShot(true);
   firstPaint_->setInterval(kFirstPaintWaitMs);
-  connect(firstPaint_, &QTimer::timeout, this, [this] {
-    painted_ = true;
-    ReadOn();
-  });
+  connect(firstPaint_, &QTimer::timeout, this, [this] { Painted(); });
   // A library switched while the window is shown (Open Library, Kept Jokes) is searched anew;
   // a hidden window searches when it shows, so the watch runs only while it is shown.
   watch_->setObjectName(QStringLiteral("libraryWatch"));
@@ -210,12 +207,8 @@ bool FindWindow::event(QEvent *event) {
   const bool update = event->type() == QEvent::UpdateRequest;
   if ((paint || update) && !paintedAt_.isValid())
     paintedAt_.start();
-  if (paint && !painted_) {
-    // The timer's first tick comes once the event loop is back, after the paint.
-    painted_ = true;
-    firstPaint_->stop();
-    ReadOn();
-  }
+  if (paint && !painted_)
+    Painted(); // the reading timer's first tick comes once the event loop is back, after it
   if (!update)
     return QDialog::event(event);
   QElapsedTimer painting;
@@ -247,6 +240,12 @@ void FindWindow::hideEvent(QHideEvent *event) {
 void FindWindow::Search() {
   finder_.SetQuery(FromQt(findEdit_->text()));
   FollowFinder();
+  ReadOn();
+}
+
+void FindWindow::Painted() {
+  painted_ = true;
+  firstPaint_->stop();
   ReadOn();
 }
 

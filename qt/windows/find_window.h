@@ -63,7 +63,9 @@ private:
   // Places the window again when its frame turns out other than the one it was placed with.
   void RefitToFrame();
   void Search();
-  // Reads on in slices while the library is not all read, once the window has painted.
+  // Reads on in slices while the library is not all read, once the window has painted (or has
+  // waited long enough for its first paint).
+  void Painted();
   void ReadOn();
   void ReadSlice();
   // The results catch up with the finder.
